@@ -1,0 +1,43 @@
+#pragma once
+// The main window: the controller of the program. It holds the current
+// design, the anniversary list and the grid tables, and offers the
+// operations of every subsystem as methods. The methods are thin: each hands
+// the window's own state to the plain functions of its subsystem folder,
+// where the logic lives and is tested on its own.
+
+#include "anniversaries/Anniversary.h"
+#include "documents/DesignRecord.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class Window1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Window1(QWidget* parent = nullptr);
+    ~Window1() override;
+
+    // ---- state ---------------------------------------------------------
+    documents::DesignRecord pDataset;        // the design shown
+    anniversaries::AnniversaryList pAnvsy;   // the anniversary list
+    std::array<int64_t, 8> pDOWline{};       // x of the vertical grid lines
+    std::vector<int64_t> pWEEKline;          // y of the horizontal grid lines
+
+    // ---- calendar rules --------------------------------------------------
+    int64_t GetWOD(int64_t year, int64_t month, int64_t day) const;
+    void CountYYMM(int64_t& year, int64_t& month) const;
+    int64_t DrawCal2sun() const;
+    int64_t DrawCal2mon() const;
+    int64_t DrawCal2tue() const;
+    int64_t DrawCal2wed() const;
+    bool DrawCal2holiday(int64_t year, int64_t month, int64_t day, int64_t equinoxDay, QString& holidayName) const;
+    bool DrawCal2holiday92x(int64_t day, int64_t column, int64_t equinoxDay) const;
+    void DrawCal2(int64_t cellIndex, int64_t year, int64_t month, int64_t equinoxDay,
+                  int64_t firstColumn, int64_t dayCount, int64_t& dayKind, int64_t& day,
+                  QString& holidayName, bool& sundayHoliday, QString& anniversaryText) const;
+    void DrawCal2anniversary(int64_t year, int64_t month, int64_t day, QString& anniversaryText) const;
+};

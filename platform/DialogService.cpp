@@ -1,0 +1,278 @@
+#include "platform/DialogService.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+std::unique_ptr<DialogService>& current()
+{
+    static std::unique_ptr<DialogService> service;
+    return service;
+}
+
+// Sheets are window-modal on their parent; without a parent a dialog is
+// application-modal. Native dialogs are never used: they cannot be made
+// window-modal sheets reliably on every desktop.
+void makeModal(QDialog& dialog, QWidget* parent)
+{
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+}
+} // namespace
+
+DialogService& dialogs()
+{
+    if (!current())
+        current() = std::make_unique<QtDialogs>();
+    return *current();
+}
+
+void setDialogService(std::unique_ptr<DialogService> service)
+{
+    current() = std::move(service);
+}
+
+// ---- the real service ----------------------------------------------------
+
+int QtDialogs::alert(const AlertRequest& r)
+{
+    QMessageBox box(r.parent);
+    box.setIcon(QMessageBox::Warning); // the caution icon
+    box.setText(r.message);
+    box.setInformativeText(r.explanation);
+    makeModal(box, r.parent);
+    QPushButton* action = box.addButton(r.actionCaption, QMessageBox::AcceptRole);
+    QPushButton* cancel = nullptr;
+    QPushButton* alternate = nullptr;
+    if (r.buttons >= 2)
+        cancel = box.addButton(r.cancelCaption, QMessageBox::RejectRole);
+    if (r.buttons >= 3)
+        alternate = box.addButton(r.alternateCaption, QMessageBox::DestructiveRole);
+    box.setDefaultButton(action);
+    if (cancel)
+        box.setEscapeButton(cancel);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked == action)
+        return AlertAction;
+    if (alternate && clicked == alternate)
+        return AlertAlternate;
+    if (cancel)
+        return AlertCancel;
+    return AlertAction;
+}
+
+void QtDialogs::message(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    makeModal(box, parent);
+    box.exec();
+}
+
+void QtDialogs::beep()
+{
+    QApplication::beep();
+}
+
+static std::optional<QString> runFileDialog(const FileRequest& r, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode)
+{
+    QFileDialog dialog(r.parent, r.title, r.folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(fileMode);
+    if (fileMode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!r.nameFilters.isEmpty())
+        dialog.setNameFilters(r.nameFilters);
+    if (!r.defaultName.isEmpty())
+        dialog.selectFile(r.defaultName);
+    makeModal(dialog, r.parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtDialogs::openFile(const FileRequest& r)
+{
+    return runFileDialog(r, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+}
+
+std::optional<QString> QtDialogs::saveFile(const FileRequest& r)
+{
+    return runFileDialog(r, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+}
+
+std::optional<QString> QtDialogs::selectFolder(const FileRequest& r)
+{
+    return runFileDialog(r, QFileDialog::AcceptOpen, QFileDialog::Directory);
+}
+
+std::optional<QColor> QtDialogs::pickColor(QWidget* parent, const QColor& initial, const QString& prompt)
+{
+    QColorDialog dialog(initial, parent);
+    dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+    dialog.setWindowTitle(prompt);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedColor();
+}
+
+bool QtDialogs::pageSetup(QWidget* parent, QPrinter& printer)
+{
+    QPageSetupDialog dialog(&printer, parent);
+    makeModal(dialog, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::printDialog(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    makeModal(dialog, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+int QtDialogs::runDialog(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+bool QtDialogs::openDocument(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool QtDialogs::openUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+// ---- the scripted service ------------------------------------------------
+
+int ScriptedDialogs::alert(const AlertRequest& r)
+{
+    ShownDialog s{ShownDialog::Alert, r, {}, r.message, r.parent};
+    shown.push_back(s);
+    if (!alertAnswers.empty()) {
+        const int a = alertAnswers.front();
+        alertAnswers.pop_front();
+        return a;
+    }
+    return r.buttons >= 2 ? AlertCancel : AlertAction;
+}
+
+void ScriptedDialogs::message(QWidget* parent, const QString& text)
+{
+    shown.push_back(ShownDialog{ShownDialog::Message, {}, {}, text, parent});
+}
+
+std::optional<QString> ScriptedDialogs::nextFile()
+{
+    if (fileAnswers.empty())
+        return std::nullopt;
+    auto a = fileAnswers.front();
+    fileAnswers.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedDialogs::openFile(const FileRequest& r)
+{
+    shown.push_back(ShownDialog{ShownDialog::OpenFile, {}, r, {}, r.parent});
+    return nextFile();
+}
+
+std::optional<QString> ScriptedDialogs::saveFile(const FileRequest& r)
+{
+    shown.push_back(ShownDialog{ShownDialog::SaveFile, {}, r, {}, r.parent});
+    return nextFile();
+}
+
+std::optional<QString> ScriptedDialogs::selectFolder(const FileRequest& r)
+{
+    shown.push_back(ShownDialog{ShownDialog::SelectFolder, {}, r, {}, r.parent});
+    return nextFile();
+}
+
+std::optional<QColor> ScriptedDialogs::pickColor(QWidget* parent, const QColor&, const QString& prompt)
+{
+    shown.push_back(ShownDialog{ShownDialog::PickColor, {}, {}, prompt, parent});
+    if (colorAnswers.empty())
+        return std::nullopt;
+    auto a = colorAnswers.front();
+    colorAnswers.pop_front();
+    return a;
+}
+
+bool ScriptedDialogs::pageSetup(QWidget* parent, QPrinter& printer)
+{
+    shown.push_back(ShownDialog{ShownDialog::PageSetup, {}, {}, {}, parent});
+    if (printerAnswers.empty())
+        return false;
+    auto script = printerAnswers.front();
+    printerAnswers.pop_front();
+    return script ? script(printer) : false;
+}
+
+bool ScriptedDialogs::printDialog(QWidget* parent, QPrinter& printer)
+{
+    shown.push_back(ShownDialog{ShownDialog::Print, {}, {}, {}, parent});
+    if (printerAnswers.empty())
+        return false;
+    auto script = printerAnswers.front();
+    printerAnswers.pop_front();
+    return script ? script(printer) : false;
+}
+
+int ScriptedDialogs::runDialog(QDialog& dialog)
+{
+    shown.push_back(ShownDialog{ShownDialog::Dialog, {}, {}, dialog.objectName(), dialog.parentWidget()});
+    if (dialogScripts.empty())
+        return QDialog::Rejected;
+    auto script = dialogScripts.front();
+    dialogScripts.pop_front();
+    return script ? script(dialog) : QDialog::Rejected;
+}
+
+bool ScriptedDialogs::openDocument(const QString& path)
+{
+    shown.push_back(ShownDialog{ShownDialog::OpenDocument, {}, {}, path, nullptr});
+    return desktopAccepts;
+}
+
+bool ScriptedDialogs::openUrl(const QUrl& url)
+{
+    shown.push_back(ShownDialog{ShownDialog::OpenUrl, {}, {}, url.toString(), nullptr});
+    return desktopAccepts;
+}
+
+std::vector<ShownDialog> ScriptedDialogs::shownOf(ShownDialog::Kind kind) const
+{
+    std::vector<ShownDialog> out;
+    for (const auto& s : shown)
+        if (s.kind == kind)
+            out.push_back(s);
+    return out;
+}
+
+ScopedScriptedDialogs::ScopedScriptedDialogs()
+{
+    auto service = std::make_unique<ScriptedDialogs>();
+    m_service = service.get();
+    setDialogService(std::move(service));
+}
+
+ScopedScriptedDialogs::~ScopedScriptedDialogs()
+{
+    setDialogService(nullptr);
+}
+
+} // namespace platform

@@ -1,0 +1,165 @@
+#pragma once
+// Every dialog the program shows goes through this one service: alerts,
+// plain messages, file and folder choosers, the colour picker, page setup
+// and print dialogs, the program's own modal dialogs, and the hand-off of
+// documents and addresses to the desktop. The real service shows Qt dialogs
+// (sheets are window-modal, non-native dialogs on their parent window);
+// tests install ScriptedDialogs, which records every request and answers
+// from queues, so no test ever blocks on a dialog.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+namespace platform {
+
+// A caution alert. Buttons: 1 shows only the action button; 2 adds the
+// cancel button; 3 adds the alternate button as well.
+struct AlertRequest {
+    QWidget* parent = nullptr; // a sheet on this window, or application-modal when null
+    int buttons = 1;
+    QString alternateCaption;
+    QString cancelCaption;
+    QString actionCaption;
+    QString message;
+    QString explanation;
+};
+
+// Results of an alert, as the callers compare them.
+enum AlertResult { AlertAlternate = 0, AlertCancel = 1, AlertAction = 2 };
+
+struct FileRequest {
+    QWidget* parent = nullptr;  // sheet on this window, or application-modal
+    QString folder;             // the folder the dialog opens in
+    QString defaultName;        // save dialogs only
+    QStringList nameFilters;    // open dialogs only; empty = all files
+    QString title;
+};
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+
+    virtual int alert(const AlertRequest& request) = 0;
+    // A plain message box with one OK button (no icon, no beep).
+    virtual void message(QWidget* parent, const QString& text) = 0;
+    virtual void beep() = 0;
+
+    virtual std::optional<QString> openFile(const FileRequest& request) = 0;
+    virtual std::optional<QString> saveFile(const FileRequest& request) = 0;
+    virtual std::optional<QString> selectFolder(const FileRequest& request) = 0;
+
+    // Modal colour picker; nothing when cancelled.
+    virtual std::optional<QColor> pickColor(QWidget* parent, const QColor& initial, const QString& prompt) = 0;
+
+    // Platform page-setup and print dialogs on a printer; true when confirmed.
+    virtual bool pageSetup(QWidget* parent, QPrinter& printer) = 0;
+    virtual bool printDialog(QWidget* parent, QPrinter& printer) = 0;
+
+    // Runs one of the program's own dialogs modally and returns its result
+    // code (QDialog::Accepted / Rejected or the dialog's own).
+    virtual int runDialog(QDialog& dialog) = 0;
+
+    // Opens a document in the desktop's default application / an address in
+    // the browser; false when the desktop refused.
+    virtual bool openDocument(const QString& path) = 0;
+    virtual bool openUrl(const QUrl& url) = 0;
+};
+
+// The service in use; the real Qt one unless a test installed another.
+DialogService& dialogs();
+// Installs a service (tests); passing null restores the real one.
+void setDialogService(std::unique_ptr<DialogService> service);
+
+// The real service on Qt's dialogs.
+class QtDialogs : public DialogService {
+public:
+    int alert(const AlertRequest& request) override;
+    void message(QWidget* parent, const QString& text) override;
+    void beep() override;
+    std::optional<QString> openFile(const FileRequest& request) override;
+    std::optional<QString> saveFile(const FileRequest& request) override;
+    std::optional<QString> selectFolder(const FileRequest& request) override;
+    std::optional<QColor> pickColor(QWidget* parent, const QColor& initial, const QString& prompt) override;
+    bool pageSetup(QWidget* parent, QPrinter& printer) override;
+    bool printDialog(QWidget* parent, QPrinter& printer) override;
+    int runDialog(QDialog& dialog) override;
+    bool openDocument(const QString& path) override;
+    bool openUrl(const QUrl& url) override;
+};
+
+// A record of one request made to the scripted service.
+struct ShownDialog {
+    enum Kind { Alert, Message, OpenFile, SaveFile, SelectFolder, PickColor, PageSetup, Print, Dialog, OpenDocument, OpenUrl };
+    Kind kind;
+    AlertRequest alert;    // Alert
+    FileRequest file;      // OpenFile, SaveFile, SelectFolder
+    QString text;          // Message text, colour prompt, document path, URL
+    QWidget* parent = nullptr;
+};
+
+// A service for tests: records every request and answers from queues. An
+// empty queue answers as a user who cancels would (the cancel button when the
+// alert has one, else its action button; no file; no colour; page setup and
+// print cancelled; dialogs rejected).
+class ScriptedDialogs : public DialogService {
+public:
+    std::deque<int> alertAnswers;
+    std::deque<std::optional<QString>> fileAnswers;    // open, save and folder dialogs alike
+    std::deque<std::optional<QColor>> colorAnswers;
+    // Page-setup and print dialogs: a script may adjust the printer and
+    // returns whether the user confirmed.
+    std::deque<std::function<bool(QPrinter&)>> printerAnswers;
+    // The program's own dialogs: a script may set the dialog's controls and
+    // returns the result code.
+    std::deque<std::function<int(QDialog&)>> dialogScripts;
+    bool desktopAccepts = true;
+
+    std::vector<ShownDialog> shown;
+    int beeps = 0;
+
+    int alert(const AlertRequest& request) override;
+    void message(QWidget* parent, const QString& text) override;
+    void beep() override { ++beeps; }
+    std::optional<QString> openFile(const FileRequest& request) override;
+    std::optional<QString> saveFile(const FileRequest& request) override;
+    std::optional<QString> selectFolder(const FileRequest& request) override;
+    std::optional<QColor> pickColor(QWidget* parent, const QColor& initial, const QString& prompt) override;
+    bool pageSetup(QWidget* parent, QPrinter& printer) override;
+    bool printDialog(QWidget* parent, QPrinter& printer) override;
+    int runDialog(QDialog& dialog) override;
+    bool openDocument(const QString& path) override;
+    bool openUrl(const QUrl& url) override;
+
+    // The requests of one kind, in order.
+    std::vector<ShownDialog> shownOf(ShownDialog::Kind kind) const;
+
+private:
+    std::optional<QString> nextFile();
+};
+
+// Installs a fresh ScriptedDialogs for the lifetime of this object and
+// restores the real service afterwards.
+class ScopedScriptedDialogs {
+public:
+    ScopedScriptedDialogs();
+    ~ScopedScriptedDialogs();
+    ScriptedDialogs& operator*() { return *m_service; }
+    ScriptedDialogs* operator->() { return m_service; }
+
+private:
+    ScriptedDialogs* m_service;
+};
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+// The user's folders. The Preferences folder is the XDG config location and
+// Application Support the XDG data location; both are looked up anew at every
+// call, so tests can point HOME and XDG_* at a temporary folder.
+
+#include <QString>
+
+namespace platform {
+
+QString preferencesFolder();       // e.g. ~/.config
+QString applicationSupportFolder(); // e.g. ~/.local/share
+
+// The program's own subfolder of the Preferences folder, holding "pref",
+// "printSetup", "anvsy" and "fontList3".
+QString preferencesSubfolderName(); // "Vellorin初期設定"
+QString preferencesSubfolder();
+// The data-set folder "Vellorin" under Application Support.
+QString dataSetFolder();
+
+} // namespace platform

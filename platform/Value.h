@@ -1,0 +1,66 @@
+#pragma once
+// A value of the design record and of an anniversary record: a whole
+// number, a floating-point number, a text, a picture or nothing.
+//
+// Values travel through several forms in the program's life: a new design
+// holds integers, the settings panel stores whole doubles for the stepped
+// year and month, and a loaded data set holds every value as its decimal
+// text. Every reader therefore goes through toInteger()/toDouble(), which
+// accept all of these forms.
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <variant>
+
+namespace platform {
+
+class Value {
+public:
+    Value() = default;
+    Value(int v) : m_v(static_cast<int64_t>(v)) {}
+    Value(int64_t v) : m_v(v) {}
+    Value(double v) : m_v(v) {}
+    Value(const QString& v) : m_v(v) {}
+    Value(const char* v) : m_v(QString::fromUtf8(v)) {}
+    Value(const QImage& v) : m_v(v) {}
+
+    bool isNone() const { return std::holds_alternative<std::monostate>(m_v); }
+    bool isInteger() const { return std::holds_alternative<int64_t>(m_v); }
+    bool isDouble() const { return std::holds_alternative<double>(m_v); }
+    bool isText() const { return std::holds_alternative<QString>(m_v); }
+    bool isPicture() const { return std::holds_alternative<QImage>(m_v); }
+
+    // The number this value stands for: an integer as it is, a double
+    // truncated toward zero and clamped into the 64-bit range (NaN gives 0),
+    // a text by its leading decimal number (see textToDouble), anything else 0.
+    int64_t toInteger() const;
+    double toDouble() const;
+    // The text form: a text as it is, an integer in decimal, a double in its
+    // shortest decimal form ("2025" for 2025.0), nothing else "".
+    QString toText() const;
+    QImage toPicture() const;
+
+    bool operator==(const Value& other) const;
+
+private:
+    std::variant<std::monostate, int64_t, double, QString, QImage> m_v;
+};
+
+// Reads the leading decimal number of a text the way the framework's text
+// to number conversion does: leading spaces are skipped, then an optional
+// sign, digits, an optional fraction and exponent; whatever follows is
+// ignored, and a text without a number gives 0.
+double textToDouble(const QString& text);
+
+// Converts a double to a 64-bit integer without undefined behaviour:
+// truncates toward zero, clamps to the representable range, NaN gives 0.
+int64_t clampToInt64(double v);
+
+} // namespace platform
+
+#include <QHash>
+namespace platform {
+// A dictionary of values keyed by text (the page-setup record and the like).
+using Dictionary = QHash<QString, Value>;
+} // namespace platform

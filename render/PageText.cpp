@@ -1,0 +1,77 @@
+#include "render/PageText.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+
+namespace {
+const QString kFallbackFamily = QStringLiteral("IPAGothic");
+
+// The installed families are read once: a page draws dozens of texts and the
+// font database lookup is far slower than a set lookup.
+const QSet<QString>& installedFamilies()
+{
+    static const QSet<QString> families = [] {
+        const QStringList list = QFontDatabase::families();
+        return QSet<QString>(list.begin(), list.end());
+    }();
+    return families;
+}
+
+int deviceDpi(const QPaintDevice* device)
+{
+    const int dpi = device ? device->logicalDpiY() : 72;
+    return dpi > 0 ? dpi : 72;
+}
+} // namespace
+
+QString resolvedFamily(const QString& designFont)
+{
+    if (designFont.isEmpty() || designFont == QLatin1String("Osaka"))
+        return kFallbackFamily;
+    return installedFamilies().contains(designFont) ? designFont : kFallbackFamily;
+}
+
+QFont pageFont(const QString& designFont, double deviceSize, const QPaintDevice* device)
+{
+    QFont font(resolvedFamily(designFont));
+    // Qt sizes fonts in points of the device's logical resolution; convert so
+    // that the em is exactly deviceSize device units. Sizes from a damaged
+    // design are kept finite and positive.
+    double size = std::isfinite(deviceSize) ? deviceSize : 1.0;
+    size = std::clamp(size, 0.01, 100000.0);
+    font.setPointSizeF(size * 72.0 / deviceDpi(device));
+    // Hinting would snap glyphs differently per resolution; the three
+    // outputs must measure and place text alike.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferOutline);
+    return font;
+}
+
+void drawPageText(QPainter& painter, const QString& designFont, double deviceSize,
+                  const QColor& colour, double x, double y, const QString& text)
+{
+    painter.setFont(pageFont(designFont, deviceSize, painter.device()));
+    painter.setPen(colour);
+    painter.drawText(QPointF(x, y), text);
+}
+
+double pageTextWidth(const QPainter& painter, const QString& designFont, double deviceSize, const QString& text)
+{
+    const QFont font = pageFont(designFont, deviceSize, painter.device());
+    return QFontMetricsF(font, painter.device()).horizontalAdvance(text);
+}
+
+void installFontSubstitutions()
+{
+    QFont::insertSubstitution(QStringLiteral("Osaka"), kFallbackFamily);
+}
+
+} // namespace render
