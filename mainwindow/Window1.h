@@ -40,4 +40,24 @@ public:
                   int64_t firstColumn, int64_t dayCount, int64_t& dayKind, int64_t& day,
                   QString& holidayName, bool& sundayHoliday, QString& anniversaryText) const;
     void DrawCal2anniversary(int64_t year, int64_t month, int64_t day, QString& anniversaryText) const;
+
+    // ---- grid tables (Window1Grid.cpp) -------------------------------------
+    void InitDOWLine();
+    void InitWeekLine();
+
+    // ---- application shell -------------------------------------------------
+
+    // ---- documents: design record and data-set files -----------------------
+
+    // ---- documents: data-set list, save/open flows, background pictures -----
+
+    // ---- page renderer -------------------------------------------------------
+
+    // ---- printing and export -------------------------------------------------
+
+    // ---- window layout, lifecycle and commands ----------------------------------
+
+    // ---- settings handlers and preview -------------------------------------------
+
+    // ---- fonts -----------------------------------------------------------------
 };
