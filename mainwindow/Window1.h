@@ -7,13 +7,17 @@
 
 #include "anniversaries/Anniversary.h"
 #include "documents/DesignRecord.h"
+#include "render/PageInputs.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <vector>
+
+class QPainter;
 
 class Window1 : public QMainWindow {
     Q_OBJECT
@@ -51,7 +55,10 @@ public:
 
     // ---- documents: data-set list, save/open flows, background pictures -----
 
-    // ---- page renderer -------------------------------------------------------
+    // ---- page renderer (Window1Render.cpp) ------------------------------------
+    QImage pPicBG;  // per-month background taken last
+    render::PageInputs pageInputs() const;
+    void DrawCal(QPainter& g, int64_t left, int64_t top, double pageScale, int64_t year, int64_t month);
 
     // ---- printing and export -------------------------------------------------
 

@@ -75,3 +75,23 @@ void installFontSubstitutions()
 }
 
 } // namespace render
+
+#include "render/PageLayers.h"
+
+#include <QImage>
+
+namespace render {
+
+int64_t stringWidthPoints(const QString& text, const QString& fontName, int64_t fontSize)
+{
+    // A scratch picture at 72 dpi: one pixel is one point, whatever device
+    // the page is finally drawn on.
+    QImage scratch(300, 32, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDotsPerMeterX(2835); // 72 dpi
+    scratch.setDotsPerMeterY(2835);
+    QPainter painter(&scratch);
+    const double w = pageTextWidth(painter, fontName, static_cast<double>(static_cast<float>(fontSize)), text);
+    return static_cast<int64_t>(std::clamp(std::trunc(w), -1e15, 1e15));
+}
+
+} // namespace render
