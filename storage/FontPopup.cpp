@@ -1,0 +1,49 @@
+#include "storage/FontPopup.h"
+
+#include "platform/Cooperative.h"
+
+namespace FontPopup {
+
+QString fontKeyForTab(int64_t tab)
+{
+    switch (tab) {
+    case 0: return QStringLiteral("dayFont");
+    case 1: return QStringLiteral("dowFont");
+    case 2: return QStringLiteral("ymFont");
+    case 3: return QStringLiteral("holFont");
+    case 4: return QStringLiteral("annFont");
+    default: return QString();
+    }
+}
+
+bool sameFontName(const QString& rowText, const QString& fontName)
+{
+    return rowText == fontName;
+}
+
+void fillFontPopup(PopupRows& popup, const QStringList& names, const std::function<QString()>& dayFont)
+{
+    popup.removeAllRows();
+    for (const QString& name : names) {
+        popup.addRow(name);
+        const int row = popup.rowCount() - 1;
+        if (sameFontName(popup.rowText(row), dayFont()))
+            popup.selectRow(row);
+        platform::yieldTurn();
+    }
+}
+
+bool selectFontRow(PopupRows& popup, const QString& fontName)
+{
+    const int count = popup.rowCount();
+    for (int row = 0; row < count; ++row) {
+        if (sameFontName(popup.rowText(row), fontName)) {
+            popup.selectRow(row);
+            return true;
+        }
+        platform::yieldTurn();
+    }
+    return false;
+}
+
+} // namespace FontPopup

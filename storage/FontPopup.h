@@ -1,0 +1,45 @@
+#pragma once
+// Filling and selecting the one font-name popup that the five font tabs of
+// the settings panel share. The popup is reached through PopupRows so the
+// rules can be exercised without a window.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+namespace FontPopup {
+
+// The design key of the font shown on a font tab: 0 dayFont, 1 dowFont,
+// 2 ymFont, 3 holFont, 4 annFont; empty for the frame-line tab (5) and any
+// other value.
+QString fontKeyForTab(int64_t tab);
+
+// Whether a popup row names a design's font. Letter case counts, as it does
+// when the renderer looks the name up among the installed families.
+bool sameFontName(const QString& rowText, const QString& fontName);
+
+// The rows of a popup. Selecting a row raises the popup's change handler at
+// once, as a user's choice does; adding a row selects nothing.
+class PopupRows {
+public:
+    virtual ~PopupRows() = default;
+    virtual int rowCount() const = 0;
+    virtual QString rowText(int row) const = 0;
+    virtual void removeAllRows() = 0;
+    virtual void addRow(const QString& text) = 0;
+    virtual void selectRow(int row) = 0;
+};
+
+// Replaces the rows with the names, in their order, duplicates included.
+// After adding each row, dayFont() is read again and the row is selected when
+// it names that font, so the last equal row ends up selected and no row is
+// selected when none is equal.
+void fillFontPopup(PopupRows& popup, const QStringList& names, const std::function<QString()>& dayFont);
+
+// Selects the first row naming the font and returns true; leaves the
+// selection alone and returns false when no row does (also with no rows).
+bool selectFontRow(PopupRows& popup, const QString& fontName);
+
+} // namespace FontPopup

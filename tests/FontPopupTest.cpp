@@ -1,0 +1,90 @@
+// Filling the shared font-name popup and selecting a tab's font in it.
+#include "storage/FontPopup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Popup rows that record every selection, as the popup's change handler
+// would see them.
+class FakeRows : public FontPopup::PopupRows {
+public:
+    int rowCount() const override { return int(rows.size()); }
+    QString rowText(int row) const override { return rows.at(row); }
+    void removeAllRows() override { rows.clear(); selected = -1; }
+    void addRow(const QString& text) override { rows << text; }
+    void selectRow(int row) override { selected = row; selections << row; }
+    QStringList rows;
+    int selected = -1;
+    QList<int> selections;
+};
+
+} // namespace
+
+TEST(FontPopup, TabsMapToTheirFontKeys)
+{
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "dayFont"}, {1, "dowFont"}, {2, "ymFont"}, {3, "holFont"}, {4, "annFont"},
+        {5, ""}, {-1, ""}, {6, ""},
+    };
+    for (const auto& [tab, key] : cases)
+        EXPECT_EQ(FontPopup::fontKeyForTab(tab), QString::fromLatin1(key)) << tab;
+}
+
+TEST(FontPopup, FillAddsEveryNameInOrderAndSelectsTheLastRowOfTheDayFont)
+{
+    FakeRows popup;
+    popup.rows = {QStringLiteral("old row")};
+    popup.selected = 0;
+    const QStringList names{QStringLiteral("Beta"), QStringLiteral("Osaka"), QStringLiteral("Alpha"),
+                            QStringLiteral("Osaka")};
+    FontPopup::fillFontPopup(popup, names, [] { return QStringLiteral("Osaka"); });
+    EXPECT_EQ(popup.rows, names);
+    // Each equal row is selected as it is added; the later one stays.
+    EXPECT_EQ(popup.selections, (QList<int>{1, 3}));
+    EXPECT_EQ(popup.selected, 3);
+
+    // Selecting the tab's font afterwards finds the earlier of the two.
+    popup.selections.clear();
+    EXPECT_TRUE(FontPopup::selectFontRow(popup, QStringLiteral("Osaka")));
+    EXPECT_EQ(popup.selected, 1);
+}
+
+TEST(FontPopup, NoMatchingRowSelectsNothing)
+{
+    FakeRows popup;
+    FontPopup::fillFontPopup(popup, {QStringLiteral("Alpha"), QStringLiteral("Beta")},
+                             [] { return QStringLiteral("Osaka"); });
+    EXPECT_TRUE(popup.selections.isEmpty());
+    EXPECT_EQ(popup.selected, -1);
+
+    // A font that is not installed leaves the selection as it was.
+    popup.selectRow(1);
+    popup.selections.clear();
+    EXPECT_FALSE(FontPopup::selectFontRow(popup, QStringLiteral("Not Installed")));
+    EXPECT_TRUE(popup.selections.isEmpty());
+    EXPECT_EQ(popup.selected, 1);
+    // Letter case counts, as it does for the renderer.
+    EXPECT_FALSE(FontPopup::selectFontRow(popup, QStringLiteral("alpha")));
+
+    // An empty list gives no rows and no selection.
+    FakeRows empty;
+    FontPopup::fillFontPopup(empty, {}, [] { return QStringLiteral("Osaka"); });
+    EXPECT_EQ(empty.rowCount(), 0);
+    EXPECT_FALSE(FontPopup::selectFontRow(empty, QStringLiteral("Osaka")));
+}
+
+TEST(FontPopup, FillReadsTheDayFontAgainAfterEveryRow)
+{
+    // The change handler may rewrite the day font while the rows are added;
+    // the fill compares each new row with the font as it is then.
+    FakeRows popup;
+    QString dayFont = QStringLiteral("A");
+    int reads = 0;
+    FontPopup::fillFontPopup(popup, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("B")}, [&] {
+        ++reads;
+        return reads == 1 ? dayFont : QStringLiteral("B");
+    });
+    EXPECT_EQ(reads, 3);
+    EXPECT_EQ(popup.selections, (QList<int>{0, 1, 2}));
+}
