@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -51,7 +52,25 @@ public:
 
     // ---- application shell -------------------------------------------------
 
-    // ---- documents: design record and data-set files -----------------------
+    // ---- documents: design record and data-set files (Window1Documents.cpp) --
+    QString pFdata;                      // the design's data-set file; empty when it has none
+    QString pFroot;                      // the data-set folder; may not exist yet
+    std::array<int64_t, 4> pCanvas1W{};  // page width in points by page-size index
+    std::array<int64_t, 4> pCanvas1H{};  // page height in points by page-size index
+    void InitVal();
+    void InitDataset();
+    void InitDataset2();
+    void InitDataset3();
+    void InitDataset4();
+    void InitDataset5();
+    void InitDefault();
+    bool SaveDataset(const QString& file);
+    void LoadDataset(const QString& file);
+    QString LoadDatasetFontName(const QByteArray& stored) const;
+    QString LoadDatasetPath(const QString& stored) const;
+    QImage LoadDatasetPict(const QString& path) const;
+    // The rows of the font-name popup, which stand for the installed fonts.
+    QStringList fontPopupRows() const;
 
     // ---- documents: data-set list, save/open flows, background pictures -----
 
@@ -65,6 +84,7 @@ public:
     // ---- window layout, lifecycle and commands ----------------------------------
 
     // ---- settings handlers and preview -------------------------------------------
+    void InitControl();  // shows pDataset in the settings controls
 
     // ---- fonts -----------------------------------------------------------------
 };

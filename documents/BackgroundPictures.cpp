@@ -1,0 +1,51 @@
+#include "documents/BackgroundPictures.h"
+
+#include "documents/DataSetLoad.h"
+#include "documents/DesignKeys.h"
+#include "platform/Cooperative.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace documents {
+
+bool isMonthBody(const QString& body)
+{
+    for (int month = 1; month <= 12; ++month)
+        if (body == QString::number(month))
+            return true;
+    return false;
+}
+
+QString fileNameBody(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+void readMonthPictures(const QString& folderPath, DesignRecord& design)
+{
+    if (folderPath.isEmpty())
+        return;
+    const QFileInfo folder(folderPath);
+    if (!folder.exists() || !folder.isDir())
+        return;
+    const QFileInfoList items = QDir(folderPath).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& item : items) {
+        const QString name = item.fileName();
+        const bool taken = item.exists() && !item.isDir() && !item.isHidden()
+                           && !name.startsWith(QLatin1Char('.'));
+        if (taken) {
+            const QString body = fileNameBody(name);
+            if (isMonthBody(body)) {
+                const QImage picture = openPicture(item.filePath());
+                if (!picture.isNull())
+                    design.set(monthPictKey(body.toInt()), picture);
+            }
+        }
+        platform::yieldTurn();
+    }
+}
+
+} // namespace documents

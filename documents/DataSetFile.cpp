@@ -1,0 +1,52 @@
+#include "documents/DataSetFile.h"
+
+#include "documents/DesignKeys.h"
+#include "platform/BinaryStream.h"
+#include "platform/Files.h"
+
+namespace documents {
+
+QByteArray savedValueBytes(const DesignRecord& design, const QString& key)
+{
+    if (const auto stored = design.storedBytes(key))
+        return *stored;
+    const platform::Value v = design.value(key);
+    if (v.isInteger())
+        return QByteArray::number(qlonglong(v.toInteger()));
+    if (v.isDouble())
+        return QByteArray::number(qlonglong(platform::clampToInt64(v.toDouble())));
+    if (v.isText())
+        return v.toText().toUtf8();
+    return QByteArray();
+}
+
+QByteArray encodeDataSet(const DesignRecord& design)
+{
+    platform::BinaryWriter out;
+    out.writePStringBytes(currentTag());
+    for (const SavedKey& key : kSavedKeys) {
+        const QString name = QString::fromLatin1(key.name);
+        if (key.longText) {
+            const QByteArray bytes = savedValueBytes(design, name);
+            out.writeInt32(static_cast<int32_t>(bytes.size()));
+            out.writeBytes(bytes);
+        } else if (design.value(name).isText() && !design.storedBytes(name)) {
+            // Cut a long text at a character boundary, so the file stays
+            // readable and holds no broken character.
+            out.writePString(design.text(name));
+        } else {
+            out.writePStringBytes(savedValueBytes(design, name));
+        }
+    }
+    return out.data();
+}
+
+bool writeDataSetFile(const QString& path, const DesignRecord& design)
+{
+    if (!platform::replaceFile(path, encodeDataSet(design)))
+        return false;
+    platform::setTypeAndCreator(path, QByteArrayLiteral("pref"), QByteArrayLiteral("qWvz"));
+    return true;
+}
+
+} // namespace documents

@@ -1,0 +1,170 @@
+#include "documents/DataSetLoad.h"
+
+#include "documents/BackgroundPictures.h"
+#include "documents/DesignKeys.h"
+#include "platform/BinaryStream.h"
+#include "platform/Cooperative.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QStringDecoder>
+
+namespace documents {
+
+namespace {
+
+// A value read from the file is kept as its text. Bytes that are not valid
+// UTF-8 are kept beside the text, so saving the design again writes them
+// as they were read.
+void storeText(DesignRecord& design, const QString& key, const QByteArray& bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    design.set(key, text);
+    if (text.toUtf8() != bytes)
+        design.setStoredBytes(key, text, bytes);
+}
+
+} // namespace
+
+FontNameMatch matchFontName(const QByteArray& stored, const QStringList& rows)
+{
+    const QString asUtf8 = QString::fromUtf8(stored);
+    for (const QString& row : rows) {
+        if (row == asUtf8)
+            return {asUtf8, std::nullopt};
+        platform::yieldTurn();
+    }
+    platform::yieldTurn();
+    if (!rows.isEmpty()) {
+        QStringDecoder decoder("Shift_JIS", QStringConverter::Flag::Stateless);
+        if (decoder.isValid()) {
+            const QString asShiftJis = decoder.decode(stored);
+            if (!decoder.hasError()) {
+                for (const QString& row : rows) {
+                    if (row == asShiftJis) {
+                        std::optional<QByteArray> bytes;
+                        if (asShiftJis.toUtf8() != stored)
+                            bytes = stored;
+                        return {asShiftJis, bytes};
+                    }
+                    platform::yieldTurn();
+                }
+            }
+        }
+    }
+    platform::yieldTurn();
+    return {QStringLiteral("Osaka"), std::nullopt};
+}
+
+QString colonPathToNative(const QString& colonPath, const QString& volumesRoot)
+{
+    QString p = colonPath;
+    p.replace(QLatin1Char(':'), QLatin1Char('/'));
+    QString root = volumesRoot;
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return root + p;
+}
+
+QString fixPicturePath(const QString& stored, const QString& volumesRoot)
+{
+    if (stored.isEmpty())
+        return QString();
+    if (QFileInfo::exists(stored))
+        return stored;
+    if (stored.contains(QLatin1Char(':'))) {
+        const QString native = colonPathToNative(stored, volumesRoot);
+        if (QFileInfo::exists(native))
+            return native;
+    }
+    return QString();
+}
+
+QImage openPicture(const QString& path)
+{
+    if (path.isEmpty())
+        return QImage();
+    // Only regular files: a path from a data set must not make the program
+    // read from a device or a pipe.
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return QImage();
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+LoadResult decodeDataSet(const QByteArray& bytes, const LoadContext& context)
+{
+    platform::BinaryReader in(bytes);
+    LoadResult damaged;
+    damaged.status = LoadStatus::Damaged;
+
+    const auto tag = in.readPStringBytes();
+    if (!tag)
+        return damaged;
+    const int version = versionOfTag(*tag);
+
+    DesignRecord design;
+    for (int i = 0; i < savedKeyCount(version); ++i) {
+        const SavedKey& key = kSavedKeys[size_t(i)];
+        const QString name = QString::fromLatin1(key.name);
+        if (key.longText) {
+            const auto length = in.readInt32();
+            if (!length)
+                return damaged;
+            const auto path = in.readBytes(*length);
+            if (!path)
+                return damaged;
+            const QString fixed = fixPicturePath(QString::fromUtf8(*path), context.volumesRoot);
+            design.set(name, fixed);
+            const QImage picture = openPicture(fixed);
+            design.set(pictKey(), picture.isNull() ? platform::Value() : platform::Value(picture));
+            continue;
+        }
+        const auto value = in.readPStringBytes();
+        if (!value)
+            return damaged;
+        if (key.fontName) {
+            const FontNameMatch match = matchFontName(*value, context.fontRows);
+            design.set(name, match.name);
+            if (match.shiftJisBytes)
+                design.setStoredBytes(name, match.name, *match.shiftJisBytes);
+        } else {
+            storeText(design, name, *value);
+        }
+    }
+    setDefaultsAfterVersion(design, version, context.pref);
+
+    // A design drawn from a folder of month pictures gets them from that
+    // folder now; pictures of the design shown before never carry over.
+    if (design.integer(QStringLiteral("pictKind")) == 2)
+        readMonthPictures(design.text(QStringLiteral("pictPath")), design);
+
+    LoadResult result;
+    result.status = LoadStatus::Loaded;
+    result.design = std::move(design);
+    result.version = version;
+    return result;
+}
+
+LoadResult loadDataSetFile(const QString& path, const LoadContext& context)
+{
+    LoadResult cannotOpen;
+    cannotOpen.status = LoadStatus::CannotOpen;
+    // Only regular files: a folder, a device or a pipe picked in the open
+    // dialog is no data set and must not block or flood the reader.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return cannotOpen;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cannotOpen;
+    // A data set is a few kilobytes; what lies beyond this is never read,
+    // as whatever follows the last value is ignored anyway.
+    constexpr qint64 kMaxDataSetBytes = 1 << 20;
+    return decodeDataSet(file.read(kMaxDataSetBytes), context);
+}
+
+} // namespace documents

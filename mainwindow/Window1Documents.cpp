@@ -1,0 +1,118 @@
+// Window1's design record and data-set files: the window's own state handed
+// to the documents functions.
+#include "mainwindow/Window1.h"
+
+#include "app/Globals.h"
+#include "documents/DataSetFile.h"
+#include "documents/DataSetLoad.h"
+#include "documents/DesignClock.h"
+#include "documents/DesignDefaults.h"
+#include "platform/DialogService.h"
+#include "platform/Folders.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+
+namespace {
+
+// The one-button caution notice on the main window.
+void cautionNotice(QWidget* parent, const QString& message, const QString& explanation)
+{
+    platform::AlertRequest request;
+    request.parent = parent;
+    request.buttons = 1;
+    request.actionCaption = QStringLiteral("OK");
+    request.message = message;
+    request.explanation = explanation;
+    if (Globals::gPref[10] == 1)
+        platform::dialogs().beep();
+    platform::dialogs().alert(request);
+}
+
+} // namespace
+
+void Window1::InitVal()
+{
+    pFroot = platform::dataSetFolder();
+    pCanvas1W = documents::kPageWidth;
+    pCanvas1H = documents::kPageHeight;
+    // The Window menu's entry for this window carries its check mark.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* item = top->findChild<QAction*>(QStringLiteral("WinWindow1"))) {
+            item->setCheckable(true);
+            item->setChecked(true);
+            break;
+        }
+    }
+}
+
+void Window1::InitDataset()
+{
+    pDataset = documents::newDesign(documents::today(), Globals::gPref);
+}
+
+void Window1::InitDataset2() { documents::setBlock2Defaults(pDataset, Globals::gPref); }
+void Window1::InitDataset3() { documents::setBlock3Defaults(pDataset); }
+void Window1::InitDataset4() { documents::setBlock4Defaults(pDataset); }
+void Window1::InitDataset5() { documents::setBlock5Defaults(pDataset); }
+
+void Window1::InitDefault()
+{
+    pFdata.clear();
+    InitDataset();
+    InitControl();
+    InitDOWLine();
+    InitWeekLine();
+}
+
+bool Window1::SaveDataset(const QString& file)
+{
+    if (!documents::writeDataSetFile(file, pDataset)) {
+        cautionNotice(this, QStringLiteral("ファイルを開けません。"), QStringLiteral("保存は行われません。"));
+        return false;
+    }
+    return true;
+}
+
+QStringList Window1::fontPopupRows() const
+{
+    QStringList rows;
+    if (const auto* popup = findChild<QComboBox*>(QStringLiteral("PopupMenu24")))
+        for (int i = 0; i < popup->count(); ++i)
+            rows << popup->itemText(i);
+    return rows;
+}
+
+void Window1::LoadDataset(const QString& file)
+{
+    documents::LoadContext context;
+    context.fontRows = fontPopupRows();
+    context.pref = Globals::gPref;
+    documents::LoadResult result = documents::loadDataSetFile(file, context);
+    if (result.status == documents::LoadStatus::CannotOpen) {
+        cautionNotice(this, QStringLiteral("ファイルを開けません。"), QString());
+        return;
+    }
+    // A damaged file leaves the design shown as it was.
+    if (result.status != documents::LoadStatus::Loaded)
+        return;
+    pDataset = std::move(result.design);
+    pFdata = file;
+    InitControl();
+}
+
+QString Window1::LoadDatasetFontName(const QByteArray& stored) const
+{
+    return documents::matchFontName(stored, fontPopupRows()).name;
+}
+
+QString Window1::LoadDatasetPath(const QString& stored) const
+{
+    return documents::fixPicturePath(stored, documents::LoadContext{}.volumesRoot);
+}
+
+QImage Window1::LoadDatasetPict(const QString& path) const
+{
+    return documents::openPicture(path);
+}
