@@ -8,7 +8,9 @@
 #include "platform/DialogService.h"
 #include "platform/Files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -178,4 +180,37 @@ TEST(DataSetFileTest, AFileThatCannotBeCreatedShowsTheNoticeAndWritesNothing)
     EXPECT_EQ(alerts[0].alert.parent, &w);
     EXPECT_EQ(alerts[0].alert.message, QStringLiteral("ファイルを開けません。"));
     EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存は行われません。"));
+}
+
+TEST(DataSetFileTest, NewDefaultDesignReplacesTheWholeRecord)
+{
+    documents::ScopedFixedToday day(QDate(2025, 12, 5));
+    Window1 w;
+    w.InitVal();
+    EXPECT_EQ(w.pFroot, QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                            .filePath(QStringLiteral("Vellorin")));
+    EXPECT_EQ(w.pCanvas1W, (std::array<int64_t, 4>{255, 368, 337, 340}));
+    EXPECT_EQ(w.pCanvas1H, (std::array<int64_t, 4>{260, 365, 391, 340}));
+
+    w.pDataset.set(QStringLiteral("pict4"), QImage(1, 1, QImage::Format_RGB32));
+    w.pDataset.set(QStringLiteral("size"), 2);
+    w.pFdata = QStringLiteral("/some/data set");
+    w.InitDefault();
+    EXPECT_TRUE(w.pFdata.isEmpty());
+    EXPECT_EQ(w.pDataset.keys().size(), 39);
+    EXPECT_FALSE(w.pDataset.has(QStringLiteral("pict4")));
+    // The grid follows the new floppy-disk page.
+    EXPECT_EQ(w.pDOWline[0], 5);
+    EXPECT_EQ(w.pWEEKline, (std::vector<int64_t>{39, 82, 125, 168, 211, 254}));
+}
+
+TEST(DataSetFileTest, ATextLongerThanALengthByteIsCutAtACharacterBoundary)
+{
+    documents::DesignRecord d = documents::newDesign(QDate(2025, 1, 1), Globals::gPref);
+    d.set(QStringLiteral("dayFont"), QString(100, QChar(0x3042))); // 300 bytes of あ
+    const QByteArray bytes = documents::encodeDataSet(d);
+    const qsizetype at = bytes.indexOf(QByteArray("\xE3\x81\x82", 3)) - 1;
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(uint8_t(bytes.at(at)), 255);  // 85 whole characters
+    EXPECT_EQ(bytes.mid(at + 1, 255), QString(85, QChar(0x3042)).toUtf8());
 }
