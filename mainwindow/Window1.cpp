@@ -5,6 +5,7 @@ Window1::Window1(QWidget* parent)
 {
     setObjectName(QStringLiteral("Window1"));
     setWindowTitle(QStringLiteral("Vellorin"));
+    CreatePreview();
 }
 
 Window1::~Window1() = default;

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QPainter;
+class PreviewCanvas;
 
 class Window1 : public QMainWindow {
     Q_OBJECT
@@ -78,6 +79,17 @@ public:
     QImage pPicBG;  // per-month background taken last
     render::PageInputs pageInputs() const;
     void DrawCal(QPainter& g, int64_t left, int64_t top, double pageScale, int64_t year, int64_t month);
+    std::array<QString, 7> DrawCalDow() const;
+    int64_t GetStrigWidth(const QString& text, const QString& fontName, int64_t fontSize) const;
+    QImage DrawCalBGbyMonth(int64_t month);
+    // The preview: a page-sized canvas showing the start month. CreatePreview
+    // makes it (on the central widget, creating one when there is none) so
+    // the layout can place it; the constructor calls it.
+    PreviewCanvas* Canvas1 = nullptr;
+    void CreatePreview();
+    void Canvas1_Paint(QPainter& g);
+    // Saves the start month's page as a JPEG picture (File > 画像書き出し...).
+    void ExportCanvas1();
 
     // ---- printing and export -------------------------------------------------
 

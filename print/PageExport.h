@@ -1,0 +1,32 @@
+#pragma once
+// Saving one page of the design as a JPEG picture at one pixel per point.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class QWidget;
+
+namespace print {
+
+// The name the save dialog offers.
+QString exportDefaultName();
+
+// A page-sized picture, opaque white, with the page drawn into it by
+// drawPage at one pixel per point.
+QImage renderPagePicture(int width, int height, const std::function<void(QPainter&)>& drawPage);
+
+// The picture as JPEG bytes at quality 100; empty when encoding failed.
+QByteArray encodeJpeg(const QImage& picture);
+
+enum class ExportOutcome { Cancelled, Written, Failed };
+
+// Asks for a file through the dialog service (a sheet on parent), draws the
+// page and replaces the chosen file with the JPEG as a whole: a failed write
+// leaves any existing file as it was and shows a notice on parent.
+ExportOutcome exportPage(QWidget* parent, int width, int height, const std::function<void(QPainter&)>& drawPage);
+
+} // namespace print

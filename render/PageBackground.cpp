@@ -1,0 +1,53 @@
+#include "render/PageBackground.h"
+
+#include <QPainter>
+
+namespace render {
+
+QImage pictureForMonth(const documents::DesignRecord& design, int64_t month, QImage& lastMonthPicture)
+{
+    const QString key = QStringLiteral("pict") + QString::number(month);
+    if (design.has(key))
+        lastMonthPicture = design.picture(key);
+    return lastMonthPicture;
+}
+
+QRectF backgroundRect(const PageTarget& target, int64_t pictMode, QSize pictureSize,
+                      int64_t pageWidth, int64_t pageHeight)
+{
+    const double s = target.pageScale;
+    // Actual size: one picture pixel per point, whatever resolution the
+    // picture file declares. Fitted: the whole page, proportions not kept.
+    const double w = pictMode == 1 ? double(pictureSize.width()) : double(pageWidth);
+    const double h = pictMode == 1 ? double(pictureSize.height()) : double(pageHeight);
+    return QRectF(target.x(0), target.y(0), w * s, h * s);
+}
+
+void drawBackground(const PageTarget& target, const PageInputs& in, int64_t month, QImage& lastMonthPicture)
+{
+    const int64_t pictMode = in.design.integer(QStringLiteral("pictMode"));
+    if (pictMode == 0)
+        return;
+    QImage picture;
+    switch (in.design.integer(QStringLiteral("pictKind"))) {
+    case 1:
+        picture = in.design.picture(QStringLiteral("pict"));
+        break;
+    case 2:
+        picture = pictureForMonth(in.design, month, lastMonthPicture);
+        break;
+    default:
+        break;
+    }
+    if (picture.isNull())
+        return;
+    // A picture marked for a high-density screen would otherwise be drawn
+    // at a fraction of its pixel size; here a pixel is always a point.
+    if (picture.devicePixelRatio() != 1.0)
+        picture.setDevicePixelRatio(1.0);
+    const QRectF source(0, 0, picture.width(), picture.height());
+    target.g.drawImage(backgroundRect(target, pictMode, picture.size(), in.pageWidth, in.pageHeight),
+                       picture, source);
+}
+
+} // namespace render
