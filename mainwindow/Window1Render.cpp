@@ -2,6 +2,7 @@
 // design, anniversaries and grid tables to the renderer.
 #include "mainwindow/Window1.h"
 
+#include "documents/DesignDefaults.h"
 #include "mainwindow/PreviewCanvas.h"
 #include "print/PageExport.h"
 #include "render/MonthPage.h"
@@ -12,11 +13,12 @@
 
 render::PageInputs Window1::pageInputs() const
 {
-    static constexpr int64_t kWidth[4] = {255, 368, 337, 340};
-    static constexpr int64_t kHeight[4] = {260, 365, 391, 340};
+    // The page is the preview canvas's size, which always follows the
+    // design's page size; a size no design can hold draws a floppy page.
     const int64_t size = pDataset.integer(QStringLiteral("size"));
-    const int64_t i = (size >= 0 && size <= 3) ? size : 0;
-    return render::PageInputs{pDataset, pAnvsy, pDOWline, pWEEKline, kWidth[i], kHeight[i]};
+    const size_t i = (size >= 0 && size <= 3) ? size_t(size) : 0;
+    return render::PageInputs{pDataset, pAnvsy, pDOWline, pWEEKline,
+                              documents::kPageWidth[i], documents::kPageHeight[i]};
 }
 
 void Window1::DrawCal(QPainter& g, int64_t left, int64_t top, double pageScale, int64_t year, int64_t month)

@@ -200,6 +200,25 @@ TEST(Preview, CanvasShowsTheStartMonthOnWhite)
     EXPECT_EQ(shown, drawn);
 }
 
+TEST(Preview, DesignWithAnUnknownPageSizeStillPaints)
+{
+    // Never laid out: no grid rows exist, and the page takes the floppy size.
+    Window1 window;
+    documents::DesignRecord d = testsupport::pageDesign(0);
+    d.set(QStringLiteral("size"), 12);
+    window.pDataset = d;
+    window.InitDOWLine();
+    window.InitWeekLine();
+    EXPECT_TRUE(window.pWEEKline.empty());
+    const QImage shown = window.Canvas1->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(100, 100), QColor(Qt::white));
+    bool titleInk = false;
+    for (int x = 10; x < 50 && !titleInk; ++x)
+        for (int y = 10; y < 26 && !titleInk; ++y)
+            titleInk = shown.pixelColor(x, y).red() - shown.pixelColor(x, y).green() > 40;
+    EXPECT_TRUE(titleInk);
+}
+
 TEST(Preview, WeekdayNamesOfTheWindowDesign)
 {
     Window1 window;
