@@ -7,6 +7,9 @@
 
 #include <QColor>
 #include <QString>
+
+class QAction;
+class QWidget;
 #include <array>
 #include <cstdint>
 
@@ -31,5 +34,48 @@ int64_t gClrCtoI(const QColor& c);
 // (an integer of 1 or more counts as true); with sense false it is inverted.
 int64_t gConvBI(bool value, bool sense);
 bool gConvIB(int64_t value, bool sense);
+
+// ---- operating-system flags (OsVersion.cpp) ----------------------------
+// gOSver = major * 100 + minor; gBigSur from 1016 on, gTahoe from 2600 on.
+// On this platform the version is reported as 0, so both flags stay off.
+extern int64_t gOSver;
+extern bool gBigSur;
+extern bool gTahoe;
+
+struct OsVersionFlags {
+    int64_t osVer = 0;
+    bool bigSur = false;
+    bool tahoe = false;
+};
+// The flags a system of the given version number has.
+OsVersionFlags osVersionFlags(int64_t major, int64_t minor);
+// Sets gOSver and turns the flags on as the running system asks; a flag
+// once on is never turned off again.
+void gChkOSVer();
+void gChkOSVer(int64_t major, int64_t minor);
+
+// ---- alerts (Alerts.cpp) -------------------------------------------------
+// The caution alert: a sheet on parent, or application-modal without one.
+// buttons: 1 (or less) action only, 2 adds cancel, 3 (or more) adds the
+// alternate button. Beeps first when preference 10 is exactly 1.
+// Returns 2 for the action button, 0 for the alternate one, 1 otherwise.
+int64_t gCautionDlg(QWidget* parent, int64_t buttons, const QString& alternateCaption,
+                    const QString& cancelCaption, const QString& actionCaption,
+                    const QString& message, const QString& explanation);
+// The one-button notice ("OK") most failure paths use.
+void gCautionDlg1(QWidget* parent, const QString& message, const QString& explanation);
+
+// ---- file names (FileNames.cpp) -----------------------------------------
+// True for a name that starts with "." (the empty name is not dotted).
+bool gDottedFI(const QString& name);
+// Splits a name at its last ".": body = text before it (inner dots kept),
+// extension = text after it. A name without a dot sets body to the whole
+// name and leaves extension untouched.
+void gExtractBodyAndExtn(const QString& name, QString& body, QString& extension);
+
+// ---- menu items (MenuBar1.cpp) ------------------------------------------
+// Puts a menu item in the on state with the diamond image (true) or the
+// check-mark image (false). A null item is left alone.
+void gSetMenuOnStateImage(QAction* item, bool diamond);
 
 } // namespace Globals

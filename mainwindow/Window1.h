@@ -53,6 +53,10 @@ public:
 
     // ---- application shell -------------------------------------------------
 
+    // ---- anniversaries (Window1Anniversaries.cpp) -------------------------------
+    // Writes pAnvsy to "anvsy" at shutdown (nothing when the list is empty).
+    void SaveAnvsy();
+
     // ---- documents: design record and data-set files (Window1Documents.cpp) --
     QString pFdata;                      // the design's data-set file; empty when it has none
     QString pFroot;                      // the data-set folder; may not exist yet

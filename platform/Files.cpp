@@ -42,6 +42,12 @@ bool setTypeAndCreator(const QString& path, const QByteArray& type, const QByteA
     return a && b;
 }
 
+bool setTypeCode(const QString& path, const QByteArray& type)
+{
+    const QByteArray native = QFile::encodeName(path);
+    return ::setxattr(native.constData(), kTypeAttr, type.constData(), type.size(), 0) == 0;
+}
+
 QByteArray typeCode(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);

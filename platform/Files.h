@@ -20,6 +20,8 @@ std::optional<QByteArray> readWholeFile(const QString& path);
 // the user namespace. File systems that refuse them are not reported: the
 // codes are a convenience, never required to read a file.
 bool setTypeAndCreator(const QString& path, const QByteArray& type, const QByteArray& creator);
+// Sets the type code alone, leaving any creator code as it is.
+bool setTypeCode(const QString& path, const QByteArray& type);
 // The four-character type code of a file, or an empty array when it has none.
 QByteArray typeCode(const QString& path);
 

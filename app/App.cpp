@@ -1,0 +1,216 @@
+#include "app/App.h"
+
+#include "app/Globals.h"
+#include "app/MenuBar1.h"
+#include "app/PreferenceFile.h"
+#include "mainwindow/Window1.h"
+#include "platform/DialogService.h"
+#include "platform/Folders.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+
+namespace {
+App* g_app = nullptr;
+}
+
+App::App()
+{
+    g_app = this;
+    m_menuBar = MenuBar1::instance();
+    AddMenuHandlers();
+    if (QCoreApplication* core = QCoreApplication::instance()) {
+        core->setApplicationVersion(shortVersion());
+        // The desktop may end the program without closing the window (a
+        // logout, a quit request): the shutdown saves still run, once.
+        connect(core, &QCoreApplication::aboutToQuit, this, [this] {
+            m_quitting = true;
+            CloseApp();
+        });
+    }
+}
+
+App::~App()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+App* App::instance()
+{
+    return g_app;
+}
+
+QString App::shortVersion()
+{
+    return QStringLiteral("3.2.0");
+}
+
+QString App::longVersion()
+{
+    return QStringLiteral("Vellorin ") + shortVersion();
+}
+
+MenuBar1* App::menuBar() const
+{
+    return m_menuBar ? m_menuBar.data() : MenuBar1::instance();
+}
+
+void App::AddMenuHandlers()
+{
+    MenuBar1* bar = menuBar();
+    bar->bind(QStringLiteral("FilePageSetup"), [this] { return _FilePageSetup_Action(); });
+    bar->bind(QStringLiteral("WinWindow1"), [this] { return _WinWindow1_Action(); });
+    connect(bar, &MenuBar1::enableMenuItems, this, &App::Event_EnableMenuItems);
+    Event_EnableMenuItems();
+}
+
+void App::Open()
+{
+    InitApp();
+}
+
+void App::InitApp()
+{
+    Globals::gChkOSVer();
+    InitVal();
+    InitColor();
+    InitMenu();
+    InitPref();
+    LoadPref();
+    LoadPrintSetup();
+}
+
+void App::InitVal()
+{
+    Globals::gPrintSetup = platform::Dictionary();
+    Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(QString()));
+    Globals::gSheetW = prefs::kAssumedSheetWidths;
+}
+
+void App::InitColor()
+{
+    prefs::initColor(Globals::gClr);
+}
+
+void App::InitMenu()
+{
+    if (!Globals::gTahoe)
+        return;
+    AddMenuItemIcon(menuBar()->item(QStringLiteral("ApplicationAbout")), QStringLiteral("info.circle"));
+}
+
+void App::AddMenuItemIcon(QAction* item, const QString& symbolName)
+{
+    if (!item)
+        return;
+    // System symbol names mapped to the desktop's icon theme; a name the
+    // theme does not know leaves the item without an image.
+    QString themeName;
+    if (symbolName == QLatin1String("info.circle"))
+        themeName = QStringLiteral("help-about");
+    const QIcon icon = QIcon::fromTheme(themeName);
+    if (icon.isNull())
+        return;
+    item->setIcon(icon);
+}
+
+void App::InitPref()
+{
+    prefs::initPref(Globals::gPref, Globals::gPrefS, Globals::gClr, Globals::gSheetW);
+}
+
+void App::LoadPref()
+{
+    const auto outcome = prefs::loadPrefFile(platform::preferencesSubfolder(), Globals::gPref,
+                                             Globals::gPrefS, Globals::gClr, Globals::gSheetW);
+    if (outcome == prefs::LoadOutcome::MissingFile)
+        platform::dialogs().message(nullptr, prefs::missingPrefMessage());
+}
+
+void App::SavePref()
+{
+    prefs::savePrefFile(platform::preferencesSubfolder(), Globals::gPref, Globals::gPrefS);
+}
+
+void App::CloseApp()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    // Each step tests its own condition; a failing step never stops the next.
+    SavePref();
+    if (m_window)
+        m_window->SaveAnvsy();
+    SavePrintSetup();
+    SaveFontList();
+}
+
+void App::SaveFontList()
+{
+    const QString folder = platform::preferencesSubfolder();
+    if (!QFileInfo(folder).isDir())
+        return;
+    // The font cache ("fontList3") is written here, replacing an older one,
+    // once the background font list is complete. The font list and its
+    // cache writer are not part of the program yet, so nothing is written.
+}
+
+void App::attachMainWindow(Window1* window)
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (!window)
+        return;
+    MenuBar1* bar = menuBar();
+    if (window->menuWidget() != bar)
+        window->setMenuBar(bar);
+    window->installEventFilter(this);
+    bar->runEnablingPass();
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Close) {
+        // Closing the main window ends the program: save first, then ask
+        // the framework to quit unless it is quitting already. The close is
+        // never refused.
+        CloseApp();
+        if (!m_quitting) {
+            m_quitting = true;
+            QCoreApplication::exit(0);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void App::Event_EnableMenuItems()
+{
+    if (QAction* a = menuBar()->item(QStringLiteral("FilePageSetup")))
+        a->setEnabled(true);
+}
+
+bool App::_FilePageSetup_Action()
+{
+    PrintSetup();
+    return true;
+}
+
+bool App::_WinWindow1_Action()
+{
+    if (!m_window)
+        return true;
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    return true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The application object: drives start-up and shutdown, owns the menu bar's
+// application-level commands and holds the one main window.
+//
+// main() creates it (after the QApplication), runs Open() to its end, and
+// only then creates and shows Window1 and hands it over with
+// attachMainWindow(). Shutdown (CloseApp) runs exactly once whichever way
+// the program ends: the main window closing, the quit shortcut, or the
+// desktop ending the session (aboutToQuit).
+
+#include <QObject>
+#include <QPointer>
+
+#include "mainwindow/Window1.h"
+#include <QString>
+
+class MenuBar1;
+class QAction;
+class QPrinter;
+
+class App : public QObject {
+    Q_OBJECT
+public:
+    App();
+    ~App() override;
+
+    // The one application object, or null before it exists.
+    static App* instance();
+
+    static QString shortVersion();  // "3.2.0"
+    static QString longVersion();   // "Vellorin 3.2.0"
+
+    MenuBar1* menuBar() const;
+
+    // The application's Open event: runs InitApp.
+    void Open();
+    // Start-up, in this order: OS flags, initial values, palette, menus,
+    // preference defaults, preference file, page setup.
+    void InitApp();
+    void InitVal();
+    void InitColor();
+    void InitMenu();
+    void InitPref();
+    void LoadPref();
+    void SavePref();
+
+    // The shutdown saves, in this order: preferences, anniversaries, page
+    // setup, font cache. Runs once; later calls do nothing.
+    void CloseApp();
+    bool hasClosed() const { return m_closed; }
+    void SaveFontList();
+
+    // The main window, created after Open() has finished. Attaching sets the
+    // shared menu bar on it and watches it so that closing it ends the
+    // program through CloseApp.
+    void attachMainWindow(Window1* window);
+    Window1* mainWindow() const { return m_window; }
+
+    // The application's enabling pass: FilePageSetup is always enabled.
+    void Event_EnableMenuItems();
+
+    // Gives a menu item a named symbol image where the desktop has one.
+    void AddMenuItemIcon(QAction* item, const QString& symbolName);
+
+    // ---- page setup (the printing code provides these) ----------------------
+    void PrintSetup();
+    void PrintSetupParam(QPrinter& printer);
+    void LoadPrintSetup();
+    void SavePrintSetup();
+
+    // ---- menu commands --------------------------------------------------------
+    bool _FilePageSetup_Action();
+    bool _WinWindow1_Action();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddMenuHandlers();
+
+    QPointer<MenuBar1> m_menuBar;
+    QPointer<Window1> m_window;
+    bool m_closed = false;
+    bool m_quitting = false;
+};

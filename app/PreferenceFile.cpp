@@ -1,0 +1,184 @@
+#include "app/PreferenceFile.h"
+
+#include "documents/FileTypes.h"
+#include "platform/BinaryStream.h"
+#include "platform/Cooperative.h"
+#include "platform/Files.h"
+#include "platform/Value.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+
+namespace prefs {
+
+namespace {
+
+constexpr int64_t rgb(int r, int g, int b) { return int64_t(r) * 65536 + int64_t(g) * 256 + b; }
+
+const QString kTag = QStringLiteral("pref2");
+const QString kOldTag = QStringLiteral("pref");
+const QString kFileName = QStringLiteral("pref");
+
+int32_t toInt32(int64_t v)
+{
+    // Only a damaged store holds values beyond 32 bits; keep the nearest one.
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// How many entries a count names, bounded to the store's 51 places.
+int boundedCount(int64_t count)
+{
+    return static_cast<int>(std::clamp<int64_t>(count, 0, 51));
+}
+
+} // namespace
+
+void initColor(Palette& clr)
+{
+    clr[11] = rgb(154, 154, 154);
+    clr[12] = rgb(191, 191, 191);
+    clr[14] = rgb(255, 100, 100);
+    clr[15] = rgb(154, 154, 221);
+    clr[23] = rgb(63, 191, 63);
+    clr[24] = rgb(255, 235, 255);
+}
+
+void initPref(IntPrefs& pref, TextPrefs& prefS, const Palette& clr, const SheetWidths& sheetW)
+{
+    pref[0] = 50;
+    for (int i = 1; i <= 9; ++i)
+        pref[i] = 0;
+    for (int i = 10; i <= 19; ++i)
+        pref[i] = 1;
+    pref[20] = clr[11];
+    pref[21] = clr[11];
+    pref[22] = clr[12];
+    pref[23] = clr[11];
+    pref[24] = clr[14];
+    pref[25] = clr[15];
+    pref[26] = clr[14];
+    pref[27] = clr[11];
+    pref[28] = clr[23];
+    pref[29] = clr[11];
+    pref[30] = clr[24];
+    for (int i = 31; i <= 39; ++i)
+        pref[i] = 0;
+    for (int i = 0; i < 4; ++i)
+        pref[40 + i] = sheetW[i];
+    pref[50] = 0;
+
+    prefS[0] = QStringLiteral("50");
+    prefS[1] = QStringLiteral("PICT:pict;pic;pct");
+    prefS[2] = QStringLiteral("JPEG:jpe;jpeg;jpg");
+    prefS[3] = QStringLiteral("GIFf:gif");
+    prefS[4] = QStringLiteral("PNGf:png");
+    prefS[5] = QStringLiteral("8BPS:psd");
+    prefS[6] = QStringLiteral("TIFF:jfx;tif;tiff");
+    prefS[7] = QString();
+    prefS[50] = QString();
+}
+
+QByteArray encodePref(const IntPrefs& pref, const TextPrefs& prefS)
+{
+    platform::BinaryWriter w;
+    w.writePString(kTag);
+    // Entry 0 says how many entries follow; a damaged value cannot make the
+    // writer go past index 50 or write a negative count.
+    const int n = boundedCount(pref[0] + 1);
+    w.writeInt32(n);
+    for (int i = 0; i < n; ++i) {
+        w.writeInt32(toInt32(pref[i]));
+        platform::yieldTurn();
+    }
+    const int m = boundedCount(platform::clampToInt64(platform::textToDouble(prefS[0]) + 1));
+    w.writeInt32(m);
+    for (int i = 0; i < m; ++i) {
+        w.writePString(prefS[i]);
+        platform::yieldTurn();
+    }
+    return w.data();
+}
+
+void decodePref(const QByteArray& bytes, IntPrefs& pref, TextPrefs& prefS,
+                const Palette& clr, const SheetWidths& sheetW)
+{
+    platform::BinaryReader r(bytes);
+    const QString tag = r.readPString().value_or(QString());
+    const bool oldLayout = tag == kOldTag;
+
+    if (const auto n = r.readInt32()) {
+        // Entries past index 50 have no place in the store; they are read
+        // and dropped so the text part after them is still found. The loop
+        // ends at the end of the data, whatever the count says.
+        for (int64_t i = 0; i < *n && !r.atEnd(); ++i) {
+            std::optional<int64_t> value;
+            if (oldLayout) {
+                if (const auto text = r.readPString())
+                    value = platform::clampToInt64(platform::textToDouble(*text));
+            } else if (const auto v = r.readInt32()) {
+                value = *v;
+            }
+            if (!value)
+                break;
+            if (i <= 50)
+                pref[static_cast<size_t>(i)] = *value;
+            platform::yieldTurn();
+        }
+    }
+
+    if (const auto m = r.readInt32()) {
+        for (int64_t i = 0; i < *m && !r.atEnd(); ++i) {
+            const auto text = r.readPString();
+            if (!text)
+                break;
+            if (i <= 50)
+                prefS[static_cast<size_t>(i)] = *text;
+            platform::yieldTurn();
+        }
+    }
+
+    if (pref[40] == 0) {
+        for (int i = 0; i < 4; ++i)
+            pref[40 + i] = sheetW[i];
+    }
+    if (oldLayout) {
+        pref[28] = clr[23];
+        pref[29] = clr[11];
+        pref[30] = clr[24];
+    }
+}
+
+LoadOutcome loadPrefFile(const QString& folder, IntPrefs& pref, TextPrefs& prefS,
+                         const Palette& clr, const SheetWidths& sheetW)
+{
+    if (!QFileInfo(folder).isDir()) {
+        QDir().mkpath(folder);
+        return LoadOutcome::CreatedFolder;
+    }
+    const QString path = QDir(folder).filePath(kFileName);
+    if (!QFileInfo::exists(path))
+        return LoadOutcome::MissingFile;
+    const auto bytes = platform::readWholeFile(path);
+    if (!bytes)
+        return LoadOutcome::Unreadable;
+    decodePref(*bytes, pref, prefS, clr, sheetW);
+    return LoadOutcome::Loaded;
+}
+
+bool savePrefFile(const QString& folder, const IntPrefs& pref, const TextPrefs& prefS)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    return documents::writeNewPrefFile(QDir(folder).filePath(kFileName), encodePref(pref, prefS));
+}
+
+QString missingPrefMessage()
+{
+    return QStringLiteral("初期設定ファイルがありません。デフォルトの設定で起動します。");
+}
+
+} // namespace prefs

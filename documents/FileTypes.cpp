@@ -1,0 +1,57 @@
+#include "documents/FileTypes.h"
+
+#include "platform/Files.h"
+
+
+namespace documents {
+
+const QList<FileType>& fileTypes()
+{
+    static const QList<FileType> table{
+        {QStringLiteral("text"), QString(), "TEXT", "R*ch"},
+        {QStringLiteral("image/gif"), QStringLiteral(".gif"), "GIFf", "prvw"},
+        {QStringLiteral("image/jpeg"), QStringLiteral(".jfif;.jpe;.jpeg;.jpg"), "JPEG", "prvw"},
+        {QStringLiteral("image/png"), QStringLiteral(".png"), "PNGf", "prvw"},
+        {QStringLiteral("image/tiff"), QStringLiteral(".jfx;.tif;.tiff"), "TIFF", "????"},
+        {QStringLiteral("image/x-macpict"), QStringLiteral(".pict"), "PICT", "text"},
+        {QStringLiteral("prefFile"), QString(), "pref", "qWvz"},
+    };
+    return table;
+}
+
+const FileType& prefFileType()
+{
+    return fileTypes().constLast();
+}
+
+bool writeNewPrefFile(const QString& path, const QByteArray& bytes)
+{
+    if (!platform::replaceFile(path, bytes))
+        return false;
+    const FileType& t = prefFileType();
+    platform::setTypeAndCreator(path, t.typeCode, t.creatorCode);
+    return true;
+}
+
+} // namespace documents
+
+namespace FolderItemEx {
+
+QString gGetType(const QString& path)
+{
+    return QString::fromLatin1(platform::typeCode(path));
+}
+
+void gSetType(const QString& path, const QString& code)
+{
+    platform::setTypeCode(path, code.toLatin1().left(4));
+}
+
+QString gAbsPosix(const QString& oldStylePath)
+{
+    QString native = oldStylePath;
+    native.replace(QLatin1Char(':'), QLatin1Char('/'));
+    return QStringLiteral("/Volumes/") + native;
+}
+
+} // namespace FolderItemEx

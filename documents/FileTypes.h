@@ -1,0 +1,46 @@
+#pragma once
+// The file types the program knows, and the type codes of its own files.
+//
+// The four binary files the program writes ("pref", "printSetup", "anvsy"
+// and the data sets) are all of the type prefFile: type code 'pref',
+// creator code 'qWvz'. Here the codes are extended attributes of the file
+// (platform/Files.h); a file system that refuses them is not reported, and
+// the data-set list also recognises data sets by their content.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace documents {
+
+struct FileType {
+    QString name;
+    QString extensions; // each with its dot, separated by ";"; empty for none
+    QByteArray typeCode;
+    QByteArray creatorCode;
+};
+
+// The seven registered types, in registration order.
+const QList<FileType>& fileTypes();
+// The type of the program's own binary files.
+const FileType& prefFileType();
+
+// Writes a complete new file of type prefFile at path (replacing an existing
+// one only once the new one is complete) and gives it the type and creator
+// codes. False when the file could not be created or written.
+bool writeNewPrefFile(const QString& path, const QByteArray& bytes);
+
+} // namespace documents
+
+namespace FolderItemEx {
+
+// The file's four-character type code, or "" when it has none (or does not exist).
+QString gGetType(const QString& path);
+// Sets the file's type code from the first four bytes of code; a refusal
+// by the file system is not reported.
+void gSetType(const QString& path, const QString& code);
+// An old-style absolute path (volume:folder:file) as a native path:
+// every ":" becomes "/" and "/Volumes/" goes in front. Nothing else changes.
+QString gAbsPosix(const QString& oldStylePath);
+
+} // namespace FolderItemEx
