@@ -185,7 +185,8 @@ bool App::eventFilter(QObject* watched, QEvent* event)
         CloseApp();
         if (!m_quitting) {
             m_quitting = true;
-            QCoreApplication::exit(0);
+            // quit() is exit code 0; outside a running event loop it does nothing.
+            QCoreApplication::quit();
         }
     }
     return QObject::eventFilter(watched, event);

@@ -177,10 +177,9 @@ void MenuBar1::Untitled0()
     auto* sc = new QShortcut(quit->shortcut(), this);
     sc->setObjectName(QStringLiteral("FileQuitShortcut"));
     sc->setContext(Qt::WindowShortcut);
-    connect(sc, &QShortcut::activated, quit, [quit] {
-        if (quit->isEnabled())
-            emit quit->triggered(false);
-    });
+    // Qt counts an invisible action as disabled, so the shortcut raises the
+    // item's signal itself.
+    connect(sc, &QShortcut::activated, quit, [quit] { emit quit->triggered(false); });
     m_hiddenShortcuts.append(sc);
 }
 

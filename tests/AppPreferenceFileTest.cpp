@@ -1,0 +1,310 @@
+// The preference store's defaults and the "pref" file: the exact bytes of a
+// first start, the reading rules (old decimal layout, repairs) and damaged
+// files that must neither crash nor read past their end.
+#include "PrefBytes.h"
+
+#include "app/App.h"
+#include "app/Globals.h"
+#include "app/PreferenceFile.h"
+#include "platform/DialogService.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace prefbytes;
+
+namespace {
+
+struct Store {
+    prefs::IntPrefs pref{};
+    prefs::TextPrefs prefS{};
+    prefs::Palette clr{};
+    prefs::SheetWidths sheetW = prefs::kAssumedSheetWidths;
+
+    Store()
+    {
+        prefs::initColor(clr);
+        prefs::initPref(pref, prefS, clr, sheetW);
+    }
+    void decode(const QByteArray& bytes) { prefs::decodePref(bytes, pref, prefS, clr, sheetW); }
+};
+
+void expectDefaultIntegers(const prefs::IntPrefs& pref, int from, int to)
+{
+    const auto d = defaultIntegers();
+    for (int i = from; i <= to; ++i)
+        EXPECT_EQ(pref[i], d[i]) << "entry " << i;
+}
+
+} // namespace
+
+TEST(PrefDefaults, FirstStartFileIsTheDocumentedDefaults)
+{
+    Store s;
+    const QByteArray bytes = prefs::encodePref(s.pref, s.prefS);
+    EXPECT_EQ(bytes.size(), 346);
+    EXPECT_EQ(bytes, defaultPrefFile());
+    // The defaults table itself: entries 44-49 are never set and stay 0.
+    expectDefaultIntegers(s.pref, 0, 50);
+    const auto texts = defaultTexts();
+    for (int i = 0; i <= 50; ++i)
+        EXPECT_EQ(s.prefS[i], texts[i]) << "text " << i;
+}
+
+TEST(PrefDefaults, SaveAndLoadGiveBackEveryEntry)
+{
+    Store a;
+    for (int i = 1; i <= 50; ++i) {
+        a.pref[i] = i * 1000 - 7;
+        a.prefS[i] = QStringLiteral("テキスト%1").arg(i);
+    }
+    a.pref[40] = 905;
+    Store b;
+    b.decode(prefs::encodePref(a.pref, a.prefS));
+    EXPECT_EQ(b.pref, a.pref);
+    EXPECT_EQ(b.prefS, a.prefS);
+}
+
+// Each case: the file's bytes and a check of what the store holds after
+// reading them over the defaults.
+struct PrefCase {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    std::function<void(const Store&)> check;
+};
+
+TEST(PrefReading, TableOfFiles)
+{
+    const QList<PrefCase> cases{
+        {"empty file keeps every default",
+         [] { return QByteArray(); },
+         [](const Store& s) {
+             expectDefaultIntegers(s.pref, 0, 50);
+             EXPECT_EQ(s.prefS[1], QStringLiteral("PICT:pict;pic;pct"));
+         }},
+        {"tag cut in the middle",
+         [] { return QByteArray("\x05pr", 3); },
+         [](const Store& s) { expectDefaultIntegers(s.pref, 0, 50); }},
+        {"short file: three integers of 51, then the end",
+         [] { return pstr("pref2") + be32(51) + be32(50) + be32(7) + be32(8) + QByteArray("\x00\x00", 2); },
+         [](const Store& s) {
+             EXPECT_EQ(s.pref[1], 7);
+             EXPECT_EQ(s.pref[2], 8);
+             expectDefaultIntegers(s.pref, 3, 50);
+             EXPECT_EQ(s.prefS[0], QStringLiteral("50"));
+         }},
+        {"huge count: reads what is there, then stops at the end",
+         [] { return pstr("pref2") + be32(0x7FFFFFFF) + be32(50) + be32(1); },
+         [](const Store& s) {
+             EXPECT_EQ(s.pref[1], 1);
+             expectDefaultIntegers(s.pref, 2, 50);
+             EXPECT_EQ(s.prefS[1], QStringLiteral("PICT:pict;pic;pct"));
+         }},
+        {"negative count reads no integers; the texts still follow",
+         [] { return pstr("pref2") + be32(-5) + be32(2) + pstr("7") + pstr("x"); },
+         [](const Store& s) {
+             expectDefaultIntegers(s.pref, 0, 50);
+             EXPECT_EQ(s.prefS[0], QStringLiteral("7"));
+             EXPECT_EQ(s.prefS[1], QStringLiteral("x"));
+             EXPECT_EQ(s.prefS[2], QStringLiteral("JPEG:jpe;jpeg;jpg"));
+         }},
+        {"count above the store: entries past 50 are dropped, texts still read",
+         [] {
+             QByteArray b = pstr("pref2") + be32(60);
+             for (int i = 0; i < 60; ++i)
+                 b += be32(i == 0 ? 50 : 100 + i);
+             return b + be32(1) + pstr("55");
+         },
+         [](const Store& s) {
+             EXPECT_EQ(s.pref[1], 101);
+             EXPECT_EQ(s.pref[50], 150);
+             EXPECT_EQ(s.prefS[0], QStringLiteral("55"));
+         }},
+        {"text count larger than the texts; a length byte past the end",
+         [] { return pstr("pref2") + be32(0) + be32(51) + pstr("9") + QByteArray("\x20" "abc", 4); },
+         [](const Store& s) {
+             EXPECT_EQ(s.prefS[0], QStringLiteral("9"));
+             EXPECT_EQ(s.prefS[1], QStringLiteral("PICT:pict;pic;pct"));
+         }},
+        {"old tag: decimal texts truncated toward zero, junk gives 0",
+         [] { return pstr("pref") + be32(5) + pstr("50") + pstr("12.7") + pstr("-3.9") + pstr("abc") + pstr(""); },
+         [](const Store& s) {
+             EXPECT_EQ(s.pref[0], 50);
+             EXPECT_EQ(s.pref[1], 12);
+             EXPECT_EQ(s.pref[2], -3);
+             EXPECT_EQ(s.pref[3], 0);
+             EXPECT_EQ(s.pref[4], 0);
+         }},
+        {"old tag: anniversary colours reset whatever the file held",
+         [] {
+             QByteArray b = pstr("pref") + be32(44);
+             for (int i = 0; i < 44; ++i)
+                 b += pstr(QString::number(i == 0 ? 50 : (i >= 40 ? 1000 + i : 7)));
+             return b;
+         },
+         [](const Store& s) {
+             EXPECT_EQ(s.pref[27], 7);
+             EXPECT_EQ(s.pref[28], 0x3FBF3F);
+             EXPECT_EQ(s.pref[29], 0x9A9A9A);
+             EXPECT_EQ(s.pref[30], 0xFFEBFF);
+             EXPECT_EQ(s.pref[41], 1041);
+         }},
+        {"new tag: anniversary colours are kept",
+         [] {
+             QByteArray b = pstr("pref2") + be32(31);
+             for (int i = 0; i < 31; ++i)
+                 b += be32(i == 0 ? 50 : 7);
+             return b;
+         },
+         [](const Store& s) {
+             EXPECT_EQ(s.pref[28], 7);
+             EXPECT_EQ(s.pref[30], 7);
+         }},
+        {"index 40 at 0 brings back all four assumed widths",
+         [] {
+             QByteArray b = pstr("pref2") + be32(44);
+             for (int i = 0; i < 44; ++i)
+                 b += be32(i == 0 ? 50 : (i >= 40 ? (i == 40 ? 0 : 5) : 1));
+             return b;
+         },
+         [](const Store& s) {
+             EXPECT_EQ(s.pref[40], 900);
+             EXPECT_EQ(s.pref[41], 1300);
+             EXPECT_EQ(s.pref[42], 1190);
+             EXPECT_EQ(s.pref[43], 1200);
+         }},
+        {"index 40 not 0 keeps 41-43 as they are, 0 included",
+         [] {
+             QByteArray b = pstr("pref2") + be32(44);
+             for (int i = 0; i < 44; ++i)
+                 b += be32(i == 0 ? 50 : (i == 40 ? 905 : (i > 40 ? 0 : 1)));
+             return b;
+         },
+         [](const Store& s) {
+             EXPECT_EQ(s.pref[40], 905);
+             EXPECT_EQ(s.pref[41], 0);
+             EXPECT_EQ(s.pref[43], 0);
+         }},
+        {"empty tag reads 32-bit integers",
+         [] { return pstr("") + be32(2) + be32(50) + be32(0x01020304); },
+         [](const Store& s) { EXPECT_EQ(s.pref[1], 0x01020304); }},
+        {"unknown tag reads 32-bit integers",
+         [] { return pstr("prefX") + be32(2) + be32(50) + be32(-2); },
+         [](const Store& s) { EXPECT_EQ(s.pref[1], -2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store s;
+        s.decode(c.bytes());
+        c.check(s);
+    }
+}
+
+TEST(PrefReading, DamagedEntryZeroNeverMakesTheSaveGoPastTheStore)
+{
+    for (int64_t entry0 : {int64_t(1000), int64_t(-5), int64_t(20)}) {
+        SCOPED_TRACE(entry0);
+        Store s;
+        s.pref[0] = entry0;
+        s.prefS[0] = QStringLiteral("12.7");
+        const QByteArray bytes = prefs::encodePref(s.pref, s.prefS);
+        const int n = entry0 > 50 ? 51 : (entry0 < 0 ? 0 : int(entry0) + 1);
+        QByteArray expected = pstr("pref2") + be32(n);
+        for (int i = 0; i < n; ++i)
+            expected += be32(s.pref[i]);
+        // "12.7" + 1 truncated: 13 texts.
+        expected += be32(13);
+        for (int i = 0; i < 13; ++i)
+            expected += pstr(s.prefS[i]);
+        EXPECT_EQ(bytes, expected);
+    }
+}
+
+// ---- the file on disk, through the application object -------------------
+
+class PrefFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = Globals::gPref;
+        savedS = Globals::gPrefS;
+        QDir(platform::preferencesSubfolder()).removeRecursively();
+    }
+    void TearDown() override
+    {
+        QDir(platform::preferencesSubfolder()).removeRecursively();
+        Globals::gPref = saved;
+        Globals::gPrefS = savedS;
+    }
+    QString prefPath() const { return QDir(platform::preferencesSubfolder()).filePath(QStringLiteral("pref")); }
+
+    prefs::IntPrefs saved;
+    prefs::TextPrefs savedS;
+};
+
+TEST_F(PrefFileOnDisk, FirstStartCreatesTheSubfolderSilentlyAndQuitWritesTheDefaults)
+{
+    platform::ScopedScriptedDialogs dialogs;
+    {
+        App app;
+        app.Open();
+        EXPECT_TRUE(QDir(platform::preferencesSubfolder()).exists());
+        EXPECT_TRUE(dialogs->shown.empty());
+        app.CloseApp();
+    }
+    QFile f(prefPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), defaultPrefFile());
+    // The type code is a convenience; where the file system keeps it, it is 'pref'.
+    const QByteArray type = platform::typeCode(prefPath());
+    if (!type.isEmpty())
+        EXPECT_EQ(type, QByteArray("pref"));
+}
+
+TEST_F(PrefFileOnDisk, SubfolderWithoutFileShowsThePlainMessageAndKeepsDefaults)
+{
+    ASSERT_TRUE(QDir().mkpath(platform::preferencesSubfolder()));
+    platform::ScopedScriptedDialogs dialogs;
+    App app;
+    app.Open();
+    const auto messages = dialogs->shownOf(platform::ShownDialog::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("初期設定ファイルがありません。デフォルトの設定で起動します。"));
+    EXPECT_EQ(messages[0].parent, nullptr);
+    EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Alert).empty());
+    EXPECT_EQ(dialogs->beeps, 0);
+    expectDefaultIntegers(Globals::gPref, 0, 50);
+}
+
+TEST_F(PrefFileOnDisk, AStoredFileIsLoadedOverTheDefaults)
+{
+    ASSERT_TRUE(QDir().mkpath(platform::preferencesSubfolder()));
+    ASSERT_TRUE(platform::replaceFile(prefPath(), pstr("pref2") + be32(12) + be32(50) + be32(0) + be32(0)
+                                                      + be32(1) + be32(1) + be32(1) + be32(2) + be32(0) + be32(0)
+                                                      + be32(0) + be32(0) + be32(0)));
+    platform::ScopedScriptedDialogs dialogs;
+    App app;
+    app.Open();
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_EQ(Globals::gPref[3], 1);
+    EXPECT_EQ(Globals::gPref[5], 1);
+    EXPECT_EQ(Globals::gPref[6], 2);
+    EXPECT_EQ(Globals::gPref[10], 0);
+    EXPECT_EQ(Globals::gPref[11], 0);
+    EXPECT_EQ(Globals::gPref[12], 1); // beyond the file: default
+    EXPECT_EQ(Globals::gPref[40], 900);
+}
+
+TEST_F(PrefFileOnDisk, NoSubfolderAtQuitWritesNothing)
+{
+    Globals::gPref[0] = 50;
+    EXPECT_FALSE(prefs::savePrefFile(platform::preferencesSubfolder(), Globals::gPref, Globals::gPrefS));
+    EXPECT_FALSE(QDir(platform::preferencesSubfolder()).exists());
+}
