@@ -36,8 +36,8 @@ App::App()
 
 App::~App()
 {
-    if (m_window)
-        m_window->removeEventFilter(this);
+    if (m_windowGuard)
+        m_windowGuard->removeEventFilter(this);
     if (g_app == this)
         g_app = nullptr;
 }
@@ -146,8 +146,8 @@ void App::CloseApp()
     m_closed = true;
     // Each step tests its own condition; a failing step never stops the next.
     SavePref();
-    if (m_window)
-        m_window->SaveAnvsy();
+    if (Window1* window = mainWindow())
+        window->SaveAnvsy();
     SavePrintSetup();
     SaveFontList();
 }
@@ -164,9 +164,10 @@ void App::SaveFontList()
 
 void App::attachMainWindow(Window1* window)
 {
-    if (m_window)
-        m_window->removeEventFilter(this);
+    if (m_windowGuard)
+        m_windowGuard->removeEventFilter(this);
     m_window = window;
+    m_windowGuard = window;
     if (!window)
         return;
     MenuBar1* bar = menuBar();
@@ -178,7 +179,7 @@ void App::attachMainWindow(Window1* window)
 
 bool App::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Close) {
+    if (event->type() == QEvent::Close && m_windowGuard && watched == m_windowGuard.data()) {
         // Closing the main window ends the program: save first, then ask
         // the framework to quit unless it is quitting already. The close is
         // never refused.
@@ -206,12 +207,13 @@ bool App::_FilePageSetup_Action()
 
 bool App::_WinWindow1_Action()
 {
-    if (!m_window)
+    Window1* window = mainWindow();
+    if (!window)
         return true;
-    if (m_window->isMinimized())
-        m_window->showNormal();
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
     return true;
 }

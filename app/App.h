@@ -54,7 +54,7 @@ public:
     // shared menu bar on it and watches it so that closing it ends the
     // program through CloseApp.
     void attachMainWindow(Window1* window);
-    Window1* mainWindow() const { return m_window; }
+    Window1* mainWindow() const { return m_windowGuard ? m_window : nullptr; }
 
     // The application's enabling pass: FilePageSetup is always enabled.
     void Event_EnableMenuItems();
@@ -79,7 +79,10 @@ private:
     void AddMenuHandlers();
 
     QPointer<MenuBar1> m_menuBar;
-    QPointer<Window1> m_window;
+    // The guard is a plain widget pointer so that checks made while the
+    // window is being destroyed never treat it as a Window1 any more.
+    QPointer<QWidget> m_windowGuard;
+    Window1* m_window = nullptr;
     bool m_closed = false;
     bool m_quitting = false;
 };
