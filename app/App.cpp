@@ -6,6 +6,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
+#include "storage/FontList.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -157,9 +158,12 @@ void App::SaveFontList()
     const QString folder = platform::preferencesSubfolder();
     if (!QFileInfo(folder).isDir())
         return;
-    // The font cache ("fontList3") is written here, replacing an older one,
-    // once the background font list is complete. The font list and its
-    // cache writer are not part of the program yet, so nothing is written.
+    // A list still being built is never written.
+    if (!FontList::gFontDidEnd.load(std::memory_order_acquire))
+        return;
+    // The font cache ("fontList3") is written here, replacing an older one.
+    // Its keyed-archive writer is not part of the program yet, so nothing
+    // is written: every start enumerates the fonts afresh.
 }
 
 void App::attachMainWindow(Window1* window)
