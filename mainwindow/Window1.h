@@ -95,6 +95,15 @@ public:
     // Saves the start month's page as a JPEG picture (File > 画像書き出し...).
     void ExportCanvas1();
 
+    // cell layers: fills, mini calendars, day cells (Window1Cells.cpp)
+    void DrawCalDaysBack(QPainter& g, int64_t left, int64_t top, double pageScale, int64_t year, int64_t month) const;
+    void DrawCal2Fillrect(QPainter& g, int64_t left, int64_t top, double pageScale, int64_t row, int64_t col) const;
+    void DrawCalMini(QPainter& g, bool isPrev, int64_t left, int64_t top, double pageScale, int64_t year,
+                     int64_t month) const;
+    std::array<QString, 7> DrawCalDowSmall() const;
+    void DrawCalMiniDays(QPainter& g, int64_t left, int64_t top, double pageScale, int64_t year, int64_t month) const;
+    void DrawCalDays(QPainter& g, int64_t left, int64_t top, double pageScale, int64_t year, int64_t month) const;
+
     // ---- printing and export -------------------------------------------------
 
     // ---- window layout, lifecycle and commands ----------------------------------

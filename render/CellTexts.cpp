@@ -1,0 +1,46 @@
+// The two texts a day cell can carry besides its number: the anniversary
+// text hanging under the number and the holiday name on the cell's bottom line.
+#include "render/DayCellPass.h"
+
+#include "app/Globals.h"
+#include "render/PageText.h"
+
+namespace render {
+
+void drawAnniversaryTextStep(DayCellPass& pass, int64_t row, int64_t col)
+{
+    rules::CellState& cell = pass.walk.state;
+    if (cell.dayKind <= rules::kAnniversaryMark)
+        return;
+    const documents::DesignRecord& d = pass.in.design;
+    if (d.integer(QStringLiteral("annName")) > 1) {
+        const double s = pass.textSize(QStringLiteral("annFsize"));
+        // The text hangs from the cell's top line, below a number of the
+        // design's day size; each further text of the cell goes one line lower.
+        const double f = double(d.integer(QStringLiteral("dayFsize")));
+        const double x = pass.target.x(double(pass.in.dowLine[col] + 2));
+        const double y = pass.target.y(double(pass.in.weekLine[row] + 9) + f)
+                         + s * double(pass.cellLineCount[row][col]) * 1.2;
+        drawPageText(pass.target.g, d.text(QStringLiteral("annFont")), s,
+                     Globals::gClrItoC(d.integer(QStringLiteral("annColor"))), x, y, cell.anniversaryText);
+        pass.cellLineCount[row][col] += 1;
+    }
+    // Also with colour-only anniversaries: a holiday with an anniversary
+    // still gets its name, and a substitute holiday after it is a plain holiday.
+    cell.dayKind -= rules::kAnniversaryMark;
+}
+
+void drawHolidayNameStep(DayCellPass& pass, int64_t row, int64_t col)
+{
+    const rules::CellState& cell = pass.walk.state;
+    const documents::DesignRecord& d = pass.in.design;
+    if (cell.dayKind != rules::kHoliday || d.integer(QStringLiteral("holName")) != 2)
+        return;
+    const double s = pass.textSize(QStringLiteral("holFsize"));
+    const double x = pass.target.x(double(pass.in.dowLine[col] + 2));
+    const double y = pass.target.y(double(pass.in.weekLine[row + 1] - 2));
+    drawPageText(pass.target.g, d.text(QStringLiteral("holFont")), s,
+                 Globals::gClrItoC(d.integer(QStringLiteral("holColor"))), x, y, cell.holidayName);
+}
+
+} // namespace render

@@ -1,0 +1,135 @@
+// Days that do not fit the five week rows (31 days from the sixth or
+// seventh column, 30 from the seventh). They continue the grid in columns 0
+// and 1 of an imagined sixth row and are written into existing cells: after
+// a slash beside the day one week earlier ("23/30"), or into the empty cell
+// of the first week.
+#include "render/DayCellPass.h"
+
+#include "app/Globals.h"
+#include "platform/Cooperative.h"
+#include "render/PageLayers.h"
+#include "render/PageText.h"
+#include "rules/DateMath.h"
+
+namespace render {
+
+namespace {
+
+constexpr int64_t kBesideLastWeek = 0;
+constexpr int64_t kIntoFirstWeek = 1;
+constexpr int64_t kLastRow = kGridRows - 1;
+// The first cell after the grid.
+constexpr int64_t kCellAfterGrid = kGridRows * kGridColumns;
+
+// Overflow day i (1 or 2) exists while it is not past the month's last day.
+// The bound is taken anew before every day, as the last loop may move the
+// walk's day on. It never reaches past the table columns.
+bool hasOverflowDay(const DayCellPass& pass, int64_t i)
+{
+    return i <= pass.walk.dayCount - pass.walk.state.day && i <= kGridColumns;
+}
+
+void drawNumbers(DayCellPass& pass)
+{
+    const documents::DesignRecord& d = pass.in.design;
+    rules::CellState& cell = pass.walk.state;
+    const int64_t lastShown = cell.day;
+    for (int64_t i = 1; hasOverflowDay(pass, i); ++i) {
+        const int64_t day = lastShown + i;
+        const int64_t column = i - 1;
+        const double s = pass.textSize(QStringLiteral("dayFsize"));
+        cell.anniversaryText = rules::anniversaryTextOf(pass.walk.year, pass.walk.month, day, pass.in.anniversaries);
+
+        QString key = QStringLiteral("dayColorN");
+        if (d.integer(QStringLiteral("annName")) > 0 && !cell.anniversaryText.isEmpty())
+            key = QStringLiteral("dayColorA");
+        else if (column == rules::sundayColumn(d.integer(QStringLiteral("dow1st"))))
+            key = QStringLiteral("dayColorS");
+
+        // The first overflow day follows the last grid cell: when that was a
+        // Sunday holiday, it is the substitute holiday. Only the Sunday flag
+        // of this look-up is kept.
+        rules::CellState scratch = cell;
+        pass.walk.resolve(kCellAfterGrid + i, scratch);
+        cell.sundayHoliday = scratch.sundayHoliday;
+        if (cell.sundayHoliday)
+            key = QStringLiteral("dayColorH");
+        const QColor colour = Globals::gClrItoC(d.integer(key));
+        const QString font = d.text(QStringLiteral("dayFont"));
+
+        const int64_t extra = d.integer(QStringLiteral("extra"));
+        if (extra == kBesideLastWeek) {
+            // The slash starts where the number of the cell's own day ends,
+            // measured at the design size so every output places it alike.
+            const int64_t w = stringWidthPoints(QString::number(day - 7), font, d.integer(QStringLiteral("dayFsize")));
+            const double x = pass.target.x(double(pass.in.dowLine[column] + 3) + double(w));
+            const double y = pass.target.y(double(pass.in.weekLine[kLastRow] + 3)) + s * 0.8;
+            drawPageText(pass.target.g, font, s, colour, x, y, QLatin1Char('/') + QString::number(day));
+        } else if (extra == kIntoFirstWeek) {
+            const double x = pass.target.x(double(pass.in.dowLine[column] + 3));
+            const double y = pass.target.y(double(pass.in.weekLine[0] + 3)) + s * 0.8;
+            drawPageText(pass.target.g, font, s, colour, x, y, QString::number(day));
+        }
+        platform::yieldTurn();
+    }
+}
+
+void drawAnniversaryTexts(DayCellPass& pass)
+{
+    const documents::DesignRecord& d = pass.in.design;
+    rules::CellState& cell = pass.walk.state;
+    const int64_t lastShown = cell.day;
+    for (int64_t i = 1; hasOverflowDay(pass, i); ++i) {
+        const int64_t column = i - 1;
+        cell.anniversaryText =
+            rules::anniversaryTextOf(pass.walk.year, pass.walk.month, lastShown + i, pass.in.anniversaries);
+        const int64_t extra = d.integer(QStringLiteral("extra"));
+        const int64_t row = extra == kBesideLastWeek ? kLastRow : extra == kIntoFirstWeek ? 0 : -1;
+        if (!cell.anniversaryText.isEmpty() && d.integer(QStringLiteral("annName")) > 1 && row >= 0) {
+            const double s = pass.textSize(QStringLiteral("annFsize"));
+            const double f = double(d.integer(QStringLiteral("dayFsize")));
+            // Below the text that the cell's own day may already carry.
+            const double x = pass.target.x(double(pass.in.dowLine[column] + 2));
+            const double y = pass.target.y(double(pass.in.weekLine[row] + 9) + f)
+                             + s * double(pass.cellLineCount[row][column]) * 1.2;
+            drawPageText(pass.target.g, d.text(QStringLiteral("annFont")), s,
+                         Globals::gClrItoC(d.integer(QStringLiteral("annColor"))), x, y, cell.anniversaryText);
+            pass.cellLineCount[row][column] += 1;
+        }
+        platform::yieldTurn();
+    }
+}
+
+void drawSubstituteName(DayCellPass& pass)
+{
+    const documents::DesignRecord& d = pass.in.design;
+    for (int64_t i = 1; hasOverflowDay(pass, i); ++i) {
+        pass.walk.resolve(kCellAfterGrid + i, pass.walk.state);
+        // Holiday names, this one included, are written only when the
+        // design shows names; with colours only the number's colour tells.
+        if (pass.walk.state.sundayHoliday && d.integer(QStringLiteral("holName")) == 2) {
+            const int64_t extra = d.integer(QStringLiteral("extra"));
+            const int64_t line = extra == kBesideLastWeek ? kGridRows : extra == kIntoFirstWeek ? 1 : -1;
+            if (line >= 0) {
+                const double s = pass.textSize(QStringLiteral("holFsize"));
+                const double x = pass.target.x(double(pass.in.dowLine[0] + 2));
+                const double y = pass.target.y(double(pass.in.weekLine[line] - 2));
+                drawPageText(pass.target.g, d.text(QStringLiteral("holFont")), s,
+                             Globals::gClrItoC(d.integer(QStringLiteral("holColor"))), x, y,
+                             substituteHolidayName());
+            }
+        }
+        platform::yieldTurn();
+    }
+}
+
+} // namespace
+
+void drawOverflowDays(DayCellPass& pass)
+{
+    drawNumbers(pass);
+    drawAnniversaryTexts(pass);
+    drawSubstituteName(pass);
+}
+
+} // namespace render
