@@ -22,6 +22,7 @@
 #include <QList>
 #include <QPainter>
 
+#include <cmath>
 #include <vector>
 
 namespace testsupport {
@@ -75,6 +76,11 @@ public:
             m_transform = state.transform();
     }
 
+    // One drawText call reaches the engine as one item per script run
+    // ("文化の日" as "文化", "の", "日"); a run that continues the previous
+    // text on its baseline, in the same colour and font, is joined to it.
+    // Two separate texts that happen to abut stay apart unless their scripts
+    // differ at the seam, which the runs of a single call always do.
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
         RecordedOp op;
@@ -85,6 +91,19 @@ public:
         op.family = f.family();
         op.textSize = f.pixelSize() > 0 ? double(f.pixelSize()) : f.pointSizeF() * dpi / 72.0;
         op.colour = m_pen.color();
+        const QPointF end = m_transform.map(QPointF(p.x() + item.width(), p.y()));
+        if (!ops.empty() && !op.text.isEmpty()) {
+            RecordedOp& last = ops.back();
+            if (last.kind == RecordedOp::Text && !last.text.isEmpty() && last.pos.y() == op.pos.y()
+                && std::abs(op.pos.x() - m_lastTextEnd.x()) < 1e-3 && last.colour == op.colour
+                && last.family == op.family && last.textSize == op.textSize
+                && last.text.back().script() != op.text.front().script()) {
+                last.text += op.text;
+                m_lastTextEnd = end;
+                return;
+            }
+        }
+        m_lastTextEnd = end;
         ops.push_back(op);
     }
 
@@ -171,11 +190,13 @@ private:
     QFont m_font;
     QPainter::RenderHints m_hints;
     QTransform m_transform;
+    QPointF m_lastTextEnd;
 };
 
 class RecordingPaintDevice : public QPaintDevice {
 public:
-    RecordingPaintDevice(int width, int height, double dpi = 72.0) : m_width(width), m_height(height)
+    explicit RecordingPaintDevice(int width = 2000, int height = 2000, double dpi = 72.0)
+        : m_width(width), m_height(height)
     {
         m_engine.dpi = dpi;
     }
@@ -193,6 +214,18 @@ public:
         return out;
     }
     void clear() { m_engine.ops.clear(); }
+
+    std::vector<RecordedOp> texts() const { return opsOf(RecordedOp::Text); }
+    std::vector<RecordedOp> rects() const { return opsOf(RecordedOp::Rect); }
+    // The texts whose content is exactly `text`, in drawing order.
+    std::vector<RecordedOp> textsNamed(const QString& text) const
+    {
+        std::vector<RecordedOp> out;
+        for (const RecordedOp& op : m_engine.ops)
+            if (op.kind == RecordedOp::Text && op.text == text)
+                out.push_back(op);
+        return out;
+    }
 
 protected:
     int metric(PaintDeviceMetric m) const override
