@@ -25,8 +25,7 @@ std::vector<QRectF> fills(const PageFixture& f, int64_t year, int64_t month, int
     }
     std::vector<QRectF> out;
     for (const auto& r : dev.rects()) {
-        EXPECT_TRUE(r.filled);
-        EXPECT_FALSE(r.outlined);
+        EXPECT_EQ(r.penWidth, 0.0); // filled, not outlined
         EXPECT_EQ(r.brushColour, f.colour("annBkClr"));
         out.push_back(r.rect);
     }

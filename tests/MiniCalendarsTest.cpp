@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using testsupport::PageFixture;
-using testsupport::RecordedText;
+using testsupport::RecordedOp;
 using testsupport::RecordingPaintDevice;
 
 namespace {
@@ -29,22 +29,22 @@ void drawMini(const PageFixture& f, RecordingPaintDevice& dev, int64_t year, int
     render::drawMiniCalendar(render::PageTarget{p, left, top, scale}, in, year, month, isPrev);
 }
 
-RecordedText only(const RecordingPaintDevice& dev, const QString& text)
+RecordedOp only(const RecordingPaintDevice& dev, const QString& text)
 {
     const auto found = dev.textsNamed(text);
     EXPECT_EQ(found.size(), 1u) << "text " << text.toStdString();
-    return found.empty() ? RecordedText{} : found.front();
+    return found.empty() ? RecordedOp{} : found.front();
 }
 
 // The first text of that content: the month number is drawn before the days.
-RecordedText first(const RecordingPaintDevice& dev, const QString& text)
+RecordedOp first(const RecordingPaintDevice& dev, const QString& text)
 {
     const auto found = dev.textsNamed(text);
     EXPECT_FALSE(found.empty()) << "text " << text.toStdString();
-    return found.empty() ? RecordedText{} : found.front();
+    return found.empty() ? RecordedOp{} : found.front();
 }
 
-void expectAt(const RecordedText& t, double x, double y)
+void expectAt(const RecordedOp& t, double x, double y)
 {
     EXPECT_NEAR(t.pos.x(), x, kXTolerance) << t.text.toStdString();
     EXPECT_DOUBLE_EQ(t.pos.y(), y) << t.text.toStdString();
@@ -90,18 +90,18 @@ TEST(MiniCalendars, PlacedByPageSizeAndTitlePosition)
                 RecordingPaintDevice dev;
                 drawMini(f, dev, 2025, 6, isPrev); // May 2025 (10th: row 1, column 6) or July 2025 (10th: row 1, column 4)
                 const int col10 = isPrev ? 6 : 4;
-                const RecordedText ten = only(dev, QStringLiteral("10"));
+                const RecordedOp ten = only(dev, QStringLiteral("10"));
                 expectAt(ten, x0 + 16 + 9 * col10, 5 + 16 + 8);
-                EXPECT_DOUBLE_EQ(ten.size, 6);
+                EXPECT_DOUBLE_EQ(ten.textSize, 6);
 
                 const QString number = isPrev ? QStringLiteral("5") : QStringLiteral("7");
-                const RecordedText n = first(dev, number);
+                const RecordedOp n = first(dev, number);
                 const double shift = numberLeft ? std::floor(measured(QString::number(number.toInt() + 10), 9)
                                                              - measured(number, 9))
                                                 : 0.0;
                 expectAt(n, (numberLeft ? x0 + 2 : x0 + 80) + shift, 5 + 10);
                 EXPECT_EQ(n.colour, f.colour("ymColor"));
-                EXPECT_DOUBLE_EQ(n.size, 9);
+                EXPECT_DOUBLE_EQ(n.textSize, 9);
             }
         }
     }
@@ -116,13 +116,13 @@ TEST(MiniCalendars, ScaledFromAnOrigin)
         drawMini(f, dev, 2025, 6, true, 42, 41, c.scale);
         const int64_t x0 = 255 + 42 - 170, y0 = 41 + 5;
         // 1 May 2025, a Thursday: column 4 of the first row.
-        const RecordedText one = only(dev, QStringLiteral("1"));
+        const RecordedOp one = only(dev, QStringLiteral("1"));
         expectAt(one, (9 * 4 + x0 + 16) * c.scale + c.dayShift, (y0 + 10) * c.scale + 6 * c.scale);
-        EXPECT_DOUBLE_EQ(one.size, 6 * c.scale);
+        EXPECT_DOUBLE_EQ(one.textSize, 6 * c.scale);
         expectAt(only(dev, QStringLiteral("31")), (9 * 6 + x0 + 16) * c.scale, (8 * 4 + y0 + 10) * c.scale + 6 * c.scale);
-        const RecordedText month = first(dev, QStringLiteral("5"));
+        const RecordedOp month = first(dev, QStringLiteral("5"));
         EXPECT_DOUBLE_EQ(month.pos.y(), y0 * c.scale + 9 * c.scale + 1);
-        EXPECT_DOUBLE_EQ(month.size, 9 * c.scale);
+        EXPECT_DOUBLE_EQ(month.textSize, 9 * c.scale);
     }
 }
 
@@ -146,10 +146,10 @@ TEST(MiniCalendars, InitialsCentredInTheirColumns)
             const double w = measured(text, 30);
             const auto found = dev.textsNamed(text);
             ASSERT_FALSE(found.empty()) << text.toStdString();
-            const RecordedText& t = found.front(); // the initial is drawn before any day
+            const RecordedOp& t = found.front(); // the initial is drawn before any day
             expectAt(t, ((169 + 17 + 9 * i) + (9 - w / 5.0) / 2 - 1) * 5.0, 5 * 5.0 + 30 + 2);
             EXPECT_EQ(t.colour, f.colour("dowColor"));
-            EXPECT_DOUBLE_EQ(t.size, 30);
+            EXPECT_DOUBLE_EQ(t.textSize, 30);
         }
     }
 }
