@@ -7,6 +7,7 @@
 
 #include "anniversaries/Anniversary.h"
 #include "documents/DesignRecord.h"
+#include "print/SheetPlacement.h"
 #include "render/PageInputs.h"
 
 #include <QImage>
@@ -105,6 +106,15 @@ public:
     void DrawCalDays(QPainter& g, int64_t left, int64_t top, double pageScale, int64_t year, int64_t month) const;
 
     // ---- printing and export -------------------------------------------------
+    // Print runs (Window1Print.cpp): the logic is print::PrintRun's; these
+    // hand it the design, the preferences, the page-setup record and DrawCal.
+    void PrintSheet();
+    bool PrintSheet2(int64_t sheetCount, bool skipPrintDialog, int64_t& year, int64_t& month);
+    double PrintSheet2scle() const;
+    void PrintSheet22(QPainter& g, print::SheetPositions& sheetPos, double pageScale, int64_t& year, int64_t& month);
+    void GetSheetPos(print::SheetPositions& sheetPos) const;
+    void PrintSheet2CL(QPainter* g, const print::SheetPositions& sheetPos, double pageScale) const;
+    void PrintSheet2CLBreak(QPainter& g, int64_t x1, int64_t y1, int64_t x2, int64_t y2) const;
 
     // ---- window layout, lifecycle and commands ----------------------------------
 
