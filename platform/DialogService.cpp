@@ -136,7 +136,8 @@ bool QtDialogs::pageSetup(QWidget* parent, QPrinter& printer)
 bool QtDialogs::printDialog(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // A year prints as several sheets; the range picks which of them go out.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     makeModal(dialog, parent);
     return dialog.exec() == QDialog::Accepted;
 }
