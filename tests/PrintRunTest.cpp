@@ -1,0 +1,510 @@
+// Print runs to PDF files through the scripted print dialogs: sheets, jobs,
+// page ranges, the print scale, and what lands on the paper.
+#include "platform/DialogService.h"
+#include "platform/Files.h"
+#include "print/PageSetupStore.h"
+#include "print/PrintRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// ---- the print scale -------------------------------------------------------
+
+TEST(PrintScale, ResolutionMeasuredWidthAndGrantedResolution)
+{
+    const std::array<int64_t, 4> sheetW{900, 1300, 1190, 1200};
+    struct Case {
+        const char* name;
+        int64_t size, measured, resolutionPref;
+        int granted;
+        double factor, scale;
+        int requested;
+        double grantedScale;
+    };
+    const Case cases[] = {
+        {"high, defaults", 0, 900, 0, 360, 1.0, 5.0, 360, 5.0},
+        {"high, granted 300", 0, 900, 0, 300, 1.0, 5.0, 360, 4.166666666666667},
+        {"high, granted more", 0, 900, 0, 720, 1.0, 5.0, 360, 5.0},
+        {"low, defaults", 0, 900, 1, 72, 1.0, 1.0, 72, 1.0},
+        {"low, any other value", 2, 1190, 7, 72, 1.0, 1.0, 72, 1.0},
+        {"floppy measured 91.0 mm", 0, 910, 0, 356, 0.989010989010989, 4.945054945054945, 356, 4.945054945054945},
+        {"floppy 91.0 mm, granted 300", 0, 910, 0, 300, 0.989010989010989, 4.945054945054945, 356, 4.167181133473268},
+        {"CD 13x13 measured 125.0 mm", 1, 1250, 0, 374, 1.04, 5.2, 374, 5.2},
+        // Not a usable divisor: counts as the assumed width.
+        {"measured 0", 0, 0, 0, 360, 1.0, 5.0, 360, 5.0},
+        {"measured negative", 3, -1200, 0, 360, 1.0, 5.0, 360, 5.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<int64_t, 51> pref{};
+        for (int i = 0; i < 4; ++i)
+            pref[size_t(40 + i)] = sheetW[size_t(i)];
+        pref[size_t(40 + c.size)] = c.measured;
+        const double factor = print::sizeCorrectionFactor(c.size, pref, sheetW);
+        EXPECT_DOUBLE_EQ(factor, c.factor);
+        const double scale = print::requestedPageScale(factor, c.resolutionPref);
+        EXPECT_DOUBLE_EQ(scale, c.scale);
+        const int requested = print::requestedResolution(scale);
+        EXPECT_EQ(requested, c.requested);
+        EXPECT_DOUBLE_EQ(print::grantedPageScale(scale, requested, c.granted), c.grantedScale);
+    }
+    // A page size outside the four gets no correction rather than a zero scale.
+    std::array<int64_t, 51> pref{};
+    EXPECT_EQ(print::sizeCorrectionFactor(4, pref, sheetW), 1.0);
+    EXPECT_EQ(print::sizeCorrectionFactor(-1, pref, sheetW), 1.0);
+    // A tiny scale still asks for a resolution a printer can take.
+    EXPECT_EQ(print::requestedResolution(0.001), 1);
+}
+
+TEST(PrintScale, SheetsOfARun)
+{
+    EXPECT_EQ(print::sheetCountOf(0, 0), 2);
+    for (int64_t size : {1, 2, 3})
+        EXPECT_EQ(print::sheetCountOf(0, size), 6);
+    for (int64_t size : {0, 1, 2, 3})
+        EXPECT_EQ(print::sheetCountOf(1, size), 1);
+}
+
+// ---- runs ------------------------------------------------------------------
+
+struct Drawn {
+    int64_t left, top;
+    double scale;
+    int64_t year, month;
+};
+
+QString label(int64_t year, int64_t month)
+{
+    return QStringLiteral("M%1%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+}
+
+// Pages in the PDF file, counted from its page objects.
+int pdfPages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    return int(QString::fromLatin1(f.readAll()).count(page));
+}
+
+bool haveTool(const char* name)
+{
+    return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+}
+
+// A greyscale raster of one PDF page at 360 dpi.
+struct Gray {
+    int w = 0, h = 0;
+    QByteArray px;
+    int at(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? 255 : uchar(px[y * w + x]); }
+    // The darkest pixel within one pixel of (x, y).
+    int near(int x, int y) const
+    {
+        int m = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                m = std::min(m, at(x + dx, y + dy));
+        return m;
+    }
+};
+
+Gray rasterize(const QString& pdf, int page, const QString& outPrefix)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("360"), QStringLiteral("-gray"),
+                                         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                         QString::number(page), QStringLiteral("-singlefile"), pdf, outPrefix});
+    p.waitForFinished(60000);
+    Gray g;
+    QFile f(outPrefix + QStringLiteral(".pgm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return g;
+    const QByteArray all = f.readAll();
+    // P5 header: magic, width, height, maxval, one whitespace byte.
+    static const QRegularExpression header(QStringLiteral("^P5\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s"));
+    const auto m = header.match(QString::fromLatin1(all.left(64)));
+    if (!m.hasMatch())
+        return g;
+    g.w = m.captured(1).toInt();
+    g.h = m.captured(2).toInt();
+    g.px = all.mid(m.capturedLength(0));
+    if (g.px.size() < qsizetype(g.w) * g.h)
+        g = Gray{};
+    return g;
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class PrintRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        design.set(QStringLiteral("size"), platform::Value(0));
+        design.set(QStringLiteral("prKind"), platform::Value(0));
+        design.set(QStringLiteral("stYY"), platform::Value(2024));
+        design.set(QStringLiteral("stMM"), platform::Value(11));
+        design.set(QStringLiteral("cutline"), platform::Value(0));
+        design.set(QStringLiteral("lineColor"), platform::Value(0));
+        pref[11] = 1;
+        for (int i = 0; i < 4; ++i)
+            pref[size_t(40 + i)] = sheetW[size_t(i)];
+        QPrinter a4;
+        a4.setOutputFormat(QPrinter::PdfFormat);
+        a4.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
+                                     QPageLayout::Point));
+        print::printSetupParam(setup, a4);
+    }
+
+    void setSize(int64_t size)
+    {
+        static constexpr int64_t w[4] = {255, 368, 337, 340}, h[4] = {260, 365, 391, 340};
+        design.set(QStringLiteral("size"), platform::Value(size));
+        pageW = w[size];
+        pageH = h[size];
+    }
+
+    print::PrintContext context()
+    {
+        print::PrintContext ctx{design, pref, sheetW, setup, &window, pageW, pageH, {}, {}};
+        ctx.drawPage = [this](QPainter& g, int64_t left, int64_t top, double scale, int64_t year, int64_t month) {
+            drawn.push_back({left, top, scale, year, month});
+            // A mark of the month inside the page, away from every cut line.
+            QFont f(QStringLiteral("IPAGothic"));
+            f.setPixelSize(std::max(1, int(10 * scale)));
+            g.setFont(f);
+            g.setPen(Qt::black);
+            g.drawText(QPointF((left + 40) * scale, (top + 120) * scale), label(year, month));
+        };
+        ctx.pageSetupCommand = [this] { print::printSetup(&window, setup); };
+        return ctx;
+    }
+
+    void run() { print::PrintRun(context()).run(); }
+
+    QString out(const QString& name = QStringLiteral("out.pdf")) const { return dir.filePath(name); }
+
+    // A print dialog the user confirms with "save as PDF" to path.
+    static std::function<bool(QPrinter&)> toPdf(const QString& path, int from = 0, int to = 0, int dpi = 0)
+    {
+        return [=](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(path);
+            if (from > 0) {
+                p.setPrintRange(QPrinter::PageRange);
+                p.setFromTo(from, to);
+            }
+            if (dpi != 0)
+                p.setResolution(dpi);
+            return true;
+        };
+    }
+
+    std::vector<std::pair<int64_t, int64_t>> months() const
+    {
+        std::vector<std::pair<int64_t, int64_t>> m;
+        for (const auto& d : drawn)
+            m.emplace_back(d.year, d.month);
+        return m;
+    }
+
+    QTemporaryDir dir;
+    QWidget window;
+    documents::DesignRecord design;
+    std::array<int64_t, 51> pref{};
+    const std::array<int64_t, 4> sheetW{900, 1300, 1190, 1200};
+    platform::Dictionary setup;
+    int64_t pageW = 255, pageH = 260;
+    std::vector<Drawn> drawn;
+    platform::ScopedScriptedDialogs dialogs;
+};
+
+TEST_F(PrintRunTest, FloppyYearIsTwoSheetsOfSixMonthsInOneJob)
+{
+    dialogs->printerAnswers.push_back(toPdf(out()));
+    run();
+    EXPECT_EQ(pdfPages(out()), 2);
+    const auto shown = dialogs->shownOf(platform::ShownDialog::Print);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].parent, &window);
+
+    // November 2024 to April 2025 on the first sheet, May to October on the second.
+    const std::vector<std::pair<int64_t, int64_t>> expected = {
+        {2024, 11}, {2024, 12}, {2025, 1}, {2025, 2}, {2025, 3}, {2025, 4},
+        {2025, 5},  {2025, 6},  {2025, 7}, {2025, 8}, {2025, 9}, {2025, 10}};
+    EXPECT_EQ(months(), expected);
+    ASSERT_EQ(drawn.size(), 12u);
+    const std::pair<int64_t, int64_t> pos[6] = {{24, 13}, {279, 13}, {24, 273}, {279, 273}, {24, 533}, {279, 533}};
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(drawn[i].left, pos[i % 6].first);
+        EXPECT_EQ(drawn[i].top, pos[i % 6].second);
+        EXPECT_EQ(drawn[i].scale, 5.0);
+    }
+}
+
+TEST_F(PrintRunTest, SheetsPerRangeAndSize)
+{
+    struct Case { const char* name; int64_t size, prKind; int pages; size_t draws; };
+    const Case cases[] = {
+        {"CD year", 1, 0, 6, 12},
+        {"CD 12x14 year", 2, 0, 6, 12},
+        {"floppy one sheet", 0, 1, 1, 6},
+        {"CD one sheet", 3, 1, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawn.clear();
+        setSize(c.size);
+        design.set(QStringLiteral("prKind"), platform::Value(c.prKind));
+        const QString file = out(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')) + ".pdf");
+        dialogs->printerAnswers.push_back(toPdf(file));
+        run();
+        EXPECT_EQ(pdfPages(file), c.pages);
+        EXPECT_EQ(drawn.size(), c.draws);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.front().year, 2024);
+        EXPECT_EQ(drawn.front().month, 11);
+    }
+}
+
+TEST_F(PrintRunTest, PageRangeStepsOverTheSheetsOutsideIt)
+{
+    setSize(1);
+    dialogs->printerAnswers.push_back(toPdf(out(), 2, 3));
+    run();
+    EXPECT_EQ(pdfPages(out()), 2);
+    // Sheet 1 (November, December) is stepped over.
+    const std::vector<std::pair<int64_t, int64_t>> expected = {{2025, 1}, {2025, 2}, {2025, 3}, {2025, 4}};
+    EXPECT_EQ(months(), expected);
+}
+
+TEST_F(PrintRunTest, RangeThatSelectsNoSheetMakesNoPage)
+{
+    setSize(1);
+    dialogs->printerAnswers.push_back(toPdf(out(), 7, 9));
+    run();
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_FALSE(QFileInfo::exists(out())) << "no blank page";
+
+    // A job hands back the month after everything it stepped over.
+    print::PrintRun job(context());
+    dialogs->printerAnswers.push_back(toPdf(out(), 7, 9));
+    int64_t year = 2024, month = 11;
+    EXPECT_TRUE(job.job(6, false, year, month));
+    EXPECT_EQ(year, 2025);
+    EXPECT_EQ(month, 11);
+}
+
+TEST_F(PrintRunTest, OneJobPerSheetWritesNumberedFilesBesideTheFirst)
+{
+    setSize(1);
+    pref[11] = 0;
+    for (int i = 0; i < 6; ++i)
+        dialogs->printerAnswers.push_back(toPdf(out())); // the user keeps the proposed name
+    run();
+    EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::Print).size(), 6u);
+    EXPECT_EQ(pdfPages(out()), 1);
+    for (int k = 2; k <= 6; ++k)
+        EXPECT_EQ(pdfPages(out(QStringLiteral("out-%1.pdf").arg(k))), 1) << k;
+    EXPECT_EQ(drawn.size(), 12u);
+    EXPECT_EQ(drawn.back().year, 2025);
+    EXPECT_EQ(drawn.back().month, 10);
+}
+
+TEST_F(PrintRunTest, OneJobPerSheetWithoutLaterDialogs)
+{
+    setSize(1);
+    pref[11] = 0;
+    pref[4] = 1;
+    // A file that was there before is never written over.
+    QFile old(out(QStringLiteral("out-2.pdf")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("keep");
+    old.close();
+
+    dialogs->printerAnswers.push_back(toPdf(out()));
+    run();
+    EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::Print).size(), 1u);
+    EXPECT_EQ(drawn.size(), 12u);
+    EXPECT_EQ(platform::readWholeFile(out(QStringLiteral("out-2.pdf"))).value_or(QByteArray()), QByteArray("keep"));
+    int files = 0;
+    for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("out*.pdf")}))
+        if (pdfPages(dir.filePath(f)) == 1)
+            ++files;
+    EXPECT_EQ(files, 6);
+}
+
+TEST_F(PrintRunTest, CancellingTheThirdDialogStopsAfterTwoSheets)
+{
+    setSize(1);
+    pref[11] = 0;
+    dialogs->printerAnswers.push_back(toPdf(out()));
+    dialogs->printerAnswers.push_back(toPdf(out()));
+    // the third dialog is cancelled (no answer left)
+    run();
+    EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::Print).size(), 3u);
+    EXPECT_EQ(pdfPages(out()), 1);
+    EXPECT_EQ(pdfPages(out(QStringLiteral("out-2.pdf"))), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.pdf")}).size(), 2);
+    const std::vector<std::pair<int64_t, int64_t>> expected = {{2024, 11}, {2024, 12}, {2025, 1}, {2025, 2}};
+    EXPECT_EQ(months(), expected);
+}
+
+TEST_F(PrintRunTest, NoPageSetupAsksForOneFirst)
+{
+    setup.clear();
+    setup.insert(QStringLiteral("SetupString"), platform::Value(QString()));
+    // Page setup cancelled: the run ends before any print dialog.
+    run();
+    EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::PageSetup).size(), 1u);
+    EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Print).empty());
+    EXPECT_TRUE(drawn.empty());
+
+    // Page setup confirmed: the run goes on with it.
+    dialogs->printerAnswers.push_back([](QPrinter& p) {
+        return p.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                           QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    });
+    dialogs->printerAnswers.push_back(toPdf(out()));
+    run();
+    EXPECT_EQ(setup.value(QStringLiteral("Width")).toInteger(), 612);
+    EXPECT_EQ(pdfPages(out()), 2);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front().left, 51); // the floppy block centred on Letter
+}
+
+TEST_F(PrintRunTest, LowerGrantedResolutionLowersTheScale)
+{
+    pref[40] = 910;
+    dialogs->printerAnswers.push_back(toPdf(out(), 0, 0, 300));
+    run();
+    ASSERT_EQ(drawn.size(), 12u);
+    EXPECT_DOUBLE_EQ(drawn.front().scale, 4.167181133473268);
+    EXPECT_EQ(pdfPages(out()), 2);
+}
+
+TEST_F(PrintRunTest, LowResolutionAndMeasuredWidthZero)
+{
+    pref[5] = 1;
+    dialogs->printerAnswers.push_back(toPdf(out()));
+    run();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front().scale, 1.0);
+
+    drawn.clear();
+    pref[5] = 0;
+    pref[40] = 0;
+    dialogs->printerAnswers.push_back(toPdf(out(QStringLiteral("zero.pdf"))));
+    run();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front().scale, 5.0);
+}
+
+TEST_F(PrintRunTest, NoGrantedResolutionStopsWithANotice)
+{
+    pref[11] = 0;
+    dialogs->printerAnswers.push_back(toPdf(out(), 0, 0, -1));
+    run();
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_FALSE(QFileInfo::exists(out()));
+    EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::Print).size(), 1u) << "the run ends after the first job";
+    const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].alert.parent, &window);
+}
+
+// ---- on the paper ----------------------------------------------------------
+
+TEST_F(PrintRunTest, FloppyCropMarksAndFrameOnTheRasterizedSheet)
+{
+    if (!haveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    // 360 dpi: 5 pixels per point; the printable area starts 18 points in.
+    auto px = [](double points) { return int(90 + 5 * points); };
+    const int dark = 160;
+
+    dialogs->printerAnswers.push_back(toPdf(out(QStringLiteral("marks.pdf"))));
+    run();
+    const Gray marks = rasterize(out(QStringLiteral("marks.pdf")), 1, out(QStringLiteral("marks")));
+    ASSERT_GT(marks.w, 0);
+    // Mark 1: y 13, x 0 to 22. Mark 4: y 13, x 536 to 559.
+    for (double x = 1; x < 21; x += 2)
+        EXPECT_LT(marks.near(px(x), px(13)), dark) << "mark 1 at x " << x;
+    for (double x = 537; x < 558; x += 2)
+        EXPECT_LT(marks.near(px(x), px(13)), dark) << "mark 4 at x " << x;
+    // Mark 3: x 279, y 0 to 11. Mark 11: x 24, y 795 to 806. Mark 14: x 534.
+    for (double y = 1; y < 10; y += 2)
+        EXPECT_LT(marks.near(px(279), px(y)), dark) << "mark 3 at y " << y;
+    for (double y = 796; y < 805; y += 2) {
+        EXPECT_LT(marks.near(px(24), px(y)), dark) << "mark 11 at y " << y;
+        EXPECT_LT(marks.near(px(534), px(y)), dark) << "mark 14 at y " << y;
+    }
+    // Marks stop 2 points short of the pages; no frame crosses the sheet.
+    EXPECT_GT(marks.near(px(23), px(13)), 240);
+    EXPECT_GT(marks.near(px(279), px(12.5)), 240);
+    EXPECT_GT(marks.near(px(150), px(273)), 240);
+    EXPECT_GT(marks.near(px(279), px(400)), 240);
+    // Nothing on the other side of the mark lines.
+    EXPECT_GT(marks.near(px(10), px(16)), 240);
+
+    drawn.clear();
+    design.set(QStringLiteral("cutline"), platform::Value(2));
+    dialogs->printerAnswers.push_back(toPdf(out(QStringLiteral("frame.pdf"))));
+    run();
+    const Gray frame = rasterize(out(QStringLiteral("frame.pdf")), 2, out(QStringLiteral("frame")));
+    ASSERT_GT(frame.w, 0);
+    // Horizontals from x 24 to 534 at y 13, 273, 533, 793; verticals at x 24, 279, 534.
+    for (double y : {13, 273, 533, 793})
+        for (double x = 30; x < 530; x += 25)
+            EXPECT_LT(frame.near(px(x), px(y)), dark) << "row " << y << " x " << x;
+    for (double x : {24, 279, 534})
+        for (double y = 20; y < 790; y += 25)
+            EXPECT_LT(frame.near(px(x), px(y)), dark) << "column " << x << " y " << y;
+    EXPECT_GT(frame.near(px(10), px(13)), 240) << "no crop marks with the frame";
+    EXPECT_GT(frame.near(px(150), px(140)), 240);
+}
+
+TEST_F(PrintRunTest, MonthsComeOutInPrintOrder)
+{
+    if (!haveTool("pdftotext"))
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    dialogs->printerAnswers.push_back(toPdf(out()));
+    run();
+    const QString text = pdfText(out());
+    qsizetype at = -1;
+    int64_t year = 2024, month = 11;
+    for (int i = 0; i < 12; ++i) {
+        const qsizetype next = text.indexOf(label(year, month));
+        ASSERT_GT(next, at) << label(year, month).toStdString() << "\n" << text.toStdString();
+        at = next;
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+}
+
+} // namespace
