@@ -1,5 +1,7 @@
 // Print runs to PDF files through the scripted print dialogs: sheets, jobs,
 // page ranges, the print scale, and what lands on the paper.
+#include "PdfTestSupport.h"
+
 #include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "print/PageSetupStore.h"
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using namespace testsupport;
 
 namespace {
 
@@ -92,70 +96,6 @@ struct Drawn {
 QString label(int64_t year, int64_t month)
 {
     return QStringLiteral("M%1%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
-}
-
-// Pages in the PDF file, counted from its page objects.
-int pdfPages(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    return int(QString::fromLatin1(f.readAll()).count(page));
-}
-
-bool haveTool(const char* name)
-{
-    return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
-}
-
-// A greyscale raster of one PDF page at 360 dpi.
-struct Gray {
-    int w = 0, h = 0;
-    QByteArray px;
-    int at(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? 255 : uchar(px[y * w + x]); }
-    // The darkest pixel within one pixel of (x, y).
-    int near(int x, int y) const
-    {
-        int m = 255;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                m = std::min(m, at(x + dx, y + dy));
-        return m;
-    }
-};
-
-Gray rasterize(const QString& pdf, int page, const QString& outPrefix)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("360"), QStringLiteral("-gray"),
-                                         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                         QString::number(page), QStringLiteral("-singlefile"), pdf, outPrefix});
-    p.waitForFinished(60000);
-    Gray g;
-    QFile f(outPrefix + QStringLiteral(".pgm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return g;
-    const QByteArray all = f.readAll();
-    // P5 header: magic, width, height, maxval, one whitespace byte.
-    static const QRegularExpression header(QStringLiteral("^P5\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s"));
-    const auto m = header.match(QString::fromLatin1(all.left(64)));
-    if (!m.hasMatch())
-        return g;
-    g.w = m.captured(1).toInt();
-    g.h = m.captured(2).toInt();
-    g.px = all.mid(m.capturedLength(0));
-    if (g.px.size() < qsizetype(g.w) * g.h)
-        g = Gray{};
-    return g;
-}
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 class PrintRunTest : public ::testing::Test {

@@ -1,0 +1,80 @@
+#pragma once
+// Reading printed PDF files back in tests: page count, a 360-dpi greyscale
+// raster (pdftoppm) and the text in layout order (pdftotext). The poppler
+// tools are installed by scripts/dev.sh; tests skip their checks without them.
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QString>
+
+#include <algorithm>
+
+namespace testsupport {
+
+// Pages in the PDF file, counted from its page objects.
+inline int pdfPages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    return int(QString::fromLatin1(f.readAll()).count(page));
+}
+
+inline bool haveTool(const char* name)
+{
+    return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+}
+
+// A greyscale raster of one PDF page at 360 dpi.
+struct Gray {
+    int w = 0, h = 0;
+    QByteArray px;
+    int at(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? 255 : uchar(px[y * w + x]); }
+    // The darkest pixel within one pixel of (x, y).
+    int near(int x, int y) const
+    {
+        int m = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                m = std::min(m, at(x + dx, y + dy));
+        return m;
+    }
+};
+
+inline Gray rasterize(const QString& pdf, int page, const QString& outPrefix)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("360"), QStringLiteral("-gray"),
+                                         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                         QString::number(page), QStringLiteral("-singlefile"), pdf, outPrefix});
+    p.waitForFinished(60000);
+    Gray g;
+    QFile f(outPrefix + QStringLiteral(".pgm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return g;
+    const QByteArray all = f.readAll();
+    // P5 header: magic, width, height, maxval, one whitespace byte.
+    static const QRegularExpression header(QStringLiteral("^P5\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s"));
+    const auto m = header.match(QString::fromLatin1(all.left(64)));
+    if (!m.hasMatch())
+        return g;
+    g.w = m.captured(1).toInt();
+    g.h = m.captured(2).toInt();
+    g.px = all.mid(m.capturedLength(0));
+    if (g.px.size() < qsizetype(g.w) * g.h)
+        g = Gray{};
+    return g;
+}
+
+inline QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace testsupport

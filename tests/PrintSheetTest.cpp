@@ -1,0 +1,108 @@
+// A print run of the main window: its month pages land on the sheet at the
+// placed positions and the print scale, in month order, under the cut lines.
+#include "PageTestSupport.h"
+#include "PdfTestSupport.h"
+
+#include "app/Globals.h"
+#include "mainwindow/Window1.h"
+#include "platform/DialogService.h"
+#include "print/PageSetupStore.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        savedPref = Globals::gPref;
+        savedSetup = Globals::gPrintSetup;
+        Globals::gPref.fill(0);
+        Globals::gPref[11] = 1;
+        for (int i = 0; i < 4; ++i)
+            Globals::gPref[size_t(40 + i)] = Globals::gSheetW[size_t(i)];
+        QPrinter a4;
+        a4.setOutputFormat(QPrinter::PdfFormat);
+        a4.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
+                                     QPageLayout::Point));
+        Globals::gPrintSetup.clear();
+        print::printSetupParam(Globals::gPrintSetup, a4);
+    }
+    void TearDown() override
+    {
+        Globals::gPref = savedPref;
+        Globals::gPrintSetup = savedSetup;
+    }
+
+    void printToPdf(Window1& window, const QString& file)
+    {
+        dialogs->printerAnswers.push_back([file](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(file);
+            return true;
+        });
+        window.PrintSheet();
+    }
+
+    QTemporaryDir dir;
+    std::array<int64_t, 51> savedPref{};
+    platform::Dictionary savedSetup;
+    platform::ScopedScriptedDialogs dialogs;
+};
+
+TEST_F(PrintSheetTest, FloppyYearPrintsTitlesInOrderAndGridsAtThePlacedPositions)
+{
+    Window1 window;
+    documents::DesignRecord d = testsupport::pageDesign(0);
+    d.set(QStringLiteral("stYY"), 2024);
+    d.set(QStringLiteral("stMM"), 11);
+    window.pDataset = d;
+    window.InitDOWLine();
+    window.InitWeekLine();
+    const QString file = dir.filePath(QStringLiteral("year.pdf"));
+    printToPdf(window, file);
+    ASSERT_EQ(testsupport::pdfPages(file), 2);
+    EXPECT_EQ(window.pDataset, d) << "a print run never changes the design";
+
+    if (testsupport::haveTool("pdftotext")) {
+        const QString text = testsupport::pdfText(file);
+        qsizetype at = -1;
+        int64_t year = 2024, month = 11;
+        for (int i = 0; i < 12; ++i) {
+            const QRegularExpression title(QStringLiteral("%1\\.%2(?!\\d)").arg(year).arg(month));
+            const qsizetype next = text.indexOf(title);
+            EXPECT_GT(next, at) << year << "." << month;
+            at = std::max(at, next);
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+    }
+
+    if (!testsupport::haveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    const testsupport::Gray sheet = testsupport::rasterize(file, 1, dir.filePath(QStringLiteral("year")));
+    ASSERT_GT(sheet.w, 0);
+    auto px = [](double points) { return int(90 + 5 * points); };
+    const int dark = 160;
+    // Page 1 at (24, 13), page 6 at (279, 533): the grid's left line (x 5)
+    // and right line (x 250) run from y 39 to 254 of the page.
+    for (double y = 60; y < 250; y += 20) {
+        EXPECT_LT(sheet.near(px(24 + 5), px(13 + y)), dark) << y;
+        EXPECT_LT(sheet.near(px(279 + 250), px(533 + y)), dark) << y;
+    }
+    // Below the grid the page is blank; the crop marks are there.
+    EXPECT_GT(sheet.near(px(24 + 20), px(13 + 257)), 240);
+    EXPECT_LT(sheet.near(px(10), px(13)), dark);
+    EXPECT_LT(sheet.near(px(534), px(800)), dark);
+}
+
+} // namespace
