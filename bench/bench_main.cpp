@@ -1,0 +1,145 @@
+// Benchmarks of the main road: a page drawn for the preview and for print,
+// the JPEG export, a year's print run, the calendar rules and start-up.
+//
+// Every case runs on a default design with holidays and 50 anniversaries,
+// once plain and once "full" (mini calendars, anniversary fills and a
+// background picture fitted to the page).
+
+#include "app/Globals.h"
+#include "documents/DesignDefaults.h"
+#include "mainwindow/Window1.h"
+#include "platform/Files.h"
+#include "print/PageExport.h"
+#include "render/PageText.h"
+#include "rules/CellResolver.h"
+#include "rules/DateMath.h"
+#include "rules/Equinox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace bench {
+
+QTemporaryDir& scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+anniversaries::AnniversaryList fiftyAnniversaries()
+{
+    anniversaries::AnniversaryList list;
+    for (int i = 0; i < 50; ++i)
+        list.append({int64_t(i % 5 == 0 ? 2025 : 0), int64_t(i % 12 + 1), int64_t(i % 28 + 1),
+                     QStringLiteral("記念日%1").arg(i)});
+    return list;
+}
+
+QImage backgroundPicture()
+{
+    QImage picture(600, 600, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(200 + x % 50, 220 - y % 40, 240));
+    return picture;
+}
+
+// A main window holding the design, as the preview, the export and the
+// print run see it.
+std::unique_ptr<Window1> windowFor(int64_t size, bool full)
+{
+    auto w = std::make_unique<Window1>();
+    w->pDataset = documents::newDesign(QDate(2025, 3, 1), Globals::gPref);
+    w->pDataset.set(QStringLiteral("size"), size);
+    w->pDataset.set(QStringLiteral("annName"), int64_t(full ? 3 : 2));
+    if (full) {
+        w->pDataset.set(QStringLiteral("miniCal"), int64_t(1));
+        w->pDataset.set(QStringLiteral("pictMode"), int64_t(2));
+        w->pDataset.set(QStringLiteral("pictKind"), int64_t(1));
+        w->pDataset.set(QStringLiteral("pict"), backgroundPicture());
+    }
+    w->pAnvsy = fiftyAnniversaries();
+    w->InitDOWLine();
+    w->InitWeekLine();
+    return w;
+}
+
+void DrawPage(benchmark::State& state)
+{
+    const int64_t size = state.range(0);
+    const bool full = state.range(1) != 0;
+    const double scale = state.range(2) == 5 ? 5.0 : 1.0;
+    auto w = windowFor(size, full);
+    const int width = int(documents::kPageWidth[size] * scale);
+    const int height = int(documents::kPageHeight[size] * scale);
+    QImage image(width, height, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter g(&image);
+        w->DrawCal(g, 0, 0, scale, 2025, 3);
+    }
+}
+
+void ExportJpeg(benchmark::State& state)
+{
+    const int64_t size = state.range(0);
+    const bool full = state.range(1) != 0;
+    auto w = windowFor(size, full);
+    const QString path = scratch().filePath(QStringLiteral("page.jpg"));
+    for (auto _ : state) {
+        const QImage page = print::renderPagePicture(int(documents::kPageWidth[size]), int(documents::kPageHeight[size]),
+                                                     [&](QPainter& g) { w->DrawCal(g, 0, 0, 1.0, 2025, 3); });
+        const QByteArray jpeg = print::encodeJpeg(page);
+        if (!platform::replaceFile(path, jpeg))
+            state.SkipWithError("could not write the JPEG");
+    }
+}
+
+void ResolveTwelveMonths(benchmark::State& state)
+{
+    const auto anniversaries = fiftyAnniversaries();
+    const rules::CellSettings settings{0, 2, 2};
+    for (auto _ : state) {
+        int64_t year = 2025, month = 1;
+        for (int i = 0; i < 12; ++i) {
+            const int64_t eq = rules::equinoxDayFor(year, month);
+            const int64_t first = rules::gridColumn(year, month, 1, settings.dow1st);
+            const int64_t days = Globals::gDayCount(year, month);
+            rules::CellState cell;
+            for (int64_t c = 0; c < 42; ++c)
+                rules::resolveCell(c, year, month, eq, first, days, settings, anniversaries, cell);
+            benchmark::DoNotOptimize(cell);
+            rules::countYYMM(year, month);
+        }
+    }
+}
+
+} // namespace bench
+
+BENCHMARK(bench::DrawPage)
+    ->ArgNames({"size", "full", "scale"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 5}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::ExportJpeg)->ArgNames({"size", "full"})->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::ResolveTwelveMonths)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    render::installFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
