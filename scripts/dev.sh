@@ -47,16 +47,16 @@ case "$cmd" in
     ;;
   test)
     install_missing
-    build build
-    export QT_QPA_PLATFORM=offscreen
-    ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
-    # The file readers once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-    build build-asan -DVELLORIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    ASAN_OPTIONS=detect_leaks=0 ./build-asan/tests/vellorin_tests --gtest_filter="${SANITIZE_FILTER:-*File*:*Load*:*Binary*:*Pref*:*Setup*}" --gtest_brief=1
+    # One build for the tests, with AddressSanitizer and UndefinedBehaviorSanitizer,
+    # so every file reader and drawing path is checked for reads past the end
+    # and undefined behaviour. No optimisation keeps the build short.
+    build build-test -DVELLORIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=
+    export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+    ctest --test-dir build-test --output-on-failure --parallel "$(nproc)" --timeout 600
     ;;
   bench)
     install_missing
-    build build-bench -DVELLORIN_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release
+    build build-bench -DVELLORIN_BUILD_BENCH=ON -DVELLORIN_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
     export QT_QPA_PLATFORM=offscreen
     ./build-bench/bench/vellorin_bench
     ;;
