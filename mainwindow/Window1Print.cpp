@@ -2,6 +2,7 @@
 // design, its page size and its month page.
 #include "mainwindow/Window1.h"
 
+#include "app/App.h"
 #include "app/Globals.h"
 #include "print/CutLines.h"
 #include "print/PageSetupStore.h"
@@ -20,7 +21,12 @@ print::PrintRun makeRun(Window1& w)
     ctx.drawPage = [&w](QPainter& g, int64_t left, int64_t top, double pageScale, int64_t year, int64_t month) {
         w.DrawCal(g, left, top, pageScale, year, month);
     };
-    ctx.pageSetupCommand = [&w]() { print::printSetup(&w, Globals::gPrintSetup); };
+    ctx.pageSetupCommand = [&w]() {
+        if (App* app = App::instance())
+            app->PrintSetup();
+        else
+            print::printSetup(&w, Globals::gPrintSetup);
+    };
     return print::PrintRun(std::move(ctx));
 }
 

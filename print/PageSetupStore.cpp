@@ -1,9 +1,9 @@
 #include "print/PageSetupStore.h"
 
+#include "app/Globals.h"
 #include "platform/BinaryStream.h"
 #include "platform/DialogService.h"
 #include "platform/Files.h"
-#include "print/PrintNotice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -231,7 +231,7 @@ void printSetupParam(platform::Dictionary& record, const QPrinter& printer)
 void printSetup(QWidget* parent, platform::Dictionary& record)
 {
     if (!printerDriverAvailable()) {
-        notice(nullptr, QStringLiteral("プリンタドライバが見つかりません。"), QStringLiteral("用紙設定は行われません。"));
+        Globals::gCautionDlg1(nullptr, QStringLiteral("プリンタドライバが見つかりません。"), QStringLiteral("用紙設定は行われません。"));
         return;
     }
     auto printer = newPrinterSetup();
@@ -275,7 +275,7 @@ void loadPrintSetup(const QString& folder, int64_t keepSetup, platform::Dictiona
     const QString path = QDir(folder).filePath(QString::fromLatin1(kPrintSetupFileName));
     const QFileInfo info(path);
     if (!info.exists()) {
-        notice(nullptr, QStringLiteral("用紙設定ファイルがみつかりません。"), QStringLiteral("再度、用紙設定を行って下さい。"));
+        Globals::gCautionDlg1(nullptr, QStringLiteral("用紙設定ファイルがみつかりません。"), QStringLiteral("再度、用紙設定を行って下さい。"));
         return;
     }
     if (!info.isFile() || info.size() > kMaxFileBytes)

@@ -5,7 +5,6 @@
 #include "platform/DialogService.h"
 #include "print/CutLines.h"
 #include "print/PageSetupStore.h"
-#include "print/PrintNotice.h"
 #include "rules/DateMath.h"
 
 #include <QDir>
@@ -186,7 +185,7 @@ bool PrintRun::job(int64_t sheetCount, bool skipPrintDialog, int64_t& year, int6
 
     const int granted = printer->resolution();
     if (granted <= 0) {
-        notice(m_ctx.parent, QStringLiteral("プリンタの解像度が得られません。"), QStringLiteral("印刷を中止します。"));
+        Globals::gCautionDlg1(m_ctx.parent, QStringLiteral("プリンタの解像度が得られません。"), QStringLiteral("印刷を中止します。"));
         return false;
     }
     pageScale = grantedPageScale(pageScale, requested, granted);

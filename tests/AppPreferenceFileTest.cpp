@@ -292,7 +292,12 @@ TEST_F(PrefFileOnDisk, AStoredFileIsLoadedOverTheDefaults)
     platform::ScopedScriptedDialogs dialogs;
     App app;
     app.Open();
-    EXPECT_TRUE(dialogs->shown.empty());
+    // No message about the preferences; preference 3 is on and no page setup
+    // was ever saved, so the page-setup notice is the one thing shown.
+    EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Message).empty());
+    const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].alert.message, QStringLiteral("用紙設定ファイルがみつかりません。"));
     EXPECT_EQ(Globals::gPref[3], 1);
     EXPECT_EQ(Globals::gPref[5], 1);
     EXPECT_EQ(Globals::gPref[6], 2);
