@@ -10,6 +10,22 @@
 #include "print/SheetPlacement.h"
 #include "render/PageInputs.h"
 
+// The window's control classes, so every handler can use the controls.
+#include "mainwindow/ClrCanvas.h"
+#include "mainwindow/LittleArrows.h"
+#include "mainwindow/ListBox.h"
+#include "mainwindow/PopupCocoa.h"
+#include "mainwindow/PreviewCanvas.h"
+#include "mainwindow/ProgressWheel.h"
+#include "mainwindow/TabPanel.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
@@ -117,6 +133,111 @@ public:
     void PrintSheet2CLBreak(QPainter& g, int64_t x1, int64_t y1, int64_t x2, int64_t y2) const;
 
     // ---- window layout, lifecycle and commands ----------------------------------
+    // The controls, by their numbered names (also their objectName). Each is
+    // created with its layout values before any handler is connected
+    // (Window1Layout.cpp). Popups and the list raise Change(), swatches
+    // ClrChanged(), the arrows Up()/Down(), the tab panel currentChanged and
+    // Open(); canvases paint through their paintHandler.
+    QWidget* content = nullptr;          // the 780 x 660 content area
+    // data-set list
+    QLabel* StaticText21 = nullptr;
+    ListBox* ListBox1 = nullptr;
+    // print range
+    QGroupBox* GroupBox6 = nullptr;
+    QLabel* StaticText9 = nullptr;
+    QLineEdit* EditField1 = nullptr;
+    LittleArrows* LittleArrows1 = nullptr;
+    QLabel* StaticText13 = nullptr;
+    PopupCocoa* PopupMenu1 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    // preview and rulers
+    PreviewCanvas* Canvas10 = nullptr;   // horizontal ruler
+    PreviewCanvas* Canvas9 = nullptr;    // vertical ruler
+    // Canvas1, the page preview, is with the page renderer's members above.
+    // settings group
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    PopupCocoa* PopupMenu4 = nullptr;    // size
+    QLabel* StaticText14 = nullptr;
+    PopupCocoa* PopupMenu5 = nullptr;    // cutline
+    QLabel* StaticText20 = nullptr;
+    PopupCocoa* PopupMenu12 = nullptr;   // extra
+    QLabel* StaticText15 = nullptr;
+    PopupCocoa* PopupMenu6 = nullptr;    // dow1st
+    QLabel* StaticText16 = nullptr;
+    PopupCocoa* PopupMenu7 = nullptr;    // dowLange
+    QLabel* StaticText18 = nullptr;
+    PopupCocoa* PopupMenu9 = nullptr;    // ymPos
+    QLabel* Label1 = nullptr;
+    PopupCocoa* PopupMenu23 = nullptr;   // miniCal
+    QLabel* StaticText17 = nullptr;
+    PopupCocoa* PopupMenu8 = nullptr;    // holName
+    QLabel* StaticText35 = nullptr;
+    PopupCocoa* PopupMenu21 = nullptr;   // annName
+    QLabel* StaticText37 = nullptr;
+    PopupCocoa* PopupMenu22 = nullptr;   // frame
+    QLabel* StaticText12 = nullptr;
+    PopupCocoa* PopupMenu11 = nullptr;   // line
+    QLabel* StaticText19 = nullptr;
+    PopupCocoa* PopupMenu10 = nullptr;   // pictMode
+    QPushButton* PushButton1 = nullptr;  // background picture "読込..."
+    QLabel* StaticText30 = nullptr;      // background picture path
+    QLabel* StaticText29 = nullptr;
+    // font and colour tabs
+    TabPanel* TabPanel1 = nullptr;
+    QLabel* StaticText10 = nullptr;
+    QLabel* StaticText11 = nullptr;
+    PopupCocoa* PopupMenu3 = nullptr;    // dayFsize
+    QLabel* StaticText5 = nullptr;
+    ClrCanvas* Canvas5 = nullptr;        // dayColorN
+    QLabel* StaticText6 = nullptr;
+    ClrCanvas* Canvas6 = nullptr;        // dayColorS
+    QLabel* StaticText7 = nullptr;
+    ClrCanvas* Canvas7 = nullptr;        // dayColorT
+    QLabel* StaticText8 = nullptr;
+    ClrCanvas* Canvas8 = nullptr;        // dayColorH
+    QLabel* StaticText36 = nullptr;
+    ClrCanvas* Canvas14 = nullptr;       // dayColorA
+    QLabel* StaticText23 = nullptr;
+    QLabel* StaticText24 = nullptr;
+    PopupCocoa* PopupMenu14 = nullptr;   // dowFsize
+    QLabel* StaticText3 = nullptr;
+    ClrCanvas* Canvas3 = nullptr;        // dowColor
+    QLabel* StaticText25 = nullptr;
+    QLabel* StaticText26 = nullptr;
+    PopupCocoa* PopupMenu16 = nullptr;   // ymFsize
+    QLabel* StaticText2 = nullptr;
+    ClrCanvas* Canvas2 = nullptr;        // ymColor
+    QLabel* StaticText27 = nullptr;
+    QLabel* StaticText28 = nullptr;
+    PopupCocoa* PopupMenu18 = nullptr;   // holFsize
+    QLabel* StaticText22 = nullptr;
+    ClrCanvas* Canvas11 = nullptr;       // holColor
+    QLabel* StaticText31 = nullptr;
+    QLabel* StaticText32 = nullptr;
+    PopupCocoa* PopupMenu20 = nullptr;   // annFsize
+    QLabel* StaticText33 = nullptr;
+    ClrCanvas* Canvas12 = nullptr;       // annColor
+    QLabel* StaticText34 = nullptr;
+    ClrCanvas* Canvas13 = nullptr;       // annBkClr
+    QLabel* StaticText4 = nullptr;
+    ClrCanvas* Canvas4 = nullptr;        // lineColor
+    PopupCocoa* PopupMenu24 = nullptr;   // the shared font-name popup
+    // font progress and timer
+    QTimer* Timer1 = nullptr;
+    ProgressWheel* ProgressWheel1 = nullptr;
+    QLabel* Label2 = nullptr;
+
+    // Builds the window and its controls, in their fixed order (once, from
+    // the constructor).
+    void BuildLayout();
+    // Connects the controls' events to the window's handlers, once, after
+    // every control exists with its layout values (Window1.cpp).
+    void ConnectHandlers();
+    // The controls' own open: popups take their native style, swatches their
+    // prompt, then the tab panel's Open is raised.
+    void OpenControls();
 
     // ---- settings handlers and preview -------------------------------------------
     void InitControl();  // shows pDataset in the settings controls
