@@ -66,7 +66,12 @@ MenuBar1* App::menuBar() const
 void App::AddMenuHandlers()
 {
     MenuBar1* bar = menuBar();
+    bar->bind(QStringLiteral("ApplicationAbout"), [this] { return _ApplicationAbout_Action(); });
+    bar->bind(QStringLiteral("EditPreferences"), [this] { return _EditPreferences_Action(); });
     bar->bind(QStringLiteral("FilePageSetup"), [this] { return _FilePageSetup_Action(); });
+    bar->bind(QStringLiteral("HelpReadme"), [this] { return _HelpReadme_Action(); });
+    bar->bind(QStringLiteral("HelpHome"), [this] { return _HelpHome_Action(); });
+    bar->bind(QStringLiteral("HelpHelpbook"), [this] { return _HelpHelpbook_Action(); });
     bar->bind(QStringLiteral("WinWindow1"), [this] { return _WinWindow1_Action(); });
     connect(bar, &MenuBar1::enableMenuItems, this, &App::Event_EnableMenuItems);
     Event_EnableMenuItems();
@@ -201,23 +206,4 @@ void App::Event_EnableMenuItems()
 {
     if (QAction* a = menuBar()->item(QStringLiteral("FilePageSetup")))
         a->setEnabled(true);
-}
-
-bool App::_FilePageSetup_Action()
-{
-    PrintSetup();
-    return true;
-}
-
-bool App::_WinWindow1_Action()
-{
-    Window1* window = mainWindow();
-    if (!window)
-        return true;
-    if (window->isMinimized())
-        window->showNormal();
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return true;
 }

@@ -14,6 +14,8 @@
 #include "mainwindow/Window1.h"
 #include <QString>
 
+#include <cstdint>
+
 class MenuBar1;
 class QAction;
 class QPrinter;
@@ -68,8 +70,29 @@ public:
     void LoadPrintSetup();
     void SavePrintSetup();
 
-    // ---- menu commands --------------------------------------------------------
+    // ---- application commands (AppCommands.cpp) ------------------------------
+    // The preferences dialog: opens on the page shown last, writes the edited
+    // preferences back on "保存" and records the page shown in either case.
+    void GenPrefDlg();
+    // A width field's text in tenths of a millimetre.
+    static int64_t GenPrefDlg2(const QString& text);
+    // The About panel, modal until clicked or closed.
+    void GenAboutPanel();
+    // Asks, then opens the home page in the browser.
+    void ConnectHP();
+    // The home-page address: the VELLORIN_HOME_PAGE environment variable
+    // when set, else the address the program was built with.
+    static QString homePageAddress();
+    // The readme and the help pages shipped in the share folder.
+    static QString readmePath();
+    static QString helpBookPath();
+
+    bool _ApplicationAbout_Action();
+    bool _EditPreferences_Action();
     bool _FilePageSetup_Action();
+    bool _HelpReadme_Action();
+    bool _HelpHome_Action();
+    bool _HelpHelpbook_Action();
     bool _WinWindow1_Action();
 
 protected:

@@ -1,5 +1,6 @@
 #include "platform/Folders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -28,6 +29,26 @@ QString preferencesSubfolder()
 QString dataSetFolder()
 {
     return QDir(applicationSupportFolder()).filePath(QStringLiteral("Vellorin"));
+}
+
+namespace {
+QString& shareOverride()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
+QString shareFolder()
+{
+    if (!shareOverride().isEmpty())
+        return shareOverride();
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("share"));
+}
+
+void setShareFolder(const QString& path)
+{
+    shareOverride() = path;
 }
 
 } // namespace platform

@@ -17,4 +17,10 @@ QString preferencesSubfolder();
 // The data-set folder "Vellorin" under Application Support.
 QString dataSetFolder();
 
+// The files the program ships beside itself (readme, help pages, images):
+// the share/ folder next to the executable. setShareFolder() points it
+// elsewhere (tests); an empty path restores the default.
+QString shareFolder();
+void setShareFolder(const QString& path);
+
 } // namespace platform

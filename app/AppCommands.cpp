@@ -1,0 +1,170 @@
+// The application's own menu commands: About, Preferences, Page Setup, the
+// readme, the home page, the help pages and the Window menu's main window.
+#include "app/App.h"
+
+#include "app/AboutPanel.h"
+#include "app/Globals.h"
+#include "app/PreferencesDialog.h"
+#include "platform/DialogService.h"
+#include "platform/Folders.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QUrl>
+
+#include <memory>
+
+#ifndef VELLORIN_HOME_PAGE
+#define VELLORIN_HOME_PAGE ""
+#endif
+
+void App::GenPrefDlg()
+{
+    using Globals::gConvBI;
+    using Globals::gConvIB;
+    using Globals::gPref;
+
+    auto dlg = std::make_unique<PrefDlg>(mainWindow());
+    if (gPref[5] == 1)
+        dlg->RadioButton2->setChecked(true);
+    else
+        dlg->RadioButton1->setChecked(true);
+    dlg->EditField1->setText(prefdlg::widthText(gPref[40]));
+    dlg->EditField2->setText(prefdlg::widthText(gPref[41]));
+    dlg->EditField3->setText(prefdlg::widthText(gPref[42]));
+    dlg->EditField4->setText(prefdlg::widthText(gPref[43]));
+    dlg->CheckBox1->setChecked(gConvIB(gPref[3], true));
+    dlg->CheckBox2->setChecked(gConvIB(gPref[4], true));
+    dlg->CheckBox3->setChecked(gConvIB(gPref[10], true));
+    dlg->CheckBox4->setChecked(gConvIB(gPref[39], true));
+    dlg->CheckBox5->setChecked(gConvIB(gPref[11], true));
+    // The dependent switch follows even when the box kept its state.
+    dlg->CheckBox5_Action();
+    dlg->InitApp(gPref[6], false);
+
+    platform::dialogs().runDialog(*dlg);
+
+    if (dlg->pReturn) {
+        gPref[5] = dlg->RadioButton2->isChecked() ? 1 : 0;
+        gPref[40] = GenPrefDlg2(dlg->EditField1->text());
+        gPref[41] = GenPrefDlg2(dlg->EditField2->text());
+        gPref[42] = GenPrefDlg2(dlg->EditField3->text());
+        gPref[43] = GenPrefDlg2(dlg->EditField4->text());
+        gPref[3] = gConvBI(dlg->CheckBox1->isChecked(), true);
+        gPref[4] = gConvBI(dlg->CheckBox2->isChecked(), true);
+        gPref[10] = gConvBI(dlg->CheckBox3->isChecked(), true);
+        gPref[39] = gConvBI(dlg->CheckBox4->isChecked(), true);
+        gPref[11] = gConvBI(dlg->CheckBox5->isChecked(), true);
+    }
+    gPref[6] = dlg->currentPage();
+}
+
+int64_t App::GenPrefDlg2(const QString& text)
+{
+    return prefdlg::widthFromText(text);
+}
+
+void App::GenAboutPanel()
+{
+    auto panel = std::make_unique<AboutPanel>();
+    panel->StaticText3->setText(QStringLiteral("Ver. ") + shortVersion());
+    panel->Label1->setText(QStringLiteral("Universal Application"));
+    panel->StaticText2->setText(aboutCredits());
+    platform::dialogs().runDialog(*panel);
+}
+
+QString App::homePageAddress()
+{
+    const QString fromEnvironment = qEnvironmentVariable("VELLORIN_HOME_PAGE").trimmed();
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QStringLiteral(VELLORIN_HOME_PAGE);
+}
+
+void App::ConnectHP()
+{
+    const QString address = homePageAddress();
+    const int64_t answer = Globals::gCautionDlg(
+        mainWindow(), 2, QString(), QStringLiteral("キャンセル"), QStringLiteral("接続する"),
+        QStringLiteral("Vellorinのホームページに接続しますか？"),
+        QStringLiteral("ブラウザを起動して、") + address + QStringLiteral(" にアクセスします。"));
+    if (answer != 2)
+        return;
+    // The address can come from the environment: only a web address is
+    // handed to the desktop, never a file or a program's scheme.
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return;
+    platform::dialogs().openUrl(url);
+}
+
+QString App::readmePath()
+{
+    return QDir(platform::shareFolder()).filePath(QStringLiteral("お読み下さい.rtf"));
+}
+
+QString App::helpBookPath()
+{
+    return QDir(platform::shareFolder()).filePath(QStringLiteral("help/index.html"));
+}
+
+bool App::_ApplicationAbout_Action()
+{
+    GenAboutPanel();
+    return true;
+}
+
+bool App::_EditPreferences_Action()
+{
+    GenPrefDlg();
+    return true;
+}
+
+bool App::_FilePageSetup_Action()
+{
+    PrintSetup();
+    return true;
+}
+
+bool App::_HelpReadme_Action()
+{
+    const QString path = readmePath();
+    if (!QFileInfo(path).isFile()) {
+        platform::dialogs().message(nullptr, QStringLiteral("File Not Found."));
+        return true;
+    }
+    platform::dialogs().openDocument(path);
+    return true;
+}
+
+bool App::_HelpHome_Action()
+{
+    ConnectHP();
+    return true;
+}
+
+bool App::_HelpHelpbook_Action()
+{
+    // Nothing is tested or reported here, as with the desktop's own help.
+    platform::dialogs().openUrl(QUrl::fromLocalFile(helpBookPath()));
+    return true;
+}
+
+bool App::_WinWindow1_Action()
+{
+    Window1* window = mainWindow();
+    if (!window)
+        return true;
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return true;
+}

@@ -1,0 +1,181 @@
+// The application's menu commands: About, the home page, the readme and the
+// help pages, through the scripted dialog service.
+#include "app/AboutPanel.h"
+#include "app/App.h"
+#include "app/Globals.h"
+#include "app/MenuBar1.h"
+#include "platform/DialogService.h"
+#include "platform/Folders.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class AppCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedBeep = Globals::gPref[10];
+        ASSERT_TRUE(share.isValid());
+        platform::setShareFolder(share.path());
+    }
+    void TearDown() override
+    {
+        platform::setShareFolder(QString());
+        Globals::gPref[10] = savedBeep;
+        unsetenv("VELLORIN_HOME_PAGE");
+    }
+    void writeShareFile(const QString& relative)
+    {
+        const QString path = QDir(share.path()).filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1 x}");
+    }
+
+    int64_t savedBeep = 0;
+    QTemporaryDir share;
+    platform::ScopedScriptedDialogs dialogs;
+    App app;
+};
+
+} // namespace
+
+TEST_F(AppCommands, SevenCommandsAreBoundByItemName)
+{
+    for (const char* name : {"ApplicationAbout", "EditPreferences", "FilePageSetup", "HelpReadme", "HelpHome",
+                             "HelpHelpbook", "WinWindow1"})
+        EXPECT_TRUE(app.menuBar()->isBound(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(AppCommands, AboutShowsItsTextsAndAClickHidesIt)
+{
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        bool hiddenByClick = false;
+        dialogs->dialogScripts.push_back([&](QDialog& d) {
+            auto* panel = qobject_cast<AboutPanel*>(&d);
+            EXPECT_NE(panel, nullptr);
+            if (!panel)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(panel->size(), QSize(420, 260));
+            EXPECT_EQ(panel->windowTitle(), QString());
+            EXPECT_EQ(panel->StaticText1->text(), QStringLiteral("Vellorin"));
+            EXPECT_EQ(panel->Label1->text(), QStringLiteral("Universal Application"));
+            EXPECT_EQ(panel->StaticText3->text(), QStringLiteral("Ver. 3.2.0"));
+            EXPECT_FALSE(panel->StaticText2->text().isEmpty());
+            EXPECT_TRUE(panel->StaticText2->text().endsWith(QLatin1Char('\n')));
+            EXPECT_TRUE(panel->StaticText2->text().contains(QStringLiteral("\n\n")));
+            EXPECT_EQ(panel->StaticText1->font().pointSizeF(), 32);
+            EXPECT_TRUE(panel->StaticText1->font().italic());
+            panel->show();
+            // A click anywhere, on a label included, hides the panel.
+            QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(210, 40));
+            hiddenByClick = !panel->isVisible();
+            return d.result();
+        });
+        EXPECT_TRUE(app.menuBar()->choose(QStringLiteral("ApplicationAbout")));
+        EXPECT_TRUE(hiddenByClick);
+    }
+}
+
+TEST_F(AppCommands, HomePageQuestionWithCancelOpensNothing)
+{
+    Globals::gPref[10] = 1;
+    dialogs->alertAnswers.push_back(platform::AlertCancel);
+    app.ConnectHP();
+    const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+    ASSERT_EQ(alerts.size(), 1u);
+    const auto& a = alerts[0].alert;
+    EXPECT_EQ(a.buttons, 2);
+    EXPECT_EQ(a.actionCaption, QStringLiteral("接続する"));
+    EXPECT_EQ(a.cancelCaption, QStringLiteral("キャンセル"));
+    EXPECT_EQ(a.message, QStringLiteral("Vellorinのホームページに接続しますか？"));
+    EXPECT_EQ(a.explanation, QStringLiteral("ブラウザを起動して、") + App::homePageAddress() + QStringLiteral(" にアクセスします。"));
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::OpenUrl).empty());
+}
+
+TEST_F(AppCommands, HomePageOpensOnlyAWebAddress)
+{
+    const struct {
+        const char* address;
+        bool opened;
+    } cases[] = {
+        {"https://example.org/vellorin/", true},
+        {"http://example.org/", true},
+        {"HTTPS://EXAMPLE.ORG/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},
+        {"https://", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        setenv("VELLORIN_HOME_PAGE", c.address, 1);
+        platform::ScopedScriptedDialogs local;
+        local->alertAnswers.push_back(platform::AlertAction);
+        app.ConnectHP();
+        EXPECT_TRUE(local->shownOf(platform::ShownDialog::Alert)[0].alert.explanation.contains(QString::fromUtf8(c.address)));
+        const auto opened = local->shownOf(platform::ShownDialog::OpenUrl);
+        ASSERT_EQ(opened.size(), c.opened ? 1u : 0u);
+        if (c.opened)
+            EXPECT_EQ(QUrl(opened[0].text), QUrl(QString::fromUtf8(c.address)));
+    }
+}
+
+TEST_F(AppCommands, BuiltInHomePageIsAWebAddress)
+{
+    unsetenv("VELLORIN_HOME_PAGE");
+    const QUrl url(App::homePageAddress());
+    EXPECT_TRUE(url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+TEST_F(AppCommands, MissingReadmeShowsFileNotFound)
+{
+    EXPECT_TRUE(app.menuBar()->choose(QStringLiteral("HelpReadme")));
+    const auto messages = dialogs->shownOf(platform::ShownDialog::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("File Not Found."));
+    EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::OpenDocument).empty());
+    EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Alert).empty());
+}
+
+TEST_F(AppCommands, ReadmeOpensInTheDesktopsApplication)
+{
+    writeShareFile(QStringLiteral("お読み下さい.rtf"));
+    EXPECT_TRUE(app.menuBar()->choose(QStringLiteral("HelpReadme")));
+    const auto docs = dialogs->shownOf(platform::ShownDialog::OpenDocument);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].text, QDir(share.path()).filePath(QStringLiteral("お読み下さい.rtf")));
+    EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Message).empty());
+}
+
+TEST_F(AppCommands, HelpPagesOpenInTheBrowser)
+{
+    EXPECT_TRUE(app.menuBar()->choose(QStringLiteral("HelpHelpbook")));
+    const auto urls = dialogs->shownOf(platform::ShownDialog::OpenUrl);
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(QUrl(urls[0].text), QUrl::fromLocalFile(QDir(share.path()).filePath(QStringLiteral("help/index.html"))));
+}
+
+TEST(AppShippedFiles, ReadmeHelpPagesAndImagesAreInstalledBesideTheProgram)
+{
+    const QDir share(QStringLiteral(VELLORIN_BINARY_DIR "/share"));
+    if (!share.exists())
+        GTEST_SKIP() << "the program is not built";
+    EXPECT_TRUE(share.exists(QStringLiteral("お読み下さい.rtf")));
+    EXPECT_TRUE(share.exists(QStringLiteral("help/index.html")));
+    for (const char* name : {"prefPrint", "prefAdjust", "prefEtc", "prefPrint2L", "prefAdjust2L", "prefEtc2L"})
+        EXPECT_FALSE(QIcon(share.filePath(QStringLiteral("images/%1.png").arg(QLatin1String(name)))).isNull()) << name;
+}

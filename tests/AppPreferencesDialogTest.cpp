@@ -1,0 +1,300 @@
+// The preferences dialog run through the scripted dialog service: the page
+// it opens on, the values it shows and writes back, what "キャンセル"
+// changes, the dependent switch, and the animated page switch.
+#include "app/App.h"
+#include "app/Globals.h"
+#include "app/PreferencesDialog.h"
+#include "platform/DialogService.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PreferencesDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = Globals::gPref;
+        app = std::make_unique<App>();
+        app->InitVal();
+        app->InitColor();
+        app->InitPref();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        Globals::gPref = saved;
+    }
+
+    // Runs the dialog with one script; the script's return is ignored, the
+    // buttons decide.
+    void run(std::function<void(PrefDlg&)> script)
+    {
+        dialogs->dialogScripts.push_back([script](QDialog& d) {
+            auto* dlg = qobject_cast<PrefDlg*>(&d);
+            EXPECT_NE(dlg, nullptr);
+            if (dlg)
+                script(*dlg);
+            return d.result();
+        });
+        app->GenPrefDlg();
+        EXPECT_TRUE(dialogs->dialogScripts.empty());
+    }
+
+    std::array<int64_t, 51> saved;
+    platform::ScopedScriptedDialogs dialogs;
+    std::unique_ptr<App> app;
+};
+
+} // namespace
+
+TEST_F(PreferencesDialog, OpensOnTheStoredPageWithThatPagesTitleAndSize)
+{
+    const struct {
+        int64_t stored;
+        const char* title;
+        int height;
+        int panel;
+        const char* pushed; // "" for none
+    } cases[] = {
+        {0, "プリンタ", 240, 0, "ToolItem1"},
+        {1, "印刷補正", 270, 1, "ToolItem2"},
+        {2, "その他", 245, 2, "ToolItem3"},
+        // Outside 0-2: no button, no page change, the laid-out title and size.
+        {7, "環境設定", 280, 0, ""},
+        {-1, "環境設定", 280, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Globals::gPref[6] = c.stored;
+        run([&](PrefDlg& d) {
+            EXPECT_EQ(d.windowTitle(), QString::fromUtf8(c.title));
+            EXPECT_EQ(d.contentSize(), QSize(500, c.height));
+            EXPECT_EQ(d.PagePanel1->currentIndex(), c.panel);
+            EXPECT_EQ(d.pageAnimation(), nullptr); // opening is not animated
+            for (QAction* item : {d.ToolItem1, d.ToolItem2, d.ToolItem3})
+                EXPECT_EQ(item->isChecked(), item->objectName() == QLatin1String(c.pushed)) << qPrintable(item->objectName());
+            // The buttons keep their distance to the bottom edge.
+            EXPECT_EQ(d.PushButton2->geometry().bottom() + 1, c.height - 20);
+            d.PushButton1->click();
+        });
+        EXPECT_EQ(Globals::gPref[6], c.panel);
+    }
+}
+
+TEST_F(PreferencesDialog, ShowsTheStoredValues)
+{
+    Globals::gPref[5] = 2;   // anything but 1 is the high resolution
+    Globals::gPref[40] = 905;
+    Globals::gPref[41] = 1300;
+    Globals::gPref[42] = 1190;
+    Globals::gPref[43] = 0;
+    Globals::gPref[3] = 5;   // 1 or more is checked
+    Globals::gPref[4] = 0;
+    Globals::gPref[10] = -1;
+    Globals::gPref[39] = 1;
+    Globals::gPref[11] = 0;
+    run([](PrefDlg& d) {
+        EXPECT_TRUE(d.RadioButton1->isChecked());
+        EXPECT_FALSE(d.RadioButton2->isChecked());
+        EXPECT_EQ(d.EditField1->text(), QStringLiteral("90.5"));
+        EXPECT_EQ(d.EditField2->text(), QStringLiteral("130"));
+        EXPECT_EQ(d.EditField3->text(), QStringLiteral("119"));
+        EXPECT_EQ(d.EditField4->text(), QStringLiteral("0"));
+        EXPECT_TRUE(d.CheckBox1->isChecked());
+        EXPECT_FALSE(d.CheckBox2->isChecked());
+        EXPECT_FALSE(d.CheckBox3->isChecked());
+        EXPECT_TRUE(d.CheckBox4->isChecked());
+        EXPECT_FALSE(d.CheckBox5->isChecked());
+        EXPECT_TRUE(d.CheckBox2->isEnabled());
+        d.PushButton2->click();
+    });
+    // Saved as shown: the odd values come back in their clean form.
+    EXPECT_EQ(Globals::gPref[5], 0);
+    EXPECT_EQ(Globals::gPref[3], 1);
+    EXPECT_EQ(Globals::gPref[10], 0);
+    EXPECT_EQ(Globals::gPref[40], 905);
+    EXPECT_EQ(Globals::gPref[41], 1300);
+}
+
+TEST_F(PreferencesDialog, SaveWritesTheWidthTextsAsTenthsOfAMillimetre)
+{
+    const struct {
+        const char* text;
+        int64_t stored;
+    } cases[] = {
+        {"90.5", 905}, {"90", 900}, {"90.", 900}, {".5", 5}, {"", 0},
+        {"121.5", 1215}, {"abc", 0}, {"12.3.4", 123}, {"90.x", 900}, {" 95.5mm", 955},
+        {"90.55", 905},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Globals::gPref[43] = 1200;
+        run([&](PrefDlg& d) {
+            d.EditField4->setText(QString::fromUtf8(c.text));
+            d.PushButton2->click();
+        });
+        EXPECT_EQ(Globals::gPref[43], c.stored);
+        EXPECT_EQ(App::GenPrefDlg2(QString::fromUtf8(c.text)), c.stored);
+    }
+}
+
+TEST_F(PreferencesDialog, SaveWritesEveryEditedControl)
+{
+    Globals::gPref[6] = 0;
+    run([](PrefDlg& d) {
+        d.RadioButton2->setChecked(true);
+        d.EditField1->setText(QStringLiteral("91"));
+        d.EditField2->setText(QStringLiteral("131.1"));
+        d.EditField3->setText(QStringLiteral("118.9"));
+        d.EditField4->setText(QStringLiteral("120.2"));
+        d.CheckBox1->setChecked(true);
+        d.CheckBox2->setChecked(true);
+        d.CheckBox3->setChecked(false);
+        d.CheckBox4->setChecked(true);
+        d.CheckBox5->setChecked(true); // disables CheckBox2, whose mark still counts
+        d.ToolItem2->trigger();
+        d.PushButton2->click();
+    });
+    EXPECT_EQ(Globals::gPref[5], 1);
+    EXPECT_EQ(Globals::gPref[40], 910);
+    EXPECT_EQ(Globals::gPref[41], 1311);
+    EXPECT_EQ(Globals::gPref[42], 1189);
+    EXPECT_EQ(Globals::gPref[43], 1202);
+    EXPECT_EQ(Globals::gPref[3], 1);
+    EXPECT_EQ(Globals::gPref[4], 1);
+    EXPECT_EQ(Globals::gPref[10], 0);
+    EXPECT_EQ(Globals::gPref[39], 1);
+    EXPECT_EQ(Globals::gPref[11], 1);
+    EXPECT_EQ(Globals::gPref[6], 1);
+}
+
+TEST_F(PreferencesDialog, CancelKeepsEveryValueButRecordsThePage)
+{
+    Globals::gPref[6] = 0;
+    const auto before = Globals::gPref;
+    run([](PrefDlg& d) {
+        d.RadioButton2->setChecked(true);
+        d.EditField1->setText(QStringLiteral("50"));
+        d.CheckBox1->setChecked(true);
+        d.CheckBox5->setChecked(false);
+        d.ToolItem3->trigger();
+        d.PushButton1->click();
+    });
+    auto expected = before;
+    expected[6] = 2;
+    EXPECT_EQ(Globals::gPref, expected);
+}
+
+TEST_F(PreferencesDialog, EscapeIsCancel)
+{
+    Globals::gPref[6] = 1;
+    run([](PrefDlg& d) {
+        d.EditField1->setText(QStringLiteral("50"));
+        d.reject();
+        EXPECT_FALSE(d.pReturn);
+    });
+    EXPECT_EQ(Globals::gPref[40], 900);
+    EXPECT_EQ(Globals::gPref[6], 1);
+}
+
+TEST_F(PreferencesDialog, OneJobSwitchEnablesTheSecondSheetSwitch)
+{
+    Globals::gPref[11] = 1;
+    Globals::gPref[4] = 1;
+    run([](PrefDlg& d) {
+        EXPECT_TRUE(d.CheckBox5->isChecked());
+        EXPECT_FALSE(d.CheckBox2->isEnabled());
+        EXPECT_TRUE(d.CheckBox2->isChecked());
+        d.CheckBox5->click();
+        EXPECT_TRUE(d.CheckBox2->isEnabled());
+        EXPECT_TRUE(d.CheckBox2->isChecked()); // its mark does not change
+        d.CheckBox5->click();
+        EXPECT_FALSE(d.CheckBox2->isEnabled());
+        d.PushButton1->click();
+    });
+}
+
+TEST_F(PreferencesDialog, DefaultAndCancelButtons)
+{
+    run([](PrefDlg& d) {
+        EXPECT_TRUE(d.PushButton2->isDefault());
+        EXPECT_EQ(d.PushButton2->text(), QStringLiteral("保存"));
+        EXPECT_EQ(d.PushButton1->text(), QStringLiteral("キャンセル"));
+        EXPECT_FALSE(d.PushButton1->isDefault());
+        d.PushButton1->click();
+    });
+}
+
+// ---- page switching ------------------------------------------------------
+
+TEST(PreferencePages, FrameArithmetic)
+{
+    // Page 0 shown (content 240, frame 318) at bottom-left (100, 400):
+    // choosing "その他" ends at 500 x 323 with the top edge at 718.
+    const auto f = prefdlg::animatedFrame(NSGlobals::NSMakeRect(100, 400, 500, 318), 500, 245);
+    EXPECT_EQ(f.x, 100);
+    EXPECT_EQ(f.width, 500);
+    EXPECT_EQ(f.height, 323);
+    EXPECT_EQ(f.y + f.height, 718);
+    // The current page again: the frame does not move.
+    const auto same = prefdlg::animatedFrame(NSGlobals::NSMakeRect(100, 395, 500, 323), 500, 245);
+    EXPECT_EQ(same.y, 395);
+    EXPECT_EQ(same.height, 323);
+    // Growing: the bottom edge moves down.
+    const auto grow = prefdlg::animatedFrame(NSGlobals::NSMakeRect(0, 500, 500, 318), 500, 270);
+    EXPECT_EQ(grow.y, 470);
+    EXPECT_EQ(grow.height, 348);
+
+    EXPECT_EQ(prefdlg::animatedGeometry(QRect(30, 40, 500, 296), 500, 270, 56), QRect(30, 40, 500, 326));
+}
+
+TEST(PreferencePages, ToolbarItemNamesToPages)
+{
+    EXPECT_EQ(prefdlg::GetPageNo(QStringLiteral("ToolItem1")), 0);
+    EXPECT_EQ(prefdlg::GetPageNo(QStringLiteral("ToolItem2")), 1);
+    EXPECT_EQ(prefdlg::GetPageNo(QStringLiteral("ToolItem3")), 2);
+    EXPECT_EQ(prefdlg::GetPageNo(QStringLiteral("ToolItem21")), 0);
+    EXPECT_EQ(prefdlg::GetPageNo(QString()), 0);
+}
+
+TEST(PreferencePages, WidthTexts)
+{
+    EXPECT_EQ(prefdlg::widthText(900), QStringLiteral("90"));
+    EXPECT_EQ(prefdlg::widthText(905), QStringLiteral("90.5"));
+    EXPECT_EQ(prefdlg::widthText(1190), QStringLiteral("119"));
+    EXPECT_EQ(prefdlg::widthText(5), QStringLiteral("0.5"));
+    EXPECT_EQ(prefdlg::widthText(0), QStringLiteral("0"));
+}
+
+TEST(PreferencePages, AnimatedSwitchEndsAtEachPagesSizeWithTheTopLeftFixed)
+{
+    PrefDlg d;
+    d.InitApp(0, false);
+    d.move(120, 90);
+    d.show();
+    const QPoint topLeft = d.geometry().topLeft();
+    for (QAction* item : {d.ToolItem3, d.ToolItem2, d.ToolItem1, d.ToolItem1}) {
+        SCOPED_TRACE(qPrintable(item->objectName()));
+        item->trigger();
+        const auto page = prefdlg::pageInfo(prefdlg::GetPageNo(item->objectName()));
+        EXPECT_EQ(d.windowTitle(), page.title);
+        EXPECT_TRUE(item->isChecked());
+        QPropertyAnimation* anim = d.pageAnimation();
+        ASSERT_NE(anim, nullptr);
+        EXPECT_EQ(anim->duration(), 400);
+        EXPECT_EQ(anim->state(), QAbstractAnimation::Running);
+        anim->setCurrentTime(anim->duration());
+        EXPECT_EQ(d.contentSize(), QSize(page.width, page.height));
+        EXPECT_EQ(d.geometry().topLeft(), topLeft);
+    }
+}
