@@ -19,8 +19,9 @@ QLabel* panelLabel(QWidget* parent, const char* name, int x, int y, int w, int h
     l->setTextInteractionFlags(Qt::NoTextInteraction);
     // Clicks on the labels belong to the panel.
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Layout sizes are screen points of one pixel each.
     QFont f = QApplication::font();
-    f.setPointSizeF(points);
+    f.setPixelSize(int(points));
     f.setItalic(italic);
     f.setBold(false);
     l->setFont(f);

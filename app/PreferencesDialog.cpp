@@ -164,8 +164,10 @@ PrefDlg::PrefDlg(QWidget* parent)
     // two buttons (and Escape, Return) are the only ways out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
+    // Sizes in this layout are screen points of one pixel each, so the
+    // texts are 12 pixels tall to fit their boxes on every screen.
     QFont font12 = QApplication::font();
-    font12.setPointSize(12);
+    font12.setPixelSize(12);
     setFont(font12);
 
     ToolbarPrefDlg1 = new QToolBar(this);
@@ -173,7 +175,7 @@ PrefDlg::PrefDlg(QWidget* parent)
     ToolbarPrefDlg1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolbarPrefDlg1->setMovable(false);
     ToolbarPrefDlg1->setFloatable(false);
-    ToolbarPrefDlg1->setIconSize(QSize(32, 32));
+    ToolbarPrefDlg1->setIconSize(QSize(28, 28));
     auto* group = new QActionGroup(ToolbarPrefDlg1);
     group->setExclusive(true);
     ToolbarPrefDlg1->addWidget(flexibleSpace(ToolbarPrefDlg1, "ToolItem21"));

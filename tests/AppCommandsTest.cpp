@@ -76,7 +76,7 @@ TEST_F(AppCommands, AboutShowsItsTextsAndAClickHidesIt)
             EXPECT_FALSE(panel->StaticText2->text().isEmpty());
             EXPECT_TRUE(panel->StaticText2->text().endsWith(QLatin1Char('\n')));
             EXPECT_TRUE(panel->StaticText2->text().contains(QStringLiteral("\n\n")));
-            EXPECT_EQ(panel->StaticText1->font().pointSizeF(), 32);
+            EXPECT_EQ(panel->StaticText1->font().pixelSize(), 32);
             EXPECT_TRUE(panel->StaticText1->font().italic());
             panel->show();
             // A click anywhere, on a label included, hides the panel.

@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/PreferencesDialog.h"
 #include "platform/DialogService.h"
+#include "print/PrintRun.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -297,4 +298,39 @@ TEST(PreferencePages, AnimatedSwitchEndsAtEachPagesSizeWithTheTopLeftFixed)
         EXPECT_EQ(d.contentSize(), QSize(page.width, page.height));
         EXPECT_EQ(d.geometry().topLeft(), topLeft);
     }
+}
+
+// The dialog's values reach the next print run: its scale comes from the
+// resolution (5 device units per point at 360 dpi, 1 at 72 dpi) times the
+// assumed over the measured month width of the page size.
+TEST_F(PreferencesDialog, ResolutionAndMeasuredWidthChangeTheNextPrintRunsScale)
+{
+    const auto scaleOf = [](int64_t size) {
+        return print::requestedPageScale(print::sizeCorrectionFactor(size, Globals::gPref, Globals::gSheetW),
+                                         Globals::gPref[5]);
+    };
+    EXPECT_DOUBLE_EQ(scaleOf(0), 5.0);
+
+    run([](PrefDlg& d) {
+        d.RadioButton2->setChecked(true);
+        d.PushButton2->click();
+    });
+    EXPECT_DOUBLE_EQ(scaleOf(0), 1.0);
+
+    run([](PrefDlg& d) {
+        d.EditField1->setText(QStringLiteral("45"));   // floppy: 900 / 450
+        d.EditField3->setText(QStringLiteral("119.0")); // CD 12x14 as assumed
+        d.EditField4->setText(QStringLiteral("150"));   // CD 12x12: 1200 / 1500
+        d.PushButton2->click();
+    });
+    EXPECT_DOUBLE_EQ(scaleOf(0), 2.0);
+    EXPECT_DOUBLE_EQ(scaleOf(2), 1.0);
+    EXPECT_DOUBLE_EQ(scaleOf(3), 0.8);
+
+    run([](PrefDlg& d) {
+        d.RadioButton1->setChecked(true);
+        d.PushButton2->click();
+    });
+    EXPECT_DOUBLE_EQ(scaleOf(0), 10.0);
+    EXPECT_DOUBLE_EQ(scaleOf(3), 4.0);
 }
