@@ -189,6 +189,12 @@ void App::attachMainWindow(Window1* window)
 bool App::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Close && m_windowGuard && watched == m_windowGuard.data()) {
+        // A changed design is asked about first. Keeping it keeps the window
+        // open, and a quit that asked the window to close stops with it.
+        if (!m_closed && !m_window->SaveCheck()) {
+            event->ignore();
+            return true;
+        }
         // Closing the main window ends the program: save first, then ask
         // the framework to quit unless it is quitting already. The close is
         // never refused.

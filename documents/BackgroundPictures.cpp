@@ -1,5 +1,6 @@
 #include "documents/BackgroundPictures.h"
 
+#include "app/Globals.h"
 #include "documents/DataSetLoad.h"
 #include "documents/DesignKeys.h"
 #include "platform/Cooperative.h"
@@ -17,12 +18,6 @@ bool isMonthBody(const QString& body)
     return false;
 }
 
-QString fileNameBody(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
-}
-
 void readMonthPictures(const QString& folderPath, DesignRecord& design)
 {
     if (folderPath.isEmpty())
@@ -34,10 +29,10 @@ void readMonthPictures(const QString& folderPath, DesignRecord& design)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& item : items) {
         const QString name = item.fileName();
-        const bool taken = item.exists() && !item.isDir() && !item.isHidden()
-                           && !name.startsWith(QLatin1Char('.'));
+        const bool taken = item.exists() && !item.isDir() && !item.isHidden() && !Globals::gDottedFI(name);
         if (taken) {
-            const QString body = fileNameBody(name);
+            QString body, extension;
+            Globals::gExtractBodyAndExtn(name, body, extension);
             if (isMonthBody(body)) {
                 const QImage picture = openPicture(item.filePath());
                 if (!picture.isNull())

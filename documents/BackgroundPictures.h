@@ -12,10 +12,6 @@ namespace documents {
 // ("01", "1.0", "13" and the empty text do not).
 bool isMonthBody(const QString& body);
 
-// A file name's body: the name without its last "." and what follows it,
-// or the whole name when it holds no ".".
-QString fileNameBody(const QString& name);
-
 // Reads a folder of month pictures into the design: for every visible
 // file whose name does not begin with "." and whose body names a month and
 // that opens as a picture, sets the key "pict" + month. Files are taken in

@@ -7,30 +7,11 @@
 #include "documents/DataSetLoad.h"
 #include "documents/DesignClock.h"
 #include "documents/DesignDefaults.h"
-#include "platform/DialogService.h"
 #include "platform/Folders.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-
-namespace {
-
-// The one-button caution notice on the main window.
-void cautionNotice(QWidget* parent, const QString& message, const QString& explanation)
-{
-    platform::AlertRequest request;
-    request.parent = parent;
-    request.buttons = 1;
-    request.actionCaption = QStringLiteral("OK");
-    request.message = message;
-    request.explanation = explanation;
-    if (Globals::gPref[10] == 1)
-        platform::dialogs().beep();
-    platform::dialogs().alert(request);
-}
-
-} // namespace
 
 void Window1::InitVal()
 {
@@ -61,6 +42,8 @@ void Window1::InitDefault()
 {
     pFdata.clear();
     InitDataset();
+    // A month without its own picture must not show one of the design before.
+    pPicBG = QImage();
     InitControl();
     InitDOWLine();
     InitWeekLine();
@@ -69,7 +52,7 @@ void Window1::InitDefault()
 bool Window1::SaveDataset(const QString& file)
 {
     if (!documents::writeDataSetFile(file, pDataset)) {
-        cautionNotice(this, QStringLiteral("ファイルを開けません。"), QStringLiteral("保存は行われません。"));
+        Globals::gCautionDlg1(this, QStringLiteral("ファイルを開けません。"), QStringLiteral("保存は行われません。"));
         return false;
     }
     return true;
@@ -91,13 +74,14 @@ void Window1::LoadDataset(const QString& file)
     context.pref = Globals::gPref;
     documents::LoadResult result = documents::loadDataSetFile(file, context);
     if (result.status == documents::LoadStatus::CannotOpen) {
-        cautionNotice(this, QStringLiteral("ファイルを開けません。"), QString());
+        Globals::gCautionDlg1(this, QStringLiteral("ファイルを開けません。"), QString());
         return;
     }
     // A damaged file leaves the design shown as it was.
     if (result.status != documents::LoadStatus::Loaded)
         return;
     pDataset = std::move(result.design);
+    pPicBG = QImage();
     pFdata = file;
     InitControl();
 }

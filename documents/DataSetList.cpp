@@ -1,0 +1,56 @@
+#include "documents/DataSetList.h"
+
+#include "platform/Cooperative.h"
+#include "documents/FileTypes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace documents {
+
+bool isDataSetFile(const QString& path)
+{
+    if (FolderItemEx::gGetType(path) == QLatin1String("pref"))
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Only the first string is looked at: its length byte and the bytes it announces.
+    const QByteArray head = file.read(256);
+    if (head.isEmpty())
+        return false;
+    const int length = static_cast<unsigned char>(head.at(0));
+    return head.mid(1, length).contains("ver:");
+}
+
+std::optional<QStringList> dataSetNames(const QString& folder)
+{
+    const QFileInfo root(folder);
+    if (!root.exists() || !root.isDir())
+        return std::nullopt;
+    QStringList names;
+    const QFileInfoList items = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& item : items) {
+        // Visible, not a link, not a folder; and a regular file, so that
+        // reading its first bytes can never block on a pipe or a device.
+        const bool candidate = !item.isHidden() && !item.isSymLink() && !item.isDir() && item.isFile();
+        if (candidate && isDataSetFile(item.filePath()))
+            names << item.fileName();
+        platform::yieldTurn();
+    }
+    return names;
+}
+
+int rowOfName(const QStringList& rows, const QString& name)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i) == name && !name.isEmpty())
+            return i;
+        platform::yieldTurn();
+    }
+    return -1;
+}
+
+} // namespace documents

@@ -1,0 +1,31 @@
+#pragma once
+// The questions and file dialogs of Save, Save As and Open, as sheets on
+// the main window opening in the data-set folder.
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace documents {
+
+// Creates the data-set folder when it is missing (a failure is not
+// reported: the dialog then opens wherever the platform puts it), then asks
+// for the file to save to, with no proposed name, title or filter.
+std::optional<QString> chooseSaveFile(QWidget* parent, const QString& dataSetFolder);
+
+// Asks for a data set to open. Data sets have no name pattern (they are
+// known by type code or content), so the dialog offers every file; the
+// load reads whatever is chosen.
+std::optional<QString> chooseDataSetToOpen(QWidget* parent, const QString& dataSetFolder);
+
+// The unsaved-changes question, asked before a changed design is replaced,
+// the window closes or the application quits.
+enum class UnsavedChangesAnswer { Save, DontSave, Cancel };
+UnsavedChangesAnswer askAboutUnsavedChanges(QWidget* parent);
+
+// Whether file lies directly in folder.
+bool liesInFolder(const QString& file, const QString& folder);
+
+} // namespace documents

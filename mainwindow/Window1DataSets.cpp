@@ -1,0 +1,230 @@
+// Window1's data-set list, the save and open flows with the unsaved-changes
+// question, and the choice of background pictures.
+#include "mainwindow/Window1.h"
+
+#include "documents/BGKindDlg.h"
+#include "documents/BackgroundPictures.h"
+#include "documents/DataSetList.h"
+#include "documents/DataSetLoad.h"
+#include "documents/SaveFlow.h"
+#include "mainwindow/PreviewCanvas.h"
+#include "platform/DialogService.h"
+#include "documents/FileTypes.h"
+#include "app/MenuBar1.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRadioButton>
+
+void Window1::wChanged(bool changed)
+{
+    pChanged = changed;
+    updateSaveEnabling();
+}
+
+void Window1::MakeDatasetList()
+{
+    const auto names = documents::dataSetNames(pFroot);
+    if (!names)
+        return;
+    pEnblLB = true;
+    ListBox1->DeleteAllRows();
+    for (const QString& name : *names)
+        ListBox1->AddRow(name);
+    ListBox1->update();
+    pEnblLB = false;
+}
+
+bool Window1::MakeDatasetList2(const QString& file) const
+{
+    return documents::isDataSetFile(file);
+}
+
+int Window1::SaveFileLB(const QString& name) const
+{
+    QStringList rows;
+    for (int i = 0; i < ListBox1->ListCount(); ++i)
+        rows << ListBox1->Cell(i, 0);
+    return documents::rowOfName(rows, name);
+}
+
+void Window1::selectDatasetRowQuietly(int row)
+{
+    pQuietLB = true;
+    ListBox1->setListIndex(row);
+    pQuietLB = false;
+    // The handler records the name when the selection changed; keep it
+    // right also when it did not run.
+    const int now = ListBox1->ListIndex();
+    pLBname = now >= 0 ? ListBox1->Cell(now, 0) : QString();
+}
+
+int Window1::rowOfDesignShown() const
+{
+    if (pFdata.isEmpty() || !documents::liesInFolder(pFdata, pFroot))
+        return -1;
+    return SaveFileLB(QFileInfo(pFdata).fileName());
+}
+
+void Window1::ListBox1_Change()
+{
+    const int row = ListBox1->ListIndex();
+    pLBname = row >= 0 ? ListBox1->Cell(row, 0) : QString();
+    if (pEnblLB || pQuietLB)
+        return;
+    const QString chosen = pLBname;
+    if (!SaveCheck()) {
+        // The user keeps the changed design: the list goes back to its row.
+        selectDatasetRowQuietly(rowOfDesignShown());
+        return;
+    }
+    // A save asked for by the question may have rebuilt the list and
+    // selected the saved file's row: the switch goes on to the chosen row.
+    const int target = SaveFileLB(chosen);
+    if (!chosen.isEmpty() && target < 0) {
+        selectDatasetRowQuietly(rowOfDesignShown());
+        return;
+    }
+    selectDatasetRowQuietly(target);
+    if (ListBox1->ListIndex() >= 0)
+        LoadFile(true);
+    else
+        InitDefault();
+    Canvas1->update();
+}
+
+bool Window1::SaveCheck()
+{
+    if (!pChanged)
+        return true;
+    switch (documents::askAboutUnsavedChanges(this)) {
+    case documents::UnsavedChangesAnswer::Save:
+        return SaveFile(false);
+    case documents::UnsavedChangesAnswer::DontSave:
+        wChanged(false);
+        return true;
+    case documents::UnsavedChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool Window1::SaveFile(bool saveAs)
+{
+    const bool choose = pFdata.isEmpty() || saveAs;
+    QString target = pFdata;
+    if (choose) {
+        const auto chosen = documents::chooseSaveFile(this, pFroot);
+        if (!chosen)
+            return false;
+        target = *chosen;
+    }
+    if (!SaveDataset(target))
+        return false;
+    FolderItemEx::gSetType(target, QStringLiteral("pref"));
+    wChanged(false);
+    if (choose) {
+        pFdata = target;
+        MakeDatasetList();
+        // The design just saved stays shown; its row is selected without
+        // loading it again.
+        selectDatasetRowQuietly(rowOfDesignShown());
+    }
+    return true;
+}
+
+void Window1::LoadFile(bool fromList)
+{
+    QString file;
+    if (fromList) {
+        if (!QFileInfo(pFroot).isDir())
+            return;
+        const int row = ListBox1->ListIndex();
+        if (row < 0)
+            return;
+        file = QDir(pFroot).filePath(ListBox1->Cell(row, 0));
+    } else {
+        const auto chosen = documents::chooseDataSetToOpen(this, pFroot);
+        if (!chosen)
+            return;
+        if (!SaveCheck())
+            return;
+        file = *chosen;
+    }
+    LoadDataset(file);
+}
+
+void Window1::GetPictFile()
+{
+    // Shown modally on its own; made new for every showing, so it always
+    // opens with "全ての月に同じ画像" on.
+    BGKindDlg sheet;
+    sheet.setWindowModality(Qt::ApplicationModal);
+    platform::dialogs().runDialog(sheet);
+    if (!sheet.pReturn)
+        return;
+    const int kind = sheet.RadioButton1->isChecked() ? 1 : 2;
+
+    platform::FileRequest request;
+    request.parent = this;
+    request.folder = pFroot;
+    if (kind == 1) {
+        const auto file = platform::dialogs().openFile(request);
+        if (!file)
+            return;
+        const QString path = QDir::toNativeSeparators(QFileInfo(*file).absoluteFilePath());
+        const QImage picture = documents::openPicture(path);
+        pDataset.set(QStringLiteral("pictKind"), 1);
+        pDataset.set(QStringLiteral("pict"), picture.isNull() ? platform::Value() : platform::Value(picture));
+        pDataset.set(QStringLiteral("pictPath"), path);
+        StaticText30->setText(path);
+    } else {
+        const auto folder = platform::dialogs().selectFolder(request);
+        if (!folder)
+            return;
+        const QString path = QDir::toNativeSeparators(QFileInfo(*folder).absoluteFilePath());
+        pDataset.set(QStringLiteral("pictKind"), 2);
+        pDataset.set(QStringLiteral("pictPath"), path);
+        StaticText30->setText(path);
+        GetPictFolder();
+    }
+    wChanged(true);
+    Canvas1->update();
+}
+
+void Window1::GetPictFolder()
+{
+    documents::readMonthPictures(pDataset.text(QStringLiteral("pictPath")), pDataset);
+}
+
+bool Window1::GetPictFolder2(const QString& body) const
+{
+    return documents::isMonthBody(body);
+}
+
+void Window1::PushButton1_Action()
+{
+    GetPictFile();
+}
+
+void Window1::updateSaveEnabling()
+{
+    // The toolbar's Save item follows the flag too, once the toolbar exists.
+    if (auto* bar = qobject_cast<MenuBar1*>(menuWidget()))
+        bar->runEnablingPass();
+    else
+        Event_EnableMenuItems();
+}
+
+void Window1::Event_EnableMenuItems()
+{
+    // Menu items of the window's bar, or of the shared bar before the window takes it.
+    MenuBar1* bar = qobject_cast<MenuBar1*>(menuWidget());
+    if (!bar)
+        bar = MenuBar1::instance();
+    for (const char* name : {"FileOpen", "FileSaveAs", "FilePrint"})
+        if (QAction* item = bar->item(QString::fromLatin1(name)))
+            item->setEnabled(true);
+    if (QAction* save = bar->item(QStringLiteral("FileSave")))
+        save->setEnabled(pChanged);
+}

@@ -1,0 +1,646 @@
+// The data-set list in the window, Save / Save As / Open, the
+// unsaved-changes question and the choice of background pictures, driven on
+// an offscreen Window1 with scripted dialogs against temporary folders.
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "documents/BGKindDlg.h"
+#include "documents/DataSetFile.h"
+#include "documents/DesignDefaults.h"
+#include "mainwindow/Window1.h"
+#include "platform/DialogService.h"
+#include "platform/Files.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::ShownDialog;
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A window on a data-set folder of its own, with scripted dialogs.
+struct Flow {
+    QTemporaryDir home;
+    platform::ScopedScriptedDialogs dialogs;
+    Window1 w;
+
+    Flow()
+    {
+        w.InitVal();
+        w.pFroot = home.filePath(QStringLiteral("Vellorin"));
+        w.InitDefault();
+        w.MakeDatasetList();
+    }
+
+    QString folder() const { return w.pFroot; }
+    QString inFolder(const QString& name) const { return QDir(w.pFroot).filePath(name); }
+
+    // A data set whose start year tells it apart.
+    QString writeSet(const QString& name, int year)
+    {
+        QDir().mkpath(w.pFroot);
+        documents::DesignRecord d = documents::newDesign(QDate(year, 1, 1), {});
+        const QString path = inFolder(name);
+        // Written directly, so that even a name the save cannot replace can be made.
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(documents::encodeDataSet(d));
+        return path;
+    }
+
+    QStringList rows() const
+    {
+        QStringList r;
+        for (int i = 0; i < w.ListBox1->ListCount(); ++i)
+            r << w.ListBox1->Cell(i, 0);
+        return r;
+    }
+    int selectedRow() const { return w.ListBox1->ListIndex(); }
+    QString selectedName() const { return selectedRow() < 0 ? QString() : w.ListBox1->Cell(selectedRow(), 0); }
+    int64_t shownYear() const { return w.pDataset.integer(QStringLiteral("stYY")); }
+
+    // The user selects a row (or clears the selection) with the mouse.
+    void click(const QString& name)
+    {
+        const int row = w.SaveFileLB(name);
+        if (row < 0)
+            w.ListBox1->clearSelection();
+        else
+            w.ListBox1->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    }
+
+    // A settings control changed the design.
+    void edit(int year)
+    {
+        w.pDataset.set(QStringLiteral("stYY"), double(year));
+        w.wChanged(true);
+    }
+
+    size_t count(ShownDialog::Kind kind) { return dialogs->shownOf(kind).size(); }
+};
+
+// A file that cannot be replaced even by root: the temporary file beside it
+// would need a longer name than the file system allows.
+QString unreplaceableName()
+{
+    return QString(255, QLatin1Char('n'));
+}
+
+} // namespace
+
+// ---- the list ----------------------------------------------------------------
+
+TEST(DataSetWindowTest, ListHoldsExactlyTheDataSetsOfAMixedFolder)
+{
+    Flow f;
+    EXPECT_TRUE(f.rows().isEmpty()); // no folder yet: nothing, and no message
+    f.writeSet(QStringLiteral("b"), 2002);
+    f.writeSet(QStringLiteral("a.txt"), 2001);
+    {
+        QFile untyped(f.inFolder(QStringLiteral("c untyped")));
+        ASSERT_TRUE(untyped.open(QIODevice::WriteOnly));
+        untyped.write(QByteArray("\x05ver:5", 6));
+    }
+    for (const char* other : {".hidden", "empty", "other"}) {
+        QFile file(f.inFolder(QString::fromLatin1(other)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (QByteArray(other) == ".hidden")
+            file.write(QByteArray("\x05ver:5", 6));
+        else if (QByteArray(other) == "other")
+            file.write(QByteArray("\x05pref2", 6));
+    }
+    QDir().mkpath(f.inFolder(QStringLiteral("d folder")));
+    ASSERT_TRUE(QFile::link(f.inFolder(QStringLiteral("b")), f.inFolder(QStringLiteral("e link"))));
+
+    f.w.MakeDatasetList();
+    EXPECT_EQ(f.rows(), (QStringList{"a.txt", "b", "c untyped"}));
+    EXPECT_EQ(f.selectedRow(), -1);
+    EXPECT_TRUE(f.dialogs->shown.empty());
+
+    // A rebuild runs no switch and keeps the name of the last selection.
+    f.click(QStringLiteral("b"));
+    EXPECT_EQ(f.w.pLBname, QStringLiteral("b"));
+    EXPECT_EQ(f.shownYear(), 2002);
+    f.w.MakeDatasetList();
+    EXPECT_EQ(f.selectedRow(), -1);
+    EXPECT_EQ(f.w.pLBname, QStringLiteral("b"));
+    EXPECT_EQ(f.shownYear(), 2002);
+    EXPECT_EQ(f.w.pFdata, f.inFolder(QStringLiteral("b")));
+}
+
+TEST(DataSetWindowTest, TheHandlerRunsOnlyWhenTheSelectionReallyChanges)
+{
+    Flow f;
+    f.writeSet(QStringLiteral("a"), 2001);
+    f.writeSet(QStringLiteral("b"), 2002);
+    f.w.MakeDatasetList();
+
+    f.w.ListBox1->setListIndex(1); // code selects another row: the switch runs
+    EXPECT_EQ(f.shownYear(), 2002);
+    f.edit(1999);
+    f.w.ListBox1->setListIndex(1); // the row already selected: no switch, no question
+    EXPECT_EQ(f.shownYear(), 1999);
+    EXPECT_EQ(f.count(ShownDialog::Alert), 0u);
+    EXPECT_TRUE(f.w.pChanged);
+}
+
+TEST(DataSetWindowTest, ARowWhoseFileIsGoneShowsTheNoticeAndKeepsTheDesign)
+{
+    Flow f;
+    f.writeSet(QStringLiteral("a"), 2001);
+    f.writeSet(QStringLiteral("gone"), 2002);
+    f.w.MakeDatasetList();
+    f.click(QStringLiteral("a"));
+    QFile::remove(f.inFolder(QStringLiteral("gone")));
+    f.click(QStringLiteral("gone"));
+    EXPECT_EQ(f.shownYear(), 2001);
+    EXPECT_EQ(f.w.pFdata, f.inFolder(QStringLiteral("a")));
+    EXPECT_EQ(f.selectedName(), QStringLiteral("gone"));
+    ASSERT_EQ(f.count(ShownDialog::Alert), 1u);
+    EXPECT_EQ(f.dialogs->shownOf(ShownDialog::Alert)[0].alert.message, QStringLiteral("ファイルを開けません。"));
+}
+
+// ---- saving ------------------------------------------------------------------
+
+TEST(DataSetWindowTest, FirstSaveOfANewDesignThenAPlainSave)
+{
+    Flow f;
+    QAction* save = MenuBar1::instance()->item(QStringLiteral("FileSave"));
+    ASSERT_NE(save, nullptr);
+    MenuBar1::instance()->runEnablingPass(); // as a menu opening does
+    EXPECT_FALSE(save->isEnabled());
+    f.edit(2030);
+    EXPECT_TRUE(save->isEnabled());
+    const QString target = f.inFolder(QStringLiteral("新しい"));
+    f.dialogs->fileAnswers.push_back(target);
+    EXPECT_TRUE(f.w.SaveFile(false));
+
+    const auto saves = f.dialogs->shownOf(ShownDialog::SaveFile);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].file.folder, f.folder());
+    EXPECT_EQ(saves[0].parent, &f.w);
+    EXPECT_TRUE(saves[0].file.defaultName.isEmpty());
+    EXPECT_TRUE(QFileInfo(f.folder()).isDir()); // created for the dialog
+    EXPECT_FALSE(f.w.pChanged);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(f.w.pFdata, target);
+    EXPECT_EQ(f.rows(), QStringList{QStringLiteral("新しい")});
+    EXPECT_EQ(f.selectedName(), QStringLiteral("新しい")); // its row, without loading it over the design
+    EXPECT_EQ(f.w.pLBname, QStringLiteral("新しい"));
+    EXPECT_TRUE(f.w.pDataset.value(QStringLiteral("stYY")).isDouble()); // still the design in memory
+    EXPECT_TRUE(readAll(target).startsWith(QByteArray("\x05ver:5\x04" "2030", 11)));
+    EXPECT_EQ(platform::typeCode(target), QByteArray("pref"));
+
+    // The next Save writes to the same file without a dialog.
+    f.edit(2031);
+    EXPECT_TRUE(f.w.SaveFile(false));
+    EXPECT_EQ(f.count(ShownDialog::SaveFile), 1u);
+    EXPECT_TRUE(readAll(target).startsWith(QByteArray("\x05ver:5\x04" "2031", 11)));
+    EXPECT_FALSE(f.w.pChanged);
+    EXPECT_EQ(f.selectedName(), QStringLiteral("新しい"));
+}
+
+TEST(DataSetWindowTest, CancellingTheFirstSaveSavesNothingButCreatesTheFolder)
+{
+    Flow f;
+    f.edit(2030);
+    f.dialogs->fileAnswers.push_back(std::nullopt);
+    EXPECT_FALSE(f.w.SaveFile(false));
+    EXPECT_TRUE(QFileInfo(f.folder()).isDir());
+    EXPECT_TRUE(QDir(f.folder()).isEmpty());
+    EXPECT_TRUE(f.w.pChanged);
+    EXPECT_TRUE(f.w.pFdata.isEmpty());
+}
+
+TEST(DataSetWindowTest, PlainSaveOfAListedDataSetWritesInPlace)
+{
+    Flow f;
+    const QString a = f.writeSet(QStringLiteral("a"), 2001);
+    f.writeSet(QStringLiteral("b"), 2002);
+    f.w.MakeDatasetList();
+    f.click(QStringLiteral("a"));
+    f.edit(2011);
+    EXPECT_TRUE(f.w.SaveFile(false));
+    EXPECT_EQ(f.count(ShownDialog::SaveFile), 0u);
+    EXPECT_TRUE(readAll(a).startsWith(QByteArray("\x05ver:5\x04" "2011", 11)));
+    EXPECT_FALSE(f.w.pChanged);
+    EXPECT_EQ(f.selectedName(), QStringLiteral("a"));
+    EXPECT_EQ(f.shownYear(), 2011);
+    EXPECT_TRUE(f.w.pDataset.value(QStringLiteral("stYY")).isDouble()); // not reloaded
+}
+
+TEST(DataSetWindowTest, SaveAsKeepsTheSavedDesignShownAndSelectsItsRow)
+{
+    Flow f;
+    const QString a = f.writeSet(QStringLiteral("a"), 2001);
+    const QByteArray aBefore = readAll(a);
+    f.w.MakeDatasetList();
+    f.click(QStringLiteral("a"));
+    f.edit(2020);
+    const QString b = f.inFolder(QStringLiteral("b"));
+    f.dialogs->fileAnswers.push_back(b);
+    EXPECT_TRUE(f.w.SaveFile(true));
+    EXPECT_EQ(f.w.pFdata, b);
+    EXPECT_EQ(f.shownYear(), 2020);
+    EXPECT_FALSE(f.w.pChanged);
+    EXPECT_EQ(f.rows(), (QStringList{"a", "b"}));
+    EXPECT_EQ(f.selectedName(), QStringLiteral("b"));
+    EXPECT_EQ(f.w.pLBname, QStringLiteral("b"));
+    EXPECT_EQ(readAll(a), aBefore);
+
+    // Save As outside the data-set folder: no row, the design stays.
+    QTemporaryDir elsewhere;
+    const QString c = elsewhere.filePath(QStringLiteral("c"));
+    f.edit(2021);
+    f.dialogs->fileAnswers.push_back(c);
+    EXPECT_TRUE(f.w.SaveFile(true));
+    EXPECT_EQ(f.w.pFdata, c);
+    EXPECT_EQ(f.shownYear(), 2021);
+    EXPECT_EQ(f.rows(), (QStringList{"a", "b"}));
+    EXPECT_EQ(f.selectedRow(), -1);
+    EXPECT_EQ(f.w.pLBname, QString());
+}
+
+TEST(DataSetWindowTest, ASaveThatCannotBeWrittenKeepsTheChangeAndTheOldFile)
+{
+    Flow f;
+    const QString locked = f.writeSet(unreplaceableName(), 2001);
+    const QByteArray before = readAll(locked);
+    ASSERT_EQ(before.left(6), QByteArray("\x05ver:5", 6));
+    f.w.MakeDatasetList();
+    f.click(unreplaceableName());
+    ASSERT_EQ(f.shownYear(), 2001);
+    f.edit(2040);
+    EXPECT_FALSE(f.w.SaveFile(false));
+    const auto alerts = f.dialogs->shownOf(ShownDialog::Alert);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].alert.message, QStringLiteral("ファイルを開けません。"));
+    EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存は行われません。"));
+    EXPECT_TRUE(f.w.pChanged);
+    EXPECT_TRUE(MenuBar1::instance()->item(QStringLiteral("FileSave"))->isEnabled());
+    EXPECT_EQ(f.w.pFdata, locked);
+    EXPECT_EQ(readAll(locked), before);
+    EXPECT_EQ(f.selectedName(), unreplaceableName());
+}
+
+// ---- opening -----------------------------------------------------------------
+
+TEST(DataSetWindowTest, FileOpenWithoutChangesLoadsAndLeavesTheList)
+{
+    Flow f;
+    f.writeSet(QStringLiteral("a"), 2001);
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(documents::writeDataSetFile(outside, documents::newDesign(QDate(1990, 5, 1), {})));
+    f.w.MakeDatasetList();
+    f.click(QStringLiteral("a"));
+
+    f.dialogs->fileAnswers.push_back(std::nullopt); // cancelled: nothing changes
+    f.w.LoadFile(false);
+    EXPECT_EQ(f.shownYear(), 2001);
+
+    f.dialogs->fileAnswers.push_back(outside);
+    f.w.LoadFile(false);
+    const auto opens = f.dialogs->shownOf(ShownDialog::OpenFile);
+    ASSERT_EQ(opens.size(), 2u);
+    EXPECT_EQ(opens[1].file.folder, f.folder());
+    EXPECT_EQ(opens[1].parent, &f.w);
+    EXPECT_EQ(f.shownYear(), 1990);
+    EXPECT_EQ(f.w.pFdata, outside);
+    EXPECT_EQ(f.selectedName(), QStringLiteral("a")); // the list keeps its row
+    EXPECT_FALSE(f.w.pChanged);
+    EXPECT_EQ(f.count(ShownDialog::Alert), 0u);
+}
+
+TEST(DataSetWindowTest, FileOpenAsksBeforeReplacingAChangedDesign)
+{
+    struct Case {
+        const char* label;
+        int answer;
+        int64_t shown;
+        bool changed;
+        const char* aYear; // what file a holds afterwards
+    };
+    const Case cases[] = {
+        {"save", platform::AlertAction, 1990, false, "2050"},
+        {"don't save", platform::AlertAlternate, 1990, false, "2001"},
+        {"cancel", platform::AlertCancel, 2050, true, "2001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Flow f;
+        const QString a = f.writeSet(QStringLiteral("a"), 2001);
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("outside"));
+        ASSERT_TRUE(documents::writeDataSetFile(outside, documents::newDesign(QDate(1990, 5, 1), {})));
+        f.w.MakeDatasetList();
+        f.click(QStringLiteral("a"));
+        f.edit(2050);
+        f.dialogs->fileAnswers.push_back(outside);
+        f.dialogs->alertAnswers.push_back(c.answer);
+        f.w.LoadFile(false);
+        const auto alerts = f.dialogs->shownOf(ShownDialog::Alert);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].alert.buttons, 3);
+        EXPECT_EQ(f.shownYear(), c.shown);
+        EXPECT_EQ(f.w.pChanged, c.changed);
+        EXPECT_EQ(readAll(a).mid(7, 4), QByteArray(c.aYear));
+        EXPECT_EQ(f.w.pFdata, c.changed ? a : outside);
+    }
+}
+
+// ---- the unsaved-changes question on a switch in the list -----------------------
+
+TEST(DataSetWindowTest, TheQuestionsThreeAnswers)
+{
+    struct Case {
+        const char* label;
+        int answer;
+        int64_t shown;
+        bool changed;
+        const char* selected;
+        const char* aYear;
+    };
+    const Case cases[] = {
+        {"save", platform::AlertAction, 2003, false, "c", "2050"},
+        {"don't save", platform::AlertAlternate, 2003, false, "c", "2001"},
+        {"cancel", platform::AlertCancel, 2050, true, "a", "2001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Flow f;
+        const QString a = f.writeSet(QStringLiteral("a"), 2001);
+        f.writeSet(QStringLiteral("c"), 2003);
+        f.w.MakeDatasetList();
+        f.click(QStringLiteral("a"));
+        f.edit(2050);
+        f.dialogs->alertAnswers.push_back(c.answer);
+        f.click(QStringLiteral("c"));
+
+        const auto alerts = f.dialogs->shownOf(ShownDialog::Alert);
+        ASSERT_EQ(alerts.size(), 1u); // asked once: going back to a's row asks nothing
+        EXPECT_EQ(alerts[0].alert.parent, &f.w);
+        EXPECT_EQ(alerts[0].alert.buttons, 3);
+        EXPECT_EQ(alerts[0].alert.actionCaption, QStringLiteral("保存"));
+        EXPECT_EQ(alerts[0].alert.alternateCaption, QStringLiteral("保存しない"));
+        EXPECT_EQ(alerts[0].alert.cancelCaption, QStringLiteral("キャンセル"));
+        EXPECT_EQ(alerts[0].alert.message, QStringLiteral("内容が変更されています。保存しますか？"));
+        EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存しないと、変更内容は失われます。"));
+        EXPECT_EQ(f.shownYear(), c.shown);
+        EXPECT_EQ(f.w.pChanged, c.changed);
+        EXPECT_EQ(f.selectedName(), QString::fromLatin1(c.selected));
+        EXPECT_EQ(f.w.pLBname, QString::fromLatin1(c.selected));
+        EXPECT_EQ(readAll(a).mid(7, 4), QByteArray(c.aYear));
+    }
+}
+
+TEST(DataSetWindowTest, ACancelledOrFailedSaveInsideTheQuestionStopsTheSwitch)
+{
+    {
+        SCOPED_TRACE("new design, save dialog cancelled");
+        Flow f;
+        f.writeSet(QStringLiteral("c"), 2003);
+        f.w.MakeDatasetList();
+        f.edit(2050);
+        f.dialogs->alertAnswers.push_back(platform::AlertAction);
+        f.dialogs->fileAnswers.push_back(std::nullopt);
+        f.click(QStringLiteral("c"));
+        EXPECT_EQ(f.count(ShownDialog::SaveFile), 1u);
+        EXPECT_EQ(f.shownYear(), 2050);
+        EXPECT_TRUE(f.w.pChanged);
+        EXPECT_TRUE(f.w.pFdata.isEmpty());
+        EXPECT_EQ(f.selectedRow(), -1);
+        EXPECT_EQ(f.w.pLBname, QString());
+    }
+    {
+        SCOPED_TRACE("save fails");
+        Flow f;
+        const QString locked = f.writeSet(unreplaceableName(), 2001);
+        f.writeSet(QStringLiteral("c"), 2003);
+        f.w.MakeDatasetList();
+        f.click(unreplaceableName());
+        f.edit(2050);
+        f.dialogs->alertAnswers.push_back(platform::AlertAction);
+        f.click(QStringLiteral("c"));
+        const auto alerts = f.dialogs->shownOf(ShownDialog::Alert);
+        ASSERT_EQ(alerts.size(), 2u); // the question, then the notice
+        EXPECT_EQ(alerts[1].alert.message, QStringLiteral("ファイルを開けません。"));
+        EXPECT_EQ(f.shownYear(), 2050);
+        EXPECT_TRUE(f.w.pChanged);
+        EXPECT_EQ(f.selectedName(), unreplaceableName());
+        EXPECT_EQ(f.w.pFdata, locked);
+    }
+}
+
+TEST(DataSetWindowTest, SavingANewDesignFromTheQuestionGoesOnToTheChosenRow)
+{
+    Flow f;
+    f.writeSet(QStringLiteral("c"), 2003);
+    f.w.MakeDatasetList();
+    f.edit(2050);
+    const QString y = f.inFolder(QStringLiteral("y"));
+    f.dialogs->alertAnswers.push_back(platform::AlertAction);
+    f.dialogs->fileAnswers.push_back(y);
+    f.click(QStringLiteral("c"));
+    EXPECT_TRUE(readAll(y).startsWith(QByteArray("\x05ver:5\x04" "2050", 11)));
+    EXPECT_EQ(f.rows(), (QStringList{"c", "y"}));
+    EXPECT_EQ(f.selectedName(), QStringLiteral("c"));
+    EXPECT_EQ(f.shownYear(), 2003);
+    EXPECT_EQ(f.w.pFdata, f.inFolder(QStringLiteral("c")));
+    EXPECT_FALSE(f.w.pChanged);
+    EXPECT_EQ(f.count(ShownDialog::Alert), 1u);
+}
+
+TEST(DataSetWindowTest, ClearingTheSelectionShowsANewDefaultDesign)
+{
+    Flow f;
+    f.writeSet(QStringLiteral("a"), 2001);
+    f.w.MakeDatasetList();
+    f.click(QStringLiteral("a"));
+    f.edit(2050);
+    f.dialogs->alertAnswers.push_back(platform::AlertAlternate);
+    f.click(QString());
+    EXPECT_EQ(f.count(ShownDialog::Alert), 1u);
+    EXPECT_TRUE(f.w.pFdata.isEmpty());
+    EXPECT_EQ(f.shownYear(), QDate::currentDate().year());
+    EXPECT_FALSE(f.w.pChanged);
+    EXPECT_EQ(f.w.pLBname, QString());
+}
+
+// ---- background pictures -------------------------------------------------------
+
+namespace {
+
+// Scripts the background-kind sheet: choose the kind and press "指定...".
+std::function<int(QDialog&)> chooseKind(int kind)
+{
+    return [kind](QDialog& d) {
+        auto& sheet = static_cast<BGKindDlg&>(d);
+        EXPECT_TRUE(sheet.RadioButton1->isChecked()); // every showing starts on one picture
+        (kind == 1 ? sheet.RadioButton1 : sheet.RadioButton2)->setChecked(true);
+        sheet.PushButton2->click();
+        return sheet.result();
+    };
+}
+
+void writePicture(const QString& path, QColor colour = Qt::blue)
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path, "PNG"));
+}
+
+} // namespace
+
+TEST(DataSetWindowTest, BackgroundKindSheetCancelledChangesNothing)
+{
+    Flow f;
+    f.w.pDataset.set(QStringLiteral("pictKind"), 1);
+    f.w.pDataset.set(QStringLiteral("pictPath"), QStringLiteral("/earlier.png"));
+    f.dialogs->dialogScripts.push_back([](QDialog& d) {
+        static_cast<BGKindDlg&>(d).PushButton1->click();
+        return int(QDialog::Rejected);
+    });
+    f.w.PushButton1_Action();
+    EXPECT_EQ(f.w.pDataset.integer(QStringLiteral("pictKind")), 1);
+    EXPECT_EQ(f.w.pDataset.text(QStringLiteral("pictPath")), QStringLiteral("/earlier.png"));
+    EXPECT_FALSE(f.w.pChanged);
+    EXPECT_EQ(f.count(ShownDialog::OpenFile) + f.count(ShownDialog::SelectFolder), 0u);
+}
+
+TEST(DataSetWindowTest, OnePictureForEveryMonth)
+{
+    Flow f;
+    QTemporaryDir pictures;
+    const QString picture = pictures.filePath(QStringLiteral("背景.png"));
+    writePicture(picture);
+    const QString notPicture = pictures.filePath(QStringLiteral("note.png"));
+    QFile text(notPicture);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+
+    // The open dialog cancelled: nothing is stored.
+    f.dialogs->dialogScripts.push_back(chooseKind(1));
+    f.dialogs->fileAnswers.push_back(std::nullopt);
+    f.w.GetPictFile();
+    EXPECT_EQ(f.w.pDataset.integer(QStringLiteral("pictKind")), 0);
+    EXPECT_FALSE(f.w.pChanged);
+
+    f.dialogs->dialogScripts.push_back(chooseKind(1));
+    f.dialogs->fileAnswers.push_back(picture);
+    f.w.GetPictFile();
+    const auto opens = f.dialogs->shownOf(ShownDialog::OpenFile);
+    ASSERT_EQ(opens.size(), 2u);
+    EXPECT_EQ(opens[1].file.folder, f.folder());
+    EXPECT_TRUE(opens[1].file.nameFilters.isEmpty());
+    EXPECT_EQ(f.w.pDataset.integer(QStringLiteral("pictKind")), 1);
+    EXPECT_EQ(f.w.pDataset.text(QStringLiteral("pictPath")), picture);
+    EXPECT_EQ(f.w.pDataset.picture(QStringLiteral("pict")).size(), QSize(2, 2));
+    EXPECT_EQ(f.w.StaticText30->text(), picture);
+    EXPECT_TRUE(f.w.pChanged);
+
+    // A file that is no picture: no picture, the path all the same, no message.
+    f.dialogs->dialogScripts.push_back(chooseKind(1));
+    f.dialogs->fileAnswers.push_back(notPicture);
+    f.w.GetPictFile();
+    EXPECT_TRUE(f.w.pDataset.value(QStringLiteral("pict")).isNone());
+    EXPECT_EQ(f.w.pDataset.text(QStringLiteral("pictPath")), notPicture);
+    EXPECT_EQ(f.count(ShownDialog::Alert) + f.count(ShownDialog::Message), 0u);
+}
+
+TEST(DataSetWindowTest, AFolderOfMonthPictures)
+{
+    Flow f;
+    QTemporaryDir pictures;
+    const QString d = pictures.path() + QLatin1Char('/');
+    writePicture(d + "1.jpg");
+    writePicture(d + "2.png");
+    writePicture(d + "12.jpeg");
+    writePicture(d + "01.jpg");
+    writePicture(d + "13.jpg");
+    writePicture(d + "1.2.jpg");
+    writePicture(d + ".5.jpg");
+    writePicture(d + "8");
+    QDir().mkpath(d + "7");
+
+    f.dialogs->dialogScripts.push_back(chooseKind(2));
+    f.dialogs->fileAnswers.push_back(std::nullopt); // folder dialog cancelled
+    f.w.GetPictFile();
+    EXPECT_EQ(f.w.pDataset.integer(QStringLiteral("pictKind")), 0);
+
+    f.dialogs->dialogScripts.push_back(chooseKind(2));
+    f.dialogs->fileAnswers.push_back(pictures.path());
+    f.w.GetPictFile();
+    const auto folders = f.dialogs->shownOf(ShownDialog::SelectFolder);
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[1].file.folder, f.folder());
+    EXPECT_EQ(folders[1].parent, &f.w);
+    EXPECT_EQ(f.w.pDataset.integer(QStringLiteral("pictKind")), 2);
+    EXPECT_EQ(f.w.pDataset.text(QStringLiteral("pictPath")), pictures.path());
+    EXPECT_EQ(f.w.StaticText30->text(), pictures.path());
+    QStringList months;
+    for (int m = 0; m <= 13; ++m)
+        if (f.w.pDataset.has(QStringLiteral("pict%1").arg(m)))
+            months << QString::number(m);
+    EXPECT_EQ(months, (QStringList{"1", "2", "8", "12"}));
+    EXPECT_TRUE(f.w.pChanged);
+
+    // Saved and loaded again, the folder is read anew; a design loaded
+    // afterwards shows none of these pictures.
+    const QString saved = f.inFolder(QStringLiteral("months"));
+    f.dialogs->fileAnswers.push_back(saved);
+    ASSERT_TRUE(f.w.SaveFile(true));
+    f.writeSet(QStringLiteral("plain"), 2001);
+    f.w.MakeDatasetList();
+    f.click(QStringLiteral("plain"));
+    EXPECT_FALSE(f.w.pDataset.has(QStringLiteral("pict1")));
+    EXPECT_TRUE(f.w.pPicBG.isNull());
+    f.click(QStringLiteral("months"));
+    EXPECT_TRUE(f.w.pDataset.has(QStringLiteral("pict12")));
+    EXPECT_FALSE(f.w.pDataset.has(QStringLiteral("pict7")));
+}
+
+// ---- closing and quitting ----------------------------------------------------------
+
+TEST(DataSetWindowTest, ClosingOrQuittingWithAChangedDesignAsksFirst)
+{
+    platform::ScopedScriptedDialogs dialogs;
+    App app;
+    Window1 w;
+    w.InitDefault();
+    app.attachMainWindow(&w);
+    w.show();
+    w.wChanged(true);
+
+    dialogs->alertAnswers.push_back(platform::AlertCancel);
+    EXPECT_FALSE(w.close());
+    EXPECT_FALSE(app.hasClosed());
+    EXPECT_TRUE(w.pChanged);
+
+    // The quit command closes the windows first; keeping the design stops it.
+    dialogs->alertAnswers.push_back(platform::AlertCancel);
+    QEvent quit(QEvent::Quit); // what the quit command delivers
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    EXPECT_FALSE(app.hasClosed());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(dialogs->shownOf(ShownDialog::Alert).size(), 2u);
+
+    dialogs->alertAnswers.push_back(platform::AlertAlternate);
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(app.hasClosed());
+    EXPECT_EQ(dialogs->shownOf(ShownDialog::Alert).size(), 3u);
+}
