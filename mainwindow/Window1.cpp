@@ -1,5 +1,7 @@
 #include "mainwindow/Window1.h"
 
+#include "app/MenuBar1.h"
+
 Window1::Window1(QWidget* parent)
     : QMainWindow(parent)
 {
@@ -15,4 +17,8 @@ void Window1::ConnectHandlers()
 {
     // Each subsystem connects its controls' events here, one call each, e.g.
     //   connect(PopupMenu4, &PopupCocoa::Change, this, &Window1::PopupMenu4_Change);
+    connect(ListBox1, &ListBox::Change, this, &Window1::ListBox1_Change);
+    connect(PushButton1, &QPushButton::clicked, this, &Window1::PushButton1_Action);
+    // The window's share of the menu enabling runs in every enabling pass.
+    connect(MenuBar1::instance(), &MenuBar1::enableMenuItems, this, &Window1::Event_EnableMenuItems);
 }

@@ -95,6 +95,39 @@ public:
     QStringList fontPopupRows() const;
 
     // ---- documents: data-set list, save/open flows, background pictures -----
+    // (Window1DataSets.cpp)
+    bool pChanged = false;  // the design has changes that no save has written; set through wChanged
+    QString pLBname;        // column 0 of the list row selected when ListBox1_Change last ran, "" for none
+    bool pEnblLB = false;   // true only while MakeDatasetList rebuilds ListBox1
+    void wChanged(bool changed);
+    void MakeDatasetList();
+    bool MakeDatasetList2(const QString& file) const;
+    int SaveFileLB(const QString& name) const;
+    void ListBox1_Change();
+    // Save (false) or Save As (true); true when the design was written.
+    bool SaveFile(bool saveAs);
+    // Opens the selected row's data set (true) or one chosen in the open dialog (false).
+    void LoadFile(bool fromList);
+    // Asks whether to save a changed design before it is replaced, the window
+    // closes or the application quits. False when the user keeps the changed
+    // design ("キャンセル", or the save it asked for was cancelled or failed):
+    // the caller then stops.
+    bool SaveCheck();
+    void GetPictFile();
+    void GetPictFolder();
+    bool GetPictFolder2(const QString& body) const;
+    void PushButton1_Action();
+    // Selects a list row in code (-1 for none) without switching designs:
+    // the handler only records the row's name.
+    void selectDatasetRowQuietly(int row);
+    // The list row of the design shown (its file in the data-set folder), or -1.
+    int rowOfDesignShown() const;
+    bool pQuietLB = false;  // set by selectDatasetRowQuietly
+    // The File menu's Save (and the toolbar's) follow pChanged.
+    void updateSaveEnabling();
+    // The window's part of the menu enabling: Open, Save As and Print always,
+    // Save only while the design is changed.
+    void Event_EnableMenuItems();
 
     // ---- page renderer (Window1Render.cpp) ------------------------------------
     QImage pPicBG;  // per-month background taken last
