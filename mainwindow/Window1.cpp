@@ -8,6 +8,7 @@ Window1::Window1(QWidget* parent)
     setObjectName(QStringLiteral("Window1"));
     BuildLayout();
     ConnectHandlers();
+    AddMenuHandlers();
     OpenControls();
 }
 

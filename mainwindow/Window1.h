@@ -272,6 +272,42 @@ public:
     // prompt, then the tab panel's Open is raised.
     void OpenControls();
 
+    // Lifecycle (Window1Lifecycle.cpp). The window's Open runs once, when it
+    // is first shown: InitApp, then the data-set list takes the focus.
+    bool pMinimize = false;  // the window is minimised
+    void Event_Open();
+    void InitApp();
+    // Puts the window's top five points below the top of the main screen's
+    // visible area; the content area keeps its fixed size.
+    void InitWindowGeo();
+    void Event_Minimize();
+    void Event_Restore();
+    // The native window standing for this one (made on first use).
+    platform::objc::Id nativeWindow();
+
+    // The window's ten menu commands, bound by item name (Window1Commands.cpp).
+    void AddMenuHandlers();
+    bool _FilePrint_Action();
+    bool _FileSave_Action();
+    bool _FileSaveAs_Action();
+    bool _FileOpen_Action();
+    bool _FileExport_Action();
+    bool _OpAnn_Action();
+    bool _WinBringAllFront_Action();
+    bool _WinCollapse_Action();
+    bool _ViewAppear_Action();
+    bool _ViewCustomize_Action();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool m_opened = false;
+    platform::objc::Id m_nativeWindow;
+
+public:
+
     // ---- settings handlers and preview -------------------------------------------
     void InitControl();  // shows pDataset in the settings controls
 

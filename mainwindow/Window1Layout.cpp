@@ -8,6 +8,7 @@
 // converts them to the parent's coordinates.
 #include "mainwindow/Window1.h"
 
+#include "app/MenuBar1.h"
 #include "mainwindow/ClrCanvas.h"
 #include "mainwindow/LittleArrows.h"
 #include "mainwindow/ListBox.h"
@@ -83,6 +84,9 @@ void Window1::BuildLayout()
     };
 
     // ---- the window ---------------------------------------------------------------
+    // The one shared menu bar becomes this window's.
+    if (menuWidget() != MenuBar1::instance())
+        setMenuBar(MenuBar1::instance());
     setWindowTitle(QStringLiteral("vellorin"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -1,5 +1,9 @@
 #include "platform/CocoaStandIns.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QToolBar>
 #include <QWidget>
 
 namespace platform::objc {
@@ -25,6 +29,32 @@ void addIntegerProperty(Class* cls, const QString& getter, const QString& setter
                         repaint(self);
                         return Value();
                     }, QStringLiteral("v@:q"));
+}
+
+double mainScreenHeight()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 0.0;
+}
+
+// A Qt rectangle on the main screen (top left, y down) as a native frame.
+Rect nativeRect(const QRect& r)
+{
+    return Rect{double(r.x()), mainScreenHeight() - double(r.y() + r.height()), double(r.width()), double(r.height())};
+}
+
+Value screenFrame(const Id& self, bool visible)
+{
+    Q_UNUSED(self);
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s)
+        return Rect{};
+    return nativeRect(visible ? s->availableGeometry() : s->geometry());
+}
+
+void addMethod(Class* cls, const char* name, Imp imp, const char* types)
+{
+    class_addMethod(cls, sel_registerName(QLatin1String(name)), std::move(imp), QLatin1String(types));
 }
 
 } // namespace
@@ -60,6 +90,92 @@ void installCocoaStandIns()
     addIntegerProperty(button, QStringLiteral("bezelStyle"), QStringLiteral("setBezelStyle:"), QStringLiteral("bezelStyle"));
     addIntegerProperty(button, QStringLiteral("alignment"), QStringLiteral("setAlignment:"), QStringLiteral("alignment"));
     objc_registerClassPair(button);
+
+    // The shared application: arranging in front raises every shown window.
+    Class* app = objc_allocateClassPair(root, QStringLiteral("NSApplication"));
+    addMethod(app->meta, "sharedApplication", [](const Id&, Sel, const std::vector<Value>&) -> Value {
+        static Id shared = class_createInstance(objc_lookUpClass(QStringLiteral("NSApplication")));
+        return shared;
+    }, "@@:");
+    addMethod(app, "arrangeInFront:", [](const Id&, Sel, const std::vector<Value>&) -> Value {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && !w->isMinimized())
+                w->raise();
+        }
+        return Value();
+    }, "v@:@");
+    objc_registerClassPair(app);
+
+    Class* screen = objc_allocateClassPair(root, QStringLiteral("NSScreen"));
+    addMethod(screen->meta, "mainScreen", [](const Id&, Sel, const std::vector<Value>&) -> Value {
+        if (!QGuiApplication::primaryScreen())
+            return Value();
+        return class_createInstance(objc_lookUpClass(QStringLiteral("NSScreen")));
+    }, "@@:");
+    addMethod(screen, "frame", [](const Id& self, Sel, const std::vector<Value>&) -> Value {
+        return screenFrame(self, false);
+    }, "{CGRect=dddd}@:");
+    addMethod(screen, "visibleFrame", [](const Id& self, Sel, const std::vector<Value>&) -> Value {
+        return screenFrame(self, true);
+    }, "{CGRect=dddd}@:");
+    objc_registerClassPair(screen);
+
+    Class* view = objc_allocateClassPair(root, QStringLiteral("NSView"));
+    addMethod(view, "frame", [](const Id& self, Sel, const std::vector<Value>&) -> Value {
+        auto* w = qobject_cast<QWidget*>(self->qt.data());
+        if (!w)
+            return Rect{};
+        return Rect{0, 0, double(w->width()), double(w->height())};
+    }, "{CGRect=dddd}@:");
+    objc_registerClassPair(view);
+
+    Class* window = objc_allocateClassPair(root, QStringLiteral("NSWindow"));
+    addMethod(window, "frame", [](const Id& self, Sel, const std::vector<Value>&) -> Value {
+        auto* w = qobject_cast<QWidget*>(self->qt.data());
+        return w ? Value(nativeRect(w->frameGeometry())) : Value(Rect{});
+    }, "{CGRect=dddd}@:");
+    addMethod(window, "contentView", [](const Id& self, Sel, const std::vector<Value>&) -> Value {
+        return getIvar(self, QStringLiteral("contentView"));
+    }, "@@:");
+    addMethod(window, "toggleToolbarShown:", [](const Id& self, Sel, const std::vector<Value>&) -> Value {
+        auto* w = qobject_cast<QWidget*>(self->qt.data());
+        if (!w)
+            return Value();
+        const QList<QToolBar*> bars = w->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly);
+        if (bars.isEmpty())
+            return Value();
+        const bool show = bars.front()->isHidden();
+        for (QToolBar* b : bars)
+            b->setVisible(show);
+        return Value();
+    }, "v@:@");
+    addMethod(window, "isToolbarShown", [](const Id& self, Sel, const std::vector<Value>&) -> Value {
+        auto* w = qobject_cast<QWidget*>(self->qt.data());
+        if (!w)
+            return int64_t(0);
+        const QList<QToolBar*> bars = w->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly);
+        return int64_t(!bars.isEmpty() && !bars.front()->isHidden());
+    }, "c@:");
+    // The toolbar's customisation sheet belongs to the toolbar; a window
+    // without one has nothing to customise.
+    addMethod(window, "runToolbarCustomizationPalette:", [](const Id& self, Sel, const std::vector<Value>&) -> Value {
+        setIvar(self, QStringLiteral("customizationRequests"),
+                toInteger(getIvar(self, QStringLiteral("customizationRequests"))) + 1);
+        return Value();
+    }, "v@:@");
+    objc_registerClassPair(window);
+}
+
+Id makeWindow(QWidget* window, QWidget* contentArea)
+{
+    Id w = class_createInstance(objc_lookUpClass(QStringLiteral("NSWindow")));
+    Id v = class_createInstance(objc_lookUpClass(QStringLiteral("NSView")));
+    if (!w || !v)
+        return Id();
+    w->qt = window;
+    v->qt = contentArea;
+    setIvar(w, QStringLiteral("contentView"), v);
+    return w;
 }
 
 Id makePopUpButton(QWidget* widget)

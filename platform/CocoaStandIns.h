@@ -6,6 +6,13 @@
 //
 //   NSPopUpButton       cell, bezelStyle / setBezelStyle:, alignment / setAlignment:
 //   NSPopUpButtonCell   arrowPosition / setArrowPosition:
+//   NSApplication       +sharedApplication, arrangeInFront:
+//   NSScreen            +mainScreen, frame, visibleFrame
+//   NSWindow            frame, contentView, toggleToolbarShown:,
+//                       runToolbarCustomizationPalette:, isToolbarShown
+//   NSView              frame
+// Frames are in screen points with the origin at the bottom left of the
+// main screen, y growing upwards.
 
 #include "platform/ObjcRuntime.h"
 
@@ -19,5 +26,10 @@ void installCocoaStandIns();
 // A new native popup button speaking for a Qt widget (its cell speaks for
 // the same widget).
 Id makePopUpButton(QWidget* widget);
+
+// The native window of a Qt top-level window; its content view speaks for
+// contentArea (the part of the window below its title bar, menu bar and
+// toolbar).
+Id makeWindow(QWidget* window, QWidget* contentArea);
 
 } // namespace platform::objc

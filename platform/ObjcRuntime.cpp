@@ -33,6 +33,7 @@ QHash<QString, Class*>& classTable()
 }
 
 std::atomic<int64_t> g_unrecognized{0};
+MessageObserver g_observer;
 
 void installRootClasses();
 
@@ -217,6 +218,8 @@ Id class_createInstance(Class* cls)
 
 Value objc_msgSend(const Id& receiver, Sel sel, const std::vector<Value>& args)
 {
+    if (g_observer && sel)
+        g_observer(receiver, sel, args);
     if (!receiver || !sel)
         return Value();
     Imp imp;
@@ -243,6 +246,11 @@ Value send(const Id& receiver, const QString& selector, const std::vector<Value>
 bool respondsToSelector(const Id& receiver, Sel sel)
 {
     return receiver && class_respondsToSelector(receiver->isa, sel);
+}
+
+void setMessageObserver(MessageObserver observer)
+{
+    g_observer = std::move(observer);
 }
 
 int64_t unrecognizedCount()

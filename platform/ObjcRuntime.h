@@ -112,6 +112,10 @@ Value send(const Id& receiver, const QString& selector, const std::vector<Value>
 // The receiver answers the selector (false for nil).
 bool respondsToSelector(const Id& receiver, Sel sel);
 int64_t unrecognizedCount();
+// Watches every message sent (receiver, selector, arguments), before it is
+// dispatched; for tracing and tests. An empty function stops watching.
+using MessageObserver = std::function<void(const Id& receiver, Sel sel, const std::vector<Value>& args)>;
+void setMessageObserver(MessageObserver observer);
 
 // ---- values ------------------------------------------------------------------
 Id nsString(const QString& text);
