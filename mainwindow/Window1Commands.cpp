@@ -30,16 +30,20 @@ bool Window1::_FilePrint_Action()
 
 bool Window1::_FileSave_Action()
 {
+    SaveFile(false);
     return false;
 }
 
 bool Window1::_FileSaveAs_Action()
 {
+    SaveFile(true);
     return false;
 }
 
 bool Window1::_FileOpen_Action()
 {
+    // Opens a chosen file without asking about unsaved changes.
+    LoadFile(false);
     return false;
 }
 

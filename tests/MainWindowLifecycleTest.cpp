@@ -1,0 +1,280 @@
+// The main window's life: placement, the opening sequence, the ten menu
+// commands and their enabling, the Window-menu marks while minimised, and
+// the close and quit paths through the application's shutdown.
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "mainwindow/Window1.h"
+#include "mainwindow/WindowPlacement.h"
+#include "platform/DialogService.h"
+#include "platform/Folders.h"
+#include "platform/ObjcRuntime.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace objc = platform::objc;
+using NSGlobals::NSMakeRect;
+
+namespace {
+
+TEST(WindowPlacement, TopFivePointsBelowTheVisibleAreaAndChromeOffTheHeight)
+{
+    struct Case {
+        const char* what;
+        NSGlobals::NSRect frame, content, screen, visible;
+        double height;
+        int64_t top, newHeight;
+    };
+    const Case cases[] = {
+        // A 900-point screen whose visible area runs from y 70 to 875, a
+        // 28-point title bar: top 900 - 875 + 28 + 5, height 660 - 28.
+        {"dock at the bottom", NSMakeRect(300, 100, 780, 688), NSMakeRect(0, 0, 780, 660),
+         NSMakeRect(0, 0, 1440, 900), NSMakeRect(0, 70, 1440, 805), 660, 58, 632},
+        {"dock at the side", NSMakeRect(300, 100, 780, 688), NSMakeRect(0, 0, 780, 660),
+         NSMakeRect(0, 0, 1440, 900), NSMakeRect(80, 0, 1360, 875), 660, 58, 632},
+        {"title bar and toolbar", NSMakeRect(0, 0, 780, 738), NSMakeRect(0, 0, 780, 660),
+         NSMakeRect(0, 0, 1440, 900), NSMakeRect(0, 70, 1440, 805), 660, 108, 582},
+        // Computed in doubles, then truncated toward zero.
+        {"fractions", NSMakeRect(0, 0, 780, 688.5), NSMakeRect(0, 0, 780, 660),
+         NSMakeRect(0, 0, 1440, 900), NSMakeRect(0, 70.5, 1440, 804.25), 660, 58, 631},
+    };
+    for (const Case& c : cases) {
+        const mainwindow::WindowPlacement p = mainwindow::placeWindow(c.frame, c.content, c.screen, c.visible, c.height);
+        EXPECT_EQ(p.top, c.top) << c.what;
+        EXPECT_EQ(p.height, c.newHeight) << c.what;
+    }
+}
+
+class MainWindowLife : public ::testing::Test {
+protected:
+    void SetUp() override { QDir(platform::dataSetFolder()).removeRecursively(); }
+    void TearDown() override { QDir(platform::dataSetFolder()).removeRecursively(); }
+
+    static MenuBar1* barOf(Window1& w) { return qobject_cast<MenuBar1*>(w.menuWidget()); }
+    static QAction* item(Window1& w, const char* name) { return barOf(w)->item(QLatin1String(name)); }
+    platform::ScopedScriptedDialogs dialogs;
+};
+
+TEST_F(MainWindowLife, OpensWithANewUnchangedDesignAndTheListFocused)
+{
+    // One data set in the folder: listed, not loaded.
+    {
+        Window1 maker;
+        QDir().mkpath(platform::dataSetFolder());
+        maker.InitDataset();
+        ASSERT_TRUE(maker.SaveDataset(platform::dataSetFolder() + QStringLiteral("/Spring")));
+    }
+    Window1 w;
+    ASSERT_NE(barOf(w), nullptr);
+    w.show();
+    EXPECT_EQ(w.focusWidget(), static_cast<QWidget*>(w.ListBox1));
+    EXPECT_FALSE(w.pChanged);
+    EXPECT_TRUE(w.pFdata.isEmpty());
+    EXPECT_EQ(w.pDataset.integer(QStringLiteral("size")), 0);
+    EXPECT_EQ(w.pCanvas1W[2], 337);
+    EXPECT_EQ(w.pCanvas1H[2], 391);
+    EXPECT_EQ(w.Canvas1->size(), QSize(255, 260));
+    ASSERT_EQ(w.ListBox1->ListCount(), 1);
+    EXPECT_EQ(w.ListBox1->Cell(0, 0), QStringLiteral("Spring"));
+    EXPECT_EQ(w.ListBox1->ListIndex(), -1);
+    // No question, no notice on the way.
+    EXPECT_TRUE(dialogs->shown.empty());
+
+    barOf(w)->runEnablingPass();
+    EXPECT_FALSE(item(w, "FileSave")->isEnabled());
+    EXPECT_TRUE(item(w, "FileOpen")->isEnabled());
+    EXPECT_TRUE(item(w, "FileSaveAs")->isEnabled());
+    EXPECT_TRUE(item(w, "FilePrint")->isEnabled());
+    w.wChanged(true);
+    EXPECT_TRUE(item(w, "FileSave")->isEnabled());
+
+    // Placed five points below the top of the screen's available area.
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(w.frameGeometry().top(), avail.top() + 5);
+    // The content keeps its size.
+    EXPECT_EQ(w.content->size(), QSize(780, 660));
+}
+
+TEST_F(MainWindowLife, OpenRunsOnlyOnTheFirstShow)
+{
+    Window1 w;
+    w.show();
+    w.wChanged(true);
+    w.pDataset.set(QStringLiteral("size"), 3);
+    w.hide();
+    w.show();
+    EXPECT_TRUE(w.pChanged);
+    EXPECT_EQ(w.pDataset.integer(QStringLiteral("size")), 3);
+}
+
+TEST_F(MainWindowLife, TenCommandsAreBoundByItemName)
+{
+    Window1 w;
+    for (const char* name : {"FilePrint", "FileSave", "FileSaveAs", "FileOpen", "FileExport", "OpAnn",
+                             "WinBringAllFront", "WinCollapse", "ViewAppear", "ViewCustomize"})
+        EXPECT_TRUE(barOf(w)->isBound(QLatin1String(name))) << name;
+}
+
+TEST_F(MainWindowLife, FileCommandsReachTheirOperations)
+{
+    Window1 w;
+    w.show();
+    barOf(w)->runEnablingPass();
+    w.wChanged(true);
+
+    // Open: the open dialog, no question about the changed design.
+    EXPECT_TRUE(barOf(w)->choose(QStringLiteral("FileOpen")));
+    EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::OpenFile).size(), 1u);
+    EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Alert).empty());
+    EXPECT_TRUE(w.pChanged);
+
+    // Save of a design without a file asks for one; Save As always does.
+    EXPECT_TRUE(barOf(w)->choose(QStringLiteral("FileSave")));
+    EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::SaveFile).size(), 1u);
+    EXPECT_TRUE(barOf(w)->choose(QStringLiteral("FileSaveAs")));
+    EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::SaveFile).size(), 2u);
+
+    // Save As into the folder: saved, no longer changed, Save disabled.
+    dialogs->fileAnswers.push_back(platform::dataSetFolder() + QStringLiteral("/Autumn"));
+    QDir().mkpath(platform::dataSetFolder());
+    barOf(w)->choose(QStringLiteral("FileSaveAs"));
+    EXPECT_FALSE(w.pChanged);
+    EXPECT_TRUE(QFile::exists(platform::dataSetFolder() + QStringLiteral("/Autumn")));
+    EXPECT_FALSE(item(w, "FileSave")->isEnabled());
+
+    // Export asks for a picture file.
+    barOf(w)->choose(QStringLiteral("FileExport"));
+    EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::SaveFile).size(), 4u);
+}
+
+TEST_F(MainWindowLife, MinimiseAndRestoreSwitchTheWindowMenuMark)
+{
+    Window1 w;
+    w.show();
+    QAction* entry = item(w, "WinWindow1");
+    ASSERT_NE(entry, nullptr);
+    // A restore without a minimise before it changes nothing.
+    entry->setProperty("onStateImage", QStringLiteral("untouched"));
+    w.Event_Restore();
+    EXPECT_EQ(entry->property("onStateImage").toString(), QStringLiteral("untouched"));
+
+    EXPECT_TRUE(barOf(w)->choose(QStringLiteral("WinCollapse")));
+    EXPECT_TRUE(w.isMinimized());
+    EXPECT_TRUE(w.pMinimize);
+    EXPECT_EQ(entry->property("onStateImage").toString(), QStringLiteral("diamond"));
+    EXPECT_TRUE(entry->isChecked());
+
+    w.showNormal();
+    EXPECT_FALSE(w.pMinimize);
+    EXPECT_EQ(entry->property("onStateImage").toString(), QStringLiteral("check"));
+    EXPECT_TRUE(entry->isChecked());
+}
+
+TEST_F(MainWindowLife, ToolbarCommandsGoToTheNativeWindow)
+{
+    Window1 w;
+    auto* bar = w.addToolBar(QStringLiteral("tools"));
+    w.show();
+    QAction* appear = item(w, "ViewAppear");
+    EXPECT_EQ(appear->text(), QStringLiteral("ツールバーを隠す"));
+    // Hidden by other means: the caption stays until the command runs.
+    bar->hide();
+    EXPECT_EQ(appear->text(), QStringLiteral("ツールバーを隠す"));
+    barOf(w)->choose(QStringLiteral("ViewAppear"));
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(appear->text(), QStringLiteral("ツールバーを隠す"));
+    barOf(w)->choose(QStringLiteral("ViewAppear"));
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(appear->text(), QStringLiteral("ツールバーを表示"));
+
+    QStringList sent;
+    objc::setMessageObserver([&](const objc::Id& r, objc::Sel s, const std::vector<objc::Value>& args) {
+        if (s.name().endsWith(QLatin1Char(':')))
+            sent << (r ? r->isa->name : QStringLiteral("nil")) + QLatin1Char(' ') + s.name()
+                        + (args.size() == 1 && std::holds_alternative<std::monostate>(args[0]) ? QStringLiteral(" nil") : QString());
+    });
+    EXPECT_TRUE(barOf(w)->choose(QStringLiteral("ViewCustomize")));
+    EXPECT_TRUE(barOf(w)->choose(QStringLiteral("WinBringAllFront")));
+    objc::setMessageObserver({});
+    EXPECT_TRUE(sent.contains(QStringLiteral("NSWindow runToolbarCustomizationPalette: nil")));
+    EXPECT_TRUE(sent.contains(QStringLiteral("NSApplication arrangeInFront: nil")));
+}
+
+// The close paths run the application's shutdown once and end the event
+// loop with exit code 0; a changed design is asked about first.
+class MainWindowClose : public MainWindowLife {
+protected:
+    int runUntilQuit(const std::function<void()>& start)
+    {
+        // Only a failure would leave the loop running: end it with 99.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        QTimer::singleShot(0, start);
+        return QCoreApplication::exec();
+    }
+    QString prefFile() const { return platform::preferencesSubfolder() + QStringLiteral("/pref"); }
+};
+
+TEST_F(MainWindowClose, ClosingAnUnchangedDesignSavesOnceAndExitsWithZero)
+{
+    QDir().mkpath(platform::preferencesSubfolder());
+    QFile::remove(prefFile());
+    App app;
+    Window1 w;
+    app.attachMainWindow(&w);
+    w.show();
+    EXPECT_EQ(runUntilQuit([&w] { w.close(); }), 0);
+    EXPECT_TRUE(app.hasClosed());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(QFile::exists(prefFile()));
+    EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Alert).empty());
+}
+
+TEST_F(MainWindowClose, QuitShortcutWithAnUnchangedDesignExitsWithZero)
+{
+    QDir().mkpath(platform::preferencesSubfolder());
+    QFile::remove(prefFile());
+    App app;
+    Window1 w;
+    app.attachMainWindow(&w);
+    w.show();
+    EXPECT_EQ(runUntilQuit([&app] { app.menuBar()->item(QStringLiteral("FileQuit"))->trigger(); }), 0);
+    EXPECT_TRUE(app.hasClosed());
+    EXPECT_TRUE(QFile::exists(prefFile()));
+}
+
+TEST_F(MainWindowClose, ChangedDesignIsAskedAboutAndCancelKeepsTheWindowOpen)
+{
+    App app;
+    Window1 w;
+    app.attachMainWindow(&w);
+    w.show();
+    w.wChanged(true);
+
+    dialogs->alertAnswers.push_back(platform::AlertCancel);
+    w.close();
+    const auto asked = dialogs->shownOf(platform::ShownDialog::Alert);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].alert.message, QStringLiteral("内容が変更されています。保存しますか？"));
+    EXPECT_EQ(asked[0].alert.cancelCaption, QStringLiteral("キャンセル"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(app.hasClosed());
+    EXPECT_TRUE(w.pChanged);
+
+    // Dropping the changes lets the close go on, through the shutdown once.
+    dialogs->alertAnswers.push_back(platform::AlertAlternate);
+    EXPECT_EQ(runUntilQuit([&w] { w.close(); }), 0);
+    EXPECT_TRUE(app.hasClosed());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::Alert).size(), 2u);
+}
+
+} // namespace
