@@ -22,4 +22,5 @@ void Window1::ConnectHandlers()
     connect(PushButton1, &QPushButton::clicked, this, &Window1::PushButton1_Action);
     // The window's share of the menu enabling runs in every enabling pass.
     connect(MenuBar1::instance(), &MenuBar1::enableMenuItems, this, &Window1::Event_EnableMenuItems);
+    ConnectSettingsHandlers();
 }

@@ -309,7 +309,60 @@ private:
 public:
 
     // ---- settings handlers and preview -------------------------------------------
+    // (Window1Settings.cpp, Window1InitControl.cpp, Window1Preview.cpp)
+    bool pEnbl = false;  // set while code fills the settings controls: their handlers then change nothing
     void InitControl();  // shows pDataset in the settings controls
+    void ConnectSettingsHandlers();
+    void LittleArrows1_Up();
+    void LittleArrows1_Down();
+    void PopupMenu1_Change();
+    void RadioButton1_Action();
+    void RadioButton2_Action();
+    void PopupMenu4_Change();
+    void PopupMenu5_Change();
+    void PopupMenu12_Change();
+    void PopupMenu6_Change();
+    void PopupMenu7_Change();
+    void PopupMenu9_Change();
+    void PopupMenu23_Change();
+    void PopupMenu8_Change();
+    void PopupMenu21_Change();
+    void PopupMenu22_Change();
+    void PopupMenu11_Change();
+    void PopupMenu10_Change();
+    void PopupMenu3_Change();
+    void PopupMenu14_Change();
+    void PopupMenu16_Change();
+    void PopupMenu18_Change();
+    void PopupMenu20_Change();
+    void Canvas5_ClrChanged();
+    void Canvas6_ClrChanged();
+    void Canvas7_ClrChanged();
+    void Canvas8_ClrChanged();
+    void Canvas14_ClrChanged();
+    void Canvas3_ClrChanged();
+    void Canvas2_ClrChanged();
+    void Canvas11_ClrChanged();
+    void Canvas12_ClrChanged();
+    void Canvas13_ClrChanged();
+    void Canvas4_ClrChanged();
+    void PopupMenu24_Change();
+    void TabPanel1_Change();
+    void TabPanel1_Open();
+    void Timer1_Action();
+    void Canvas10_Paint(QPainter& g);
+    void Canvas9_Paint(QPainter& g);
+    bool ListBox1_CellBackgroundPaint(QPainter& g, int row, int column);
+    void RepaintPreview();
+    void ResizePreview(int64_t size);
+    void MoveFontPopupToPage();
+    void StepYear(int delta);
+    void StoreIndexSetting(const PopupCocoa* popup, const QString& key, bool repaint);
+    void StoreSizeText(const PopupCocoa* popup, const QString& key);
+    void StoreColour(const ClrCanvas* swatch, const QString& key);
 
-    // ---- fonts -----------------------------------------------------------------
+    // ---- fonts (Window1Fonts.cpp) ------------------------------------------------
+    void InitFontList();
+    void InitFontPopup();
+    void SetFontPopup(int64_t tab);
 };
