@@ -1,0 +1,175 @@
+// The window's font-name popup: filled once the background list is done,
+// shared by the five font tabs, moved out of sight on the frame-line tab.
+#include "mainwindow/PopupCocoa.h"
+#include "mainwindow/PreviewCanvas.h"
+#include "mainwindow/ProgressWheel.h"
+#include "mainwindow/TabPanel.h"
+#include "mainwindow/Window1.h"
+#include "platform/Folders.h"
+#include "storage/FontList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QStringList installedFamilies()
+{
+    QStringList families;
+    for (const QString& f : QFontDatabase::families())
+        if (!f.startsWith(QLatin1Char('.')))
+            families << f;
+    return families;
+}
+
+QStringList rowsOf(const PopupCocoa* p)
+{
+    QStringList rows;
+    for (int i = 0; i < p->ListCount(); ++i)
+        rows << p->List(i);
+    return rows;
+}
+
+class FontPopupWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = std::make_unique<Window1>();
+        w->show();
+        QApplication::processEvents();
+        w->InitVal();
+        w->InitDefault();
+        w->wChanged(false);
+    }
+    // Starts the font list as the window's opening does and lets the timer
+    // see it complete.
+    void fillFonts()
+    {
+        w->InitFontList();
+        EXPECT_TRUE(w->Timer1->isActive());
+        EXPECT_EQ(w->Timer1->interval(), 100);
+        FontList::fontListService().waitUntilFinished();
+        ASSERT_TRUE(FontList::gFontDidEnd.load());
+        w->Timer1_Action();
+    }
+    std::unique_ptr<Window1> w;
+};
+
+} // namespace
+
+TEST_F(FontPopupWindow, FilledWithTheInstalledFamiliesOnceTheListIsDone)
+{
+    EXPECT_EQ(w->PopupMenu24->ListCount(), 0);
+    fillFonts();
+    EXPECT_EQ(rowsOf(w->PopupMenu24), installedFamilies());
+    EXPECT_FALSE(w->Timer1->isActive());
+    EXPECT_FALSE(w->ProgressWheel1->isVisible());
+    EXPECT_FALSE(w->Label2->isVisible());
+    // The new design's "Osaka" is not installed here: nothing is selected
+    // and every font key keeps it; the design is not marked changed.
+    EXPECT_EQ(w->PopupMenu24->ListIndex(), -1);
+    for (const char* key : {"dayFont", "dowFont", "ymFont", "holFont", "annFont"})
+        EXPECT_EQ(w->pDataset.text(QLatin1String(key)), QStringLiteral("Osaka")) << key;
+    EXPECT_FALSE(w->pChanged);
+}
+
+TEST_F(FontPopupWindow, WheelAndLabelShowWhileTheListIsGathered)
+{
+    w->InitFontList();
+    if (!FontList::gFontDidEnd.load()) {
+        // Still running: the timer waits and the wheel turns.
+        w->Timer1_Action();
+        EXPECT_TRUE(w->Timer1->isActive());
+    }
+    EXPECT_TRUE(w->ProgressWheel1->isVisible());
+    EXPECT_TRUE(w->Label2->isVisible());
+    EXPECT_EQ(w->Label2->text(), QStringLiteral("フォント名取得中..."));
+    FontList::fontListService().waitUntilFinished();
+    w->Timer1_Action();
+    EXPECT_FALSE(w->Label2->isVisible());
+}
+
+TEST_F(FontPopupWindow, EachTabShowsItsOwnFont)
+{
+    fillFonts();
+    const QStringList rows = rowsOf(w->PopupMenu24);
+    ASSERT_GE(rows.size(), 3);
+    const QString day = rows[0], dow = rows[1], title = rows.last();
+    w->pDataset.set(QStringLiteral("dayFont"), day);
+    w->pDataset.set(QStringLiteral("dowFont"), dow);
+    w->pDataset.set(QStringLiteral("ymFont"), title);
+    w->pDataset.set(QStringLiteral("holFont"), QStringLiteral("Not An Installed Font"));
+    w->InitControl();
+    EXPECT_EQ(w->PopupMenu24->Text(), day);
+    EXPECT_EQ(w->PopupMenu24->y(), 492);
+
+    struct Case { int tab; QString shown; int top; };
+    const Case cases[] = {
+        {1, dow, 492}, {2, title, 492},
+        // A font that is not installed leaves the popup on the font shown before.
+        {3, title, 492},
+        {5, title, -100},
+        {0, day, 492},
+    };
+    for (const Case& c : cases) {
+        w->TabPanel1->setCurrentIndex(c.tab);
+        EXPECT_EQ(w->PopupMenu24->Text(), c.shown) << c.tab;
+        EXPECT_EQ(w->PopupMenu24->y(), c.top) << c.tab;
+    }
+    // Tab switching rewrote nothing and marked nothing changed.
+    EXPECT_EQ(w->pDataset.text(QStringLiteral("dayFont")), day);
+    EXPECT_EQ(w->pDataset.text(QStringLiteral("dowFont")), dow);
+    EXPECT_EQ(w->pDataset.text(QStringLiteral("ymFont")), title);
+    EXPECT_EQ(w->pDataset.text(QStringLiteral("holFont")), QStringLiteral("Not An Installed Font"));
+    EXPECT_EQ(w->pDataset.text(QStringLiteral("annFont")), QStringLiteral("Osaka"));
+    EXPECT_FALSE(w->pChanged);
+    EXPECT_FALSE(w->pEnbl);
+
+    // The user's choice on the anniversary tab is stored there and marks the design changed.
+    w->TabPanel1->setCurrentIndex(4);
+    w->PopupMenu24->setListIndex(1);
+    EXPECT_EQ(w->pDataset.text(QStringLiteral("annFont")), dow);
+    EXPECT_EQ(w->pDataset.text(QStringLiteral("dayFont")), day);
+    EXPECT_TRUE(w->pChanged);
+}
+
+TEST_F(FontPopupWindow, LoadingADesignOnTheFrameLineTabWritesNoFont)
+{
+    fillFonts();
+    const QStringList rows = rowsOf(w->PopupMenu24);
+    ASSERT_GE(rows.size(), 2);
+    w->TabPanel1->setCurrentIndex(5);
+    w->PopupMenu24->setListIndex(-1);
+    w->pDataset.set(QStringLiteral("dayFont"), rows[1]);
+    const documents::DesignRecord before = w->pDataset;
+    w->InitControl();
+    EXPECT_EQ(w->PopupMenu24->ListIndex(), -1);
+    EXPECT_TRUE(w->pDataset == before);
+    EXPECT_EQ(w->PopupMenu24->y(), -100);
+    w->TabPanel1->setCurrentIndex(0);
+}
+
+TEST_F(FontPopupWindow, StartRemovesTheObsoleteCaches)
+{
+    const QString folder = platform::preferencesSubfolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"fontList", "fontList2", "fontList3"}) {
+        QFile f(QDir(folder).filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    w->InitFontList();
+    FontList::fontListService().waitUntilFinished();
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("fontList"))));
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("fontList2"))));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("fontList3"))));
+    QFile::remove(QDir(folder).filePath(QStringLiteral("fontList3")));
+}

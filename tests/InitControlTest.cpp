@@ -1,0 +1,217 @@
+// Showing a whole design in the settings controls: new designs, designs
+// loaded from a data set (every value a text), damaged designs.
+#include "mainwindow/ClrCanvas.h"
+#include "mainwindow/PopupCocoa.h"
+#include "mainwindow/PreviewCanvas.h"
+#include "mainwindow/TabPanel.h"
+#include "mainwindow/Window1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const char* const kIndexPopups[][2] = {
+    {"PopupMenu4", "size"},     {"PopupMenu5", "cutline"},  {"PopupMenu10", "pictMode"},
+    {"PopupMenu12", "extra"},   {"PopupMenu6", "dow1st"},   {"PopupMenu7", "dowLange"},
+    {"PopupMenu9", "ymPos"},    {"PopupMenu8", "holName"},  {"PopupMenu21", "annName"},
+    {"PopupMenu11", "line"},    {"PopupMenu22", "frame"},   {"PopupMenu23", "miniCal"},
+};
+const char* const kSizePopups[][2] = {
+    {"PopupMenu3", "dayFsize"}, {"PopupMenu14", "dowFsize"}, {"PopupMenu16", "ymFsize"},
+    {"PopupMenu18", "holFsize"}, {"PopupMenu20", "annFsize"},
+};
+const char* const kSwatches[][2] = {
+    {"Canvas5", "dayColorN"}, {"Canvas6", "dayColorS"}, {"Canvas7", "dayColorT"}, {"Canvas8", "dayColorH"},
+    {"Canvas14", "dayColorA"}, {"Canvas3", "dowColor"}, {"Canvas2", "ymColor"}, {"Canvas11", "holColor"},
+    {"Canvas12", "annColor"}, {"Canvas13", "annBkClr"}, {"Canvas4", "lineColor"},
+};
+
+class ShowDesign : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = std::make_unique<Window1>();
+        w->show();
+        QApplication::processEvents();
+        w->InitVal();
+        w->InitDefault();
+        w->wChanged(false);
+    }
+    PopupCocoa* popup(const char* name) { return w->findChild<PopupCocoa*>(QLatin1String(name)); }
+    ClrCanvas* swatch(const char* name) { return w->findChild<ClrCanvas*>(QLatin1String(name)); }
+
+    // Everything the settings controls show, as one text.
+    QString controlsShown()
+    {
+        QStringList parts;
+        parts << w->EditField1->text() << QString::number(popup("PopupMenu1")->ListIndex())
+              << QString::number(w->RadioButton1->isChecked()) << QString::number(w->RadioButton2->isChecked())
+              << QString::number(w->PushButton1->isEnabled()) << w->StaticText30->text()
+              << QString::number(w->Canvas1->width()) << QString::number(w->Canvas1->height());
+        for (const auto& p : kIndexPopups)
+            parts << QString::number(popup(p[0])->ListIndex());
+        for (const auto& p : kSizePopups)
+            parts << popup(p[0])->Text();
+        for (const auto& s : kSwatches)
+            parts << QString::number(swatch(s[0])->Clr);
+        return parts.join(QLatin1Char('|'));
+    }
+
+    std::unique_ptr<Window1> w;
+};
+
+} // namespace
+
+TEST_F(ShowDesign, EveryValueOfALoadedDesignShowsInItsControl)
+{
+    QTemporaryDir dir;
+    const QString picture = QDir(dir.path()).filePath(QStringLiteral("sea.png"));
+    QImage(8, 8, QImage::Format_RGB32).save(picture);
+
+    struct Key { const char* key; const char* value; };
+    const Key values[] = {
+        {"stYY", "999"}, {"stMM", "12"}, {"prKind", "1"}, {"size", "2"}, {"cutline", "1"}, {"pictMode", "2"},
+        {"extra", "1"}, {"dayFsize", "9"}, {"dowFsize", "14"}, {"ymFsize", "24"}, {"holFsize", "5"},
+        {"annFsize", "8"}, {"dow1st", "1"}, {"dowLange", "2"}, {"ymPos", "2"}, {"holName", "1"},
+        {"annName", "3"}, {"line", "2"}, {"frame", "1"}, {"miniCal", "1"},
+        {"dayColorN", "1193046"}, {"dayColorS", "16711680"}, {"dayColorT", "255"}, {"dayColorH", "65280"},
+        {"dayColorA", "16776960"}, {"dowColor", "1"}, {"ymColor", "2"}, {"holColor", "3"},
+        {"annColor", "4"}, {"annBkClr", "16777215"}, {"lineColor", "8421504"},
+    };
+    for (const Key& k : values)
+        w->pDataset.set(QLatin1String(k.key), QString::fromLatin1(k.value));
+    w->pDataset.set(QStringLiteral("pictPath"), picture);
+    const documents::DesignRecord before = w->pDataset;
+
+    for (const bool changed : {false, true}) {
+        w->wChanged(changed);
+        int colourEvents = 0;
+        for (const auto& s : kSwatches)
+            QObject::connect(swatch(s[0]), &ClrCanvas::ClrChanged, w.get(), [&] { ++colourEvents; });
+        w->InitControl();
+
+        EXPECT_FALSE(w->pEnbl);
+        EXPECT_EQ(w->pChanged, changed);
+        EXPECT_TRUE(w->pDataset == before);
+        EXPECT_EQ(colourEvents, 0);
+
+        EXPECT_EQ(w->EditField1->text(), QStringLiteral("0999"));
+        EXPECT_EQ(popup("PopupMenu1")->ListIndex(), 11);
+        EXPECT_EQ(popup("PopupMenu1")->Text(), QStringLiteral("12"));
+        EXPECT_FALSE(w->RadioButton1->isChecked());
+        EXPECT_TRUE(w->RadioButton2->isChecked());
+        EXPECT_EQ(w->Canvas1->size(), QSize(337, 391));
+        EXPECT_TRUE(w->PushButton1->isEnabled());
+        EXPECT_EQ(w->StaticText30->text(), picture);
+        for (const auto& p : kIndexPopups)
+            EXPECT_EQ(popup(p[0])->ListIndex(), w->pDataset.integer(QLatin1String(p[1]))) << p[0];
+        for (const auto& p : kSizePopups)
+            EXPECT_EQ(popup(p[0])->Text(), w->pDataset.text(QLatin1String(p[1]))) << p[0];
+        for (const auto& s : kSwatches)
+            EXPECT_EQ(swatch(s[0])->Clr, w->pDataset.integer(QLatin1String(s[1]))) << s[0];
+    }
+}
+
+TEST_F(ShowDesign, ADataSetWrittenAndReadBackShowsLikeTheDesignItCameFrom)
+{
+    // A new design (numbers as integers) with some settings changed...
+    w->pDataset.set(QStringLiteral("size"), int64_t(1));
+    w->pDataset.set(QStringLiteral("dow1st"), int64_t(1));
+    w->pDataset.set(QStringLiteral("stYY"), 2031.0);
+    w->pDataset.set(QStringLiteral("stMM"), 4.0);
+    w->pDataset.set(QStringLiteral("dayFsize"), QStringLiteral("11"));
+    w->pDataset.set(QStringLiteral("ymColor"), int64_t(0x336699));
+    w->InitControl();
+    const QString shown = controlsShown();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("2031|3|1|0|")));
+
+    // ...saved as a data set and loaded again, every value now a text.
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("design"));
+    ASSERT_TRUE(w->SaveDataset(file));
+    w->InitDefault();
+    EXPECT_NE(controlsShown(), shown);
+    w->wChanged(true);
+    w->LoadDataset(file);
+    EXPECT_TRUE(w->pDataset.value(QStringLiteral("size")).isText());
+    EXPECT_EQ(controlsShown(), shown);
+    EXPECT_TRUE(w->pChanged);
+    EXPECT_FALSE(w->pEnbl);
+}
+
+TEST_F(ShowDesign, IntegerAndTextSizesSelectTheSameRowAndUnknownSizesKeepTheRow)
+{
+    PopupCocoa* day = popup("PopupMenu3");
+    w->pDataset.set(QStringLiteral("dayFsize"), int64_t(9));
+    w->InitControl();
+    EXPECT_EQ(day->Text(), QStringLiteral("9"));
+    w->pDataset.set(QStringLiteral("dayFsize"), QStringLiteral("12"));
+    w->InitControl();
+    EXPECT_EQ(day->Text(), QStringLiteral("12"));
+
+    // "20" is not a row ("6" to "18"): the popup keeps "12", the design "20".
+    w->pDataset.set(QStringLiteral("dayFsize"), QStringLiteral("20"));
+    w->InitControl();
+    EXPECT_EQ(day->Text(), QStringLiteral("12"));
+    EXPECT_EQ(w->pDataset.value(QStringLiteral("dayFsize")), platform::Value(QStringLiteral("20")));
+}
+
+TEST_F(ShowDesign, PrintRangeAndBackgroundRules)
+{
+    struct Case { platform::Value prKind; bool wholeYear; platform::Value pictMode; bool loadEnabled; };
+    const Case cases[] = {
+        {int64_t(0), true, int64_t(0), false},
+        {QStringLiteral("1"), false, QStringLiteral("1"), true},
+        {QStringLiteral("5"), false, int64_t(3), true},   // any other value counts as not 0
+        {QStringLiteral("0"), true, QStringLiteral("0"), false},
+    };
+    for (const Case& c : cases) {
+        w->pDataset.set(QStringLiteral("prKind"), c.prKind);
+        w->pDataset.set(QStringLiteral("pictMode"), c.pictMode);
+        w->pDataset.set(QStringLiteral("pictPath"), QString());
+        w->InitControl();
+        EXPECT_EQ(w->RadioButton1->isChecked(), c.wholeYear);
+        EXPECT_EQ(w->RadioButton2->isChecked(), !c.wholeYear);
+        EXPECT_EQ(w->PushButton1->isEnabled(), c.loadEnabled);
+        EXPECT_EQ(w->StaticText30->text(), QStringLiteral("ファイルなし"));
+    }
+    // Month 1 selects the first row, month 12 the last.
+    w->pDataset.set(QStringLiteral("stMM"), int64_t(1));
+    w->InitControl();
+    EXPECT_EQ(popup("PopupMenu1")->Text(), QStringLiteral("1"));
+}
+
+TEST_F(ShowDesign, ADamagedDesignShowsWithoutHarm)
+{
+    w->pDataset.set(QStringLiteral("size"), QStringLiteral("7"));
+    w->pDataset.set(QStringLiteral("stMM"), QStringLiteral("13"));
+    w->pDataset.set(QStringLiteral("dayFont"), QStringLiteral("No Such Font"));
+    w->pDataset.set(QStringLiteral("frame"), QStringLiteral("-4"));
+    w->pDataset.set(QStringLiteral("stYY"), QStringLiteral("not a year"));
+    w->pDataset.set(QStringLiteral("dayColorN"), QStringLiteral("99999999999"));
+    const documents::DesignRecord before = w->pDataset;
+    w->InitControl();
+    EXPECT_FALSE(w->pEnbl);
+    EXPECT_FALSE(w->pChanged);
+    EXPECT_TRUE(w->pDataset == before);
+    // Values outside the rows select no row; the preview takes the floppy page.
+    EXPECT_EQ(popup("PopupMenu4")->ListIndex(), -1);
+    EXPECT_EQ(popup("PopupMenu1")->ListIndex(), -1);
+    EXPECT_EQ(popup("PopupMenu22")->ListIndex(), -1);
+    EXPECT_EQ(w->Canvas1->size(), QSize(255, 260));
+    EXPECT_EQ(w->EditField1->text(), QStringLiteral("0000"));
+    // The preview paints it.
+    QImage page = w->Canvas1->grab().toImage();
+    EXPECT_EQ(page.size(), QSize(255, 260));
+}
