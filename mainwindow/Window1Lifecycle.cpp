@@ -61,6 +61,7 @@ void Window1::InitApp()
     InitVal();
     InitDefault();
     MakeDatasetList();
+    InitFontList();
 }
 
 void Window1::InitWindowGeo()

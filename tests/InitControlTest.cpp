@@ -4,10 +4,13 @@
 #include "mainwindow/PopupCocoa.h"
 #include "mainwindow/PreviewCanvas.h"
 #include "mainwindow/TabPanel.h"
+#include "mainwindow/ListBox.h"
 #include "mainwindow/Window1.h"
+#include "platform/DialogService.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,4 +217,48 @@ TEST_F(ShowDesign, ADamagedDesignShowsWithoutHarm)
     // The preview paints it.
     QImage page = w->Canvas1->grab().toImage();
     EXPECT_EQ(page.size(), QSize(255, 260));
+}
+
+TEST_F(ShowDesign, ChoosingADataSetInTheListShowsItAndASavedSettingStays)
+{
+    platform::ScopedScriptedDialogs dialogs;
+    ASSERT_TRUE(QDir().mkpath(w->pFroot));
+    const QString fileA = QDir(w->pFroot).filePath(QStringLiteral("design A"));
+    const QString fileB = QDir(w->pFroot).filePath(QStringLiteral("design B"));
+    w->pDataset.set(QStringLiteral("size"), int64_t(1));
+    w->pDataset.set(QStringLiteral("dow1st"), int64_t(1));
+    w->pDataset.set(QStringLiteral("stYY"), int64_t(2030));
+    ASSERT_TRUE(w->SaveDataset(fileA));
+    w->InitDefault();
+    ASSERT_TRUE(w->SaveDataset(fileB));
+    w->MakeDatasetList();
+    auto rowOf = [&](const QString& name) {
+        for (int i = 0; i < w->ListBox1->ListCount(); ++i)
+            if (w->ListBox1->Cell(i, 0) == name)
+                return i;
+        return -1;
+    };
+    ASSERT_GE(rowOf(QStringLiteral("design A")), 0);
+
+    w->ListBox1->setListIndex(rowOf(QStringLiteral("design A")));
+    EXPECT_EQ(w->EditField1->text(), QStringLiteral("2030"));
+    EXPECT_EQ(popup("PopupMenu4")->ListIndex(), 1);
+    EXPECT_EQ(w->Canvas1->size(), QSize(368, 365));
+    EXPECT_EQ(popup("PopupMenu6")->ListIndex(), 1);
+    EXPECT_FALSE(w->pChanged);
+
+    // Change a setting, save, go to the other data set and come back.
+    popup("PopupMenu6")->setListIndex(0);
+    EXPECT_TRUE(w->pChanged);
+    EXPECT_TRUE(w->SaveFile(false));
+    EXPECT_FALSE(w->pChanged);
+    w->ListBox1->setListIndex(rowOf(QStringLiteral("design B")));
+    EXPECT_EQ(popup("PopupMenu4")->ListIndex(), 0);
+    EXPECT_EQ(w->Canvas1->size(), QSize(255, 260));
+    w->ListBox1->setListIndex(rowOf(QStringLiteral("design A")));
+    EXPECT_EQ(popup("PopupMenu6")->ListIndex(), 0);
+    EXPECT_EQ(popup("PopupMenu4")->ListIndex(), 1);
+    EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Alert).empty());
+    QFile::remove(fileA);
+    QFile::remove(fileB);
 }

@@ -2,6 +2,7 @@
 // checked for the key it writes, the kind of value, the change mark and
 // whether the preview repaints; and the same controls while code fills them.
 #include "app/Globals.h"
+#include "app/MenuBar1.h"
 #include "mainwindow/ClrCanvas.h"
 #include "mainwindow/LittleArrows.h"
 #include "mainwindow/PopupCocoa.h"
@@ -77,6 +78,15 @@ protected:
         QApplication::processEvents();
         return counter.paints > 0;
     }
+    // Whether the File menu offers Save.
+    bool saveEnabled()
+    {
+        MenuBar1* bar = qobject_cast<MenuBar1*>(w->menuWidget());
+        if (!bar)
+            bar = MenuBar1::instance();
+        QAction* save = bar ? bar->item(QStringLiteral("FileSave")) : nullptr;
+        return save && save->isEnabled();
+    }
     PopupCocoa* popup(const char* name) { return w->findChild<PopupCocoa*>(QLatin1String(name)); }
     ClrCanvas* swatch(const char* name) { return w->findChild<ClrCanvas*>(QLatin1String(name)); }
     void click(QWidget* target)
@@ -147,12 +157,14 @@ TEST_F(SettingsWindow, EachPopupWritesItsKeyMarksChangedAndRepaintsAsItShould)
         w->pEnbl = false;
         w->wChanged(false);
         settle();
+        ASSERT_FALSE(saveEnabled());
 
         p->setListIndex(c.row);
         const platform::Value v = w->pDataset.value(QLatin1String(c.key));
         EXPECT_TRUE(hasKind(v, c.kind));
         EXPECT_EQ(v, c.stored);
         EXPECT_TRUE(w->pChanged);
+        EXPECT_TRUE(saveEnabled());
         EXPECT_EQ(repainted(), c.repaint);
     }
 }
@@ -174,6 +186,7 @@ TEST_F(SettingsWindow, YearArrowsStoreDoublesAndShowFourDigits)
         EXPECT_EQ(v.toDouble(), c.stored) << c.shown;
         EXPECT_EQ(w->EditField1->text(), QLatin1String(c.after));
         EXPECT_TRUE(w->pChanged);
+        EXPECT_TRUE(saveEnabled());
         EXPECT_TRUE(repainted());
     }
 }
@@ -185,6 +198,7 @@ TEST_F(SettingsWindow, PrintRangeReactsOnlyToTheButtonTurnedOn)
     w->RadioButton2->setChecked(true);
     EXPECT_EQ(w->pDataset.value(QStringLiteral("prKind")), platform::Value(int64_t(1)));
     EXPECT_TRUE(w->pChanged);
+    EXPECT_TRUE(saveEnabled());
     EXPECT_FALSE(repainted());
 
     // Turning "一年" on turns "A4 一枚" off; only the one turned on writes.
@@ -220,6 +234,7 @@ TEST_F(SettingsWindow, SwatchesStoreTheConfirmedColourEvenWhenUnchanged)
         EXPECT_TRUE(v.isInteger());
         EXPECT_EQ(v.toInteger(), 18 * 65536 + 52 * 256 + 86);
         EXPECT_TRUE(w->pChanged);
+        EXPECT_TRUE(saveEnabled());
         EXPECT_TRUE(repainted());
 
         // The same colour confirmed again still counts as a change.
@@ -324,6 +339,7 @@ TEST_F(SettingsWindow, NothingChangesWhileCodeFillsTheControls)
 
     EXPECT_TRUE(w->pDataset == before);
     EXPECT_FALSE(w->pChanged);
+    EXPECT_FALSE(saveEnabled());
     EXPECT_EQ(w->EditField1->text(), year);
     EXPECT_EQ(w->Canvas1->size(), previewSize);
     EXPECT_FALSE(repainted());
