@@ -3,23 +3,23 @@
 // coordinates; contentsOrigin() tells where the pages start inside the
 // panel, which the layout needs before the panel is first shown (Qt lays the
 // pages out only then).
+//
+// The tab row sits a few points below the panel's top edge, as the native
+// tab view draws it, which keeps the label above the panel readable.
 
-#include <QStyleOptionTabWidgetFrame>
 #include <QTabWidget>
 
 class TabPanel : public QTabWidget {
     Q_OBJECT
 public:
-    explicit TabPanel(QWidget* parent = nullptr) : QTabWidget(parent) {}
+    explicit TabPanel(QWidget* parent = nullptr);
+
+    // Room between the panel's top edge and its tab row.
+    static constexpr int kTabRowInset = 5;
 
     // The top-left of the page area, in the panel's coordinates, for the
     // panel's current size.
-    QPoint contentsOrigin() const
-    {
-        QStyleOptionTabWidgetFrame opt;
-        initStyleOption(&opt);
-        return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &opt, this).topLeft();
-    }
+    QPoint contentsOrigin() const;
 
 signals:
     // The framework's open of the panel, raised once after the window is built.

@@ -139,6 +139,9 @@ void Window1::BuildLayout()
     PopupMenu12 = popup(GroupBox1, "PopupMenu12", 545, 104, 125,                                  // 20
                         {QStringLiteral("最終週に併記"), QStringLiteral("第一週に記載")});
     StaticText29 = label(GroupBox1, "StaticText29", 430, 442, 110, 20, QStringLiteral("フォントと色："));  // 21
+    // The tab panel made later overlaps this label's lower half: its text
+    // sits at the top of the label so the tabs leave it readable.
+    StaticText29->setAlignment(Qt::AlignRight | Qt::AlignTop);
     PopupMenu21 = popup(GroupBox1, "PopupMenu21", 545, 296, 125,                                  // 22
                         {QStringLiteral("なし"), QStringLiteral("あり - 名なし"), QStringLiteral("あり - 名あり"), QStringLiteral("あり - 名＋色")});
     StaticText35 = label(GroupBox1, "StaticText35", 440, 296, 100, 20, QStringLiteral("記念日："));   // 23
