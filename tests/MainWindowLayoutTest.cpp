@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -333,12 +334,43 @@ TEST_F(MainWindowLayout, InitialStateAtTheEndOfTheBuild)
         EXPECT_EQ(w->isHidden(), hidden) << r.name;
     }
 
+    // Building raised no handler: nothing is marked changed.
+    EXPECT_FALSE(win->pChanged);
+    EXPECT_TRUE(win->pLBname.isEmpty());
+
     QTimer* timer = win->findChild<QTimer*>(QStringLiteral("Timer1"));
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer, win->Timer1);
     EXPECT_EQ(timer->parent(), win.get());
     EXPECT_EQ(timer->interval(), 100);
     EXPECT_FALSE(timer->isSingleShot());
+}
+
+TEST_F(MainWindowLayout, RadioButtonsFormOneGroupAndArrowsReportTheirHalf)
+{
+    win->RadioButton2->click();
+    EXPECT_TRUE(win->RadioButton2->isChecked());
+    EXPECT_FALSE(win->RadioButton1->isChecked());
+    win->RadioButton1->click();
+    EXPECT_FALSE(win->RadioButton2->isChecked());
+
+    int up = 0, down = 0;
+    QObject::connect(win->LittleArrows1, &LittleArrows::Up, [&] { ++up; });
+    QObject::connect(win->LittleArrows1, &LittleArrows::Down, [&] { ++down; });
+    auto press = [&](int y) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(6, y), win->LittleArrows1->mapToGlobal(QPointF(6, y)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(win->LittleArrows1, &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, QPointF(6, y), win->LittleArrows1->mapToGlobal(QPointF(6, y)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(win->LittleArrows1, &r);
+    };
+    press(3);
+    EXPECT_EQ(up, 1);
+    EXPECT_EQ(down, 0);
+    press(20);
+    EXPECT_EQ(up, 1);
+    EXPECT_EQ(down, 1);
 }
 
 } // namespace
