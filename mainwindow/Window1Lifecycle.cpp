@@ -53,10 +53,10 @@ void Window1::InitApp()
     // Each step runs to its end and handles its own failures; the ones
     // after it still run. The page sizes (InitVal) come before the new
     // design sizes the preview and before the list reads the data-set folder.
-    // The toolbar, the anniversary list and the font list take their
-    // places in this sequence as they are built: the toolbar after InitVal,
-    // the anniversaries and then the font list after the data-set list, and
-    // the toolbar's enabling last.
+    // The toolbar and the anniversary list take their places in this
+    // sequence as they are built: the toolbar after InitVal, the
+    // anniversaries between the data-set list and the font list, and the
+    // toolbar's enabling last.
     InitWindowGeo();
     InitVal();
     InitDefault();
