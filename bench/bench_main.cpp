@@ -8,7 +8,9 @@
 #include "app/Globals.h"
 #include "documents/DesignDefaults.h"
 #include "mainwindow/Window1.h"
+#include "platform/DialogService.h"
 #include "platform/Files.h"
+#include "print/PageSetupStore.h"
 #include "print/PageExport.h"
 #include "render/PageText.h"
 #include "rules/CellResolver.h"
@@ -19,6 +21,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -104,6 +108,35 @@ void ExportJpeg(benchmark::State& state)
     }
 }
 
+// A whole year printed to a PDF file on A4 with 18-point margins, as one
+// job, the print dialog answered by the scripted service.
+void PrintYear(benchmark::State& state)
+{
+    const int64_t size = state.range(0);
+    const bool full = state.range(1) != 0;
+    auto w = windowFor(size, full);
+    Globals::gPref[5] = 0;  // 360 dpi
+    Globals::gPref[11] = 1; // one job
+    for (int i = 0; i < 4; ++i)
+        Globals::gPref[size_t(40 + i)] = Globals::gSheetW[size_t(i)];
+    QPrinter a4;
+    a4.setOutputFormat(QPrinter::PdfFormat);
+    a4.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
+                                 QPageLayout::Point));
+    Globals::gPrintSetup.clear();
+    print::printSetupParam(Globals::gPrintSetup, a4);
+    const QString file = scratch().filePath(QStringLiteral("year.pdf"));
+    platform::ScopedScriptedDialogs dialogs;
+    for (auto _ : state) {
+        dialogs->printerAnswers.push_back([file](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(file);
+            return true;
+        });
+        w->PrintSheet();
+    }
+}
+
 void ResolveTwelveMonths(benchmark::State& state)
 {
     const auto anniversaries = fiftyAnniversaries();
@@ -130,6 +163,7 @@ BENCHMARK(bench::DrawPage)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 5}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::ExportJpeg)->ArgNames({"size", "full"})->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::PrintYear)->ArgNames({"size", "full"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::ResolveTwelveMonths)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
