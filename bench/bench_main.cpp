@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPageLayout>
@@ -135,6 +136,8 @@ void PrintYear(benchmark::State& state)
         });
         w->PrintSheet();
     }
+    if (QFileInfo(file).size() <= 0)
+        state.SkipWithError("the print run wrote no PDF");
 }
 
 void ResolveTwelveMonths(benchmark::State& state)
