@@ -4,9 +4,33 @@
 #include "render/PageText.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <cstdlib>
+
+namespace {
+// Closes the main window right after the preview's first paint has run.
+class FirstPaintQuit : public QObject {
+public:
+    explicit FirstPaintQuit(QWidget* window) : m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            // Queued, so the paint itself finishes first.
+            QTimer::singleShot(0, m_window, &QWidget::close);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+    bool m_done = false;
+};
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -23,9 +47,14 @@ int main(int argc, char* argv[])
     window.show();
 
     // For unattended checks: VELLORIN_AUTOQUIT=close closes the main window,
-    // =quit uses the quit command, once the event loop runs.
+    // =quit uses the quit command, once the event loop runs; =first-paint
+    // closes the window once the preview has been painted (start-up timing).
     const QByteArray autoQuit = qgetenv("VELLORIN_AUTOQUIT");
-    if (autoQuit == "close")
+    FirstPaintQuit firstPaintQuit(&window);
+    if (autoQuit == "first-paint") {
+        if (QWidget* canvas = window.findChild<QWidget*>(QStringLiteral("Canvas1")))
+            canvas->installEventFilter(&firstPaintQuit);
+    } else if (autoQuit == "close")
         QTimer::singleShot(0, &window, &QWidget::close);
     else if (autoQuit == "quit")
         QTimer::singleShot(0, &app, [&app] { app.menuBar()->item(QStringLiteral("FileQuit"))->trigger(); });

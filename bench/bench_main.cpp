@@ -159,8 +159,36 @@ void ResolveTwelveMonths(benchmark::State& state)
     }
 }
 
+// From process start to the first painted preview: the real program,
+// offscreen, with fresh preference and data folders, the font thread
+// running. It closes itself after the first paint of the preview.
+void StartUpToFirstPreview(benchmark::State& state)
+{
+    const QString program = QStringLiteral(VELLORIN_BINARY_DIR "/vellorin");
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELLORIN_AUTOQUIT"), QStringLiteral("first-paint"));
+    for (auto _ : state) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        QElapsedTimer timer;
+        timer.start();
+        process.start(program, {});
+        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+            state.SkipWithError("the program did not start and close by itself");
+            break;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+
 } // namespace bench
 
+BENCHMARK(bench::StartUpToFirstPreview)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::DrawPage)
     ->ArgNames({"size", "full", "scale"})
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 5}})
