@@ -11,6 +11,20 @@ namespace print {
 
 namespace {
 
+// The lines of a frame in device units, solid (cutline 2) as computed, or
+// dashed (cutline 1) from their device values truncated to whole units.
+template <size_t N>
+void frameLines(const double (&frame)[N][4], int64_t cutline, const LineSink& sink)
+{
+    for (const auto& l : frame) {
+        if (cutline == 2)
+            sink(l[0], l[1], l[2], l[3]);
+        else
+            dashedLine(platform::clampToInt64(l[0]), platform::clampToInt64(l[1]), platform::clampToInt64(l[2]),
+                       platform::clampToInt64(l[3]), sink);
+    }
+}
+
 // The six-page floppy sheet: marks continue the outline of the block of
 // pages out to the edges of the printable area.
 void sixPageSheet(const SheetPositions& sp, double k, const CutLineInputs& in, const LineSink& sink)
@@ -46,13 +60,7 @@ void sixPageSheet(const SheetPositions& sp, double k, const CutLineInputs& in, c
         {d(X1), d(B), d(R), d(B)},   {d(X1), d(Y1), d(X1), d(B)}, {d(X2), d(Y1), d(X2), d(B)},
         {d(R), d(Y1), d(R), d(B)},
     };
-    for (const auto& l : frame) {
-        if (in.cutline == 2)
-            sink(l[0], l[1], l[2], l[3]);
-        else
-            dashedLine(platform::clampToInt64(l[0]), platform::clampToInt64(l[1]), platform::clampToInt64(l[2]),
-                       platform::clampToInt64(l[3]), sink);
-    }
+    frameLines(frame, in.cutline, sink);
 }
 
 // The two-page CD sheet: the right-hand marks have a fixed length of 20
@@ -85,13 +93,7 @@ void twoPageSheet(const SheetPositions& sp, double k, const CutLineInputs& in, c
         {d(X1), d(Y2 + H), d(X2 + W), d(Y2 + H)}, {d(X1), d(Y1), d(X1), d(Y2 + H)},
         {d(X2 + W), d(Y1), d(X2 + W), d(Y2 + H)},
     };
-    for (const auto& l : frame) {
-        if (in.cutline == 2)
-            sink(l[0], l[1], l[2], l[3]);
-        else
-            dashedLine(platform::clampToInt64(l[0]), platform::clampToInt64(l[1]), platform::clampToInt64(l[2]),
-                       platform::clampToInt64(l[3]), sink);
-    }
+    frameLines(frame, in.cutline, sink);
 }
 
 } // namespace

@@ -18,16 +18,9 @@ constexpr int kDotsPerMeterAt72Dpi = 2835;
 
 void showFailureNotice(QWidget* parent, const QString& path)
 {
-    // The one-button caution notice, beeping first when the user asked for it.
-    if (Globals::gPref[10] != 0)
-        platform::dialogs().beep();
-    platform::AlertRequest request;
-    request.parent = parent;
-    request.buttons = 1;
-    request.actionCaption = QStringLiteral("OK");
-    request.message = QStringLiteral("画像を書き出せませんでした。");
-    request.explanation = path;
-    platform::dialogs().alert(request);
+    // The shared one-button caution notice, which also beeps first when the
+    // user asked for that.
+    Globals::gCautionDlg1(parent, QStringLiteral("画像を書き出せませんでした。"), path);
 }
 
 } // namespace

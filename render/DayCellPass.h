@@ -36,6 +36,10 @@ void drawDayNumber(DayCellPass& pass, int64_t row, int64_t col);
 // and the substitute rule see the plain kind.
 void drawAnniversaryTextStep(DayCellPass& pass, int64_t row, int64_t col);
 
+// An anniversary text in grid cell (row, col), on the cell's next free text
+// line, counted in cellLineCount.
+void drawAnniversaryText(DayCellPass& pass, int64_t row, int64_t col, const QString& text);
+
 // The holiday name along the bottom of the cell (for a holiday, when the
 // design shows names).
 void drawHolidayNameStep(DayCellPass& pass, int64_t row, int64_t col);

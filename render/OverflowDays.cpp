@@ -85,17 +85,9 @@ void drawAnniversaryTexts(DayCellPass& pass)
             rules::anniversaryTextOf(pass.walk.year, pass.walk.month, lastShown + i, pass.in.anniversaries);
         const int64_t extra = d.integer(QStringLiteral("extra"));
         const int64_t row = extra == kBesideLastWeek ? kLastRow : extra == kIntoFirstWeek ? 0 : -1;
-        if (!cell.anniversaryText.isEmpty() && d.integer(QStringLiteral("annName")) > 1 && row >= 0) {
-            const double s = pass.textSize(QStringLiteral("annFsize"));
-            const double f = double(d.integer(QStringLiteral("dayFsize")));
-            // Below the text that the cell's own day may already carry.
-            const double x = pass.target.x(double(pass.in.dowLine[column] + 2));
-            const double y = pass.target.y(double(pass.in.weekLine[row] + 9) + f)
-                             + s * double(pass.cellLineCount[row][column]) * 1.2;
-            drawPageText(pass.target.g, d.text(QStringLiteral("annFont")), s,
-                         Globals::gClrItoC(d.integer(QStringLiteral("annColor"))), x, y, cell.anniversaryText);
-            pass.cellLineCount[row][column] += 1;
-        }
+        // Below the text that the cell's own day may already carry.
+        if (!cell.anniversaryText.isEmpty() && d.integer(QStringLiteral("annName")) > 1 && row >= 0)
+            drawAnniversaryText(pass, row, column, cell.anniversaryText);
         platform::yieldTurn();
     }
 }

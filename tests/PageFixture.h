@@ -18,32 +18,14 @@ struct PageFixture {
     documents::DesignRecord design;
     anniversaries::AnniversaryList anniversaries;
 
+    // The page design of PageTestSupport.h, with a month that has overflow
+    // days, holiday names shown, and a colour of its own for every colour key.
     PageFixture()
+        : design(pageDesign(0))
     {
-        const auto set = [this](const char* key, platform::Value v) { design.set(QString::fromUtf8(key), v); };
-        set("size", 0);
-        set("prKind", 0);
         set("stYY", 2025);
         set("stMM", 3);
-        set("cutline", 0);
-        set("extra", 0);
-        set("miniCal", 0);
-        set("dow1st", 0);
-        set("dowLange", 0);
-        set("ymPos", 0);
         set("holName", 2);
-        set("annName", 0);
-        set("line", 1);
-        set("frame", 0);
-        set("pictMode", 0);
-        set("pictKind", 0);
-        for (const char* key : {"dayFont", "dowFont", "ymFont", "holFont", "annFont"})
-            set(key, "Osaka");
-        set("dayFsize", 9);
-        set("dowFsize", 10);
-        set("ymFsize", 12);
-        set("holFsize", 7);
-        set("annFsize", 7);
         set("dayColorN", int64_t(0x111111));
         set("dayColorS", int64_t(0xD00000));
         set("dayColorT", int64_t(0x0000D0));
