@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
+#include <algorithm>
+
 
 namespace FontList {
 
@@ -26,7 +28,7 @@ namespace {
 // so the shown name is the database's own name.
 class QtFontSource : public FontSource {
 public:
-    QStringList availableFonts() const override { return QFontDatabase::families(); }
+    QStringList availableFonts() const override { return withDefaultDesignFont(QFontDatabase::families()); }
     QString displayName(const QString& fontName) const override { return fontName; }
 };
 
@@ -43,6 +45,20 @@ void clearLists(const FontListTarget& target)
 }
 
 } // namespace
+
+QStringList withDefaultDesignFont(QStringList families)
+{
+    const QString osaka = defaultDesignFont();
+    // Names compare as the font popup compares them: letter case counts.
+    if (families.contains(osaka))
+        return families;
+    // Its place in the database's alphabetical order.
+    auto at = std::find_if(families.begin(), families.end(), [&osaka](const QString& family) {
+        return family.compare(osaka, Qt::CaseInsensitive) > 0;
+    });
+    families.insert(at, osaka);
+    return families;
+}
 
 std::shared_ptr<const FontSource> systemFontSource()
 {

@@ -62,6 +62,16 @@ public:
 };
 std::shared_ptr<const FontSource> systemFontSource();
 
+// The font every new design names, and every data set whose font is not
+// offered falls back to. It is not installed here, but the pages draw it
+// (with IPA Gothic), so the system's source offers it among the installed
+// families: the font-name popup then shows a new design's font, and a
+// user who picked another font can choose it again.
+inline QString defaultDesignFont() { return QStringLiteral("Osaka"); }
+// The families with the default design font added in alphabetical place,
+// unless a family of exactly that name is installed already.
+QStringList withDefaultDesignFont(QStringList families);
+
 // Reads the font cache in a folder into the target's lists; true when it
 // filled them from a usable cache, false (lists left empty) otherwise.
 using CacheLoader = std::function<bool(const QString& folder, const FontListTarget& target)>;

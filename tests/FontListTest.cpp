@@ -256,10 +256,31 @@ TEST(FontList, SystemSourceListsTheInstalledFamiliesInTheDatabaseOrder)
     for (const QString& family : QFontDatabase::families())
         if (!family.startsWith(QLatin1Char('.')))
             expected << family;
-    EXPECT_EQ(lists.full, expected);
-    EXPECT_EQ(lists.display, expected);
+    EXPECT_EQ(lists.full, lists.display);
+    // "Osaka" is offered once, though not installed: a new design names it.
+    ASSERT_FALSE(expected.contains(QStringLiteral("Osaka")));
+    EXPECT_EQ(lists.display.count(QStringLiteral("Osaka")), 1);
+    QStringList installed = lists.display;
+    installed.removeAll(QStringLiteral("Osaka"));
+    EXPECT_EQ(installed, expected);
     // The test machine has the Japanese fallback font the renderer relies on.
     EXPECT_TRUE(lists.display.contains(QStringLiteral("IPAGothic")));
+}
+
+TEST(FontList, DefaultDesignFontIsOfferedInItsAlphabeticalPlace)
+{
+    struct Case { QStringList families, offered; };
+    const Case cases[] = {
+        {{}, {"Osaka"}},
+        {{"IPAGothic", "Noto Mono", "P052"}, {"IPAGothic", "Noto Mono", "Osaka", "P052"}},
+        {{"Arial", "noto sans", "serif"}, {"Arial", "noto sans", "Osaka", "serif"}},
+        {{"Zapf"}, {"Osaka", "Zapf"}},
+        {{"Arial"}, {"Arial", "Osaka"}},
+        // An installed family of that name is not offered twice.
+        {{"Arial", "Osaka", "Zapf"}, {"Arial", "Osaka", "Zapf"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FontList::withDefaultDesignFont(c.families), c.offered) << c.families.join(QLatin1Char(',')).toStdString();
 }
 
 TEST(FontList, ObsoleteCachesAreRemovedAndNothingElse)

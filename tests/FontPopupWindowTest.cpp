@@ -7,6 +7,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/Folders.h"
 #include "storage/FontList.h"
+#include "WindowFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,17 +40,8 @@ QStringList rowsOf(const PopupCocoa* p)
     return rows;
 }
 
-class FontPopupWindow : public ::testing::Test {
+class FontPopupWindow : public testsupport::OpenedWindowTest {
 protected:
-    void SetUp() override
-    {
-        w = std::make_unique<Window1>();
-        w->show();
-        QApplication::processEvents();
-        w->InitVal();
-        w->InitDefault();
-        w->wChanged(false);
-    }
     // Starts the font list as the window's opening does and lets the timer
     // see it complete.
     void fillFonts()
@@ -61,7 +53,6 @@ protected:
         ASSERT_TRUE(FontList::gFontDidEnd.load());
         w->Timer1_Action();
     }
-    std::unique_ptr<Window1> w;
 };
 
 } // namespace
@@ -70,16 +61,52 @@ TEST_F(FontPopupWindow, FilledWithTheInstalledFamiliesOnceTheListIsDone)
 {
     EXPECT_EQ(w->PopupMenu24->ListCount(), 0);
     fillFonts();
-    EXPECT_EQ(rowsOf(w->PopupMenu24), installedFamilies());
+    QStringList rows = rowsOf(w->PopupMenu24);
     EXPECT_FALSE(w->Timer1->isActive());
     EXPECT_FALSE(w->ProgressWheel1->isVisible());
     EXPECT_FALSE(w->Label2->isVisible());
-    // The new design's "Osaka" is not installed here: nothing is selected
-    // and every font key keeps it; the design is not marked changed.
-    EXPECT_EQ(w->PopupMenu24->ListIndex(), -1);
+    // The installed families in the database's order, and the new design's
+    // "Osaka" (drawn with IPA Gothic) once among them, which the popup shows
+    // selected; every font key keeps it and the design is not marked changed.
+    EXPECT_EQ(rows.count(QStringLiteral("Osaka")), 1);
+    EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("Osaka"));
+    rows.removeAll(QStringLiteral("Osaka"));
+    EXPECT_EQ(rows, installedFamilies());
     for (const char* key : {"dayFont", "dowFont", "ymFont", "holFont", "annFont"})
         EXPECT_EQ(w->pDataset.text(QLatin1String(key)), QStringLiteral("Osaka")) << key;
     EXPECT_FALSE(w->pChanged);
+}
+
+TEST_F(FontPopupWindow, EveryTabOfANewDesignShowsOsakaAndAChosenFontCanGoBack)
+{
+    fillFonts();
+    const QStringList rows = rowsOf(w->PopupMenu24);
+    const int osaka = int(rows.indexOf(QStringLiteral("Osaka")));
+    const int ipa = int(rows.indexOf(QStringLiteral("IPAGothic")));
+    ASSERT_GE(osaka, 0);
+    ASSERT_GE(ipa, 0);
+
+    // The user gives the day numbers IPA Gothic; every other tab still shows
+    // its own "Osaka", not the font of the tab shown before.
+    w->PopupMenu24->setListIndex(ipa);
+    EXPECT_EQ(w->pDataset.text(QStringLiteral("dayFont")), QStringLiteral("IPAGothic"));
+    for (int tab = 1; tab <= 4; ++tab) {
+        w->TabPanel1->setCurrentIndex(tab);
+        EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("Osaka")) << tab;
+    }
+
+    // Back on the day numbers, "Osaka" can be chosen again.
+    w->TabPanel1->setCurrentIndex(0);
+    EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("IPAGothic"));
+    w->PopupMenu24->setListIndex(osaka);
+    EXPECT_EQ(w->pDataset.text(QStringLiteral("dayFont")), QStringLiteral("Osaka"));
+
+    // A new design after the switch shows "Osaka" again, not the font left
+    // in the popup.
+    w->PopupMenu24->setListIndex(ipa);
+    w->InitDefault();
+    EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("Osaka"));
+    EXPECT_EQ(w->pDataset.text(QStringLiteral("dayFont")), QStringLiteral("Osaka"));
 }
 
 TEST_F(FontPopupWindow, WheelAndLabelShowWhileTheListIsGathered)

@@ -7,6 +7,7 @@
 #include "mainwindow/ListBox.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
+#include "WindowFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,20 +41,8 @@ const char* const kSwatches[][2] = {
     {"Canvas12", "annColor"}, {"Canvas13", "annBkClr"}, {"Canvas4", "lineColor"},
 };
 
-class ShowDesign : public ::testing::Test {
+class ShowDesign : public testsupport::OpenedWindowTest {
 protected:
-    void SetUp() override
-    {
-        w = std::make_unique<Window1>();
-        w->show();
-        QApplication::processEvents();
-        w->InitVal();
-        w->InitDefault();
-        w->wChanged(false);
-    }
-    PopupCocoa* popup(const char* name) { return w->findChild<PopupCocoa*>(QLatin1String(name)); }
-    ClrCanvas* swatch(const char* name) { return w->findChild<ClrCanvas*>(QLatin1String(name)); }
-
     // Everything the settings controls show, as one text.
     QString controlsShown()
     {
@@ -70,8 +59,6 @@ protected:
             parts << QString::number(swatch(s[0])->Clr);
         return parts.join(QLatin1Char('|'));
     }
-
-    std::unique_ptr<Window1> w;
 };
 
 } // namespace

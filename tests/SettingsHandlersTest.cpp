@@ -10,6 +10,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "render/GridTables.h"
+#include "WindowFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -48,23 +49,18 @@ bool hasKind(const platform::Value& v, Kind k)
     return false;
 }
 
-class SettingsWindow : public ::testing::Test {
+class SettingsWindow : public testsupport::OpenedWindowTest {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<Window1>();
-        w->show();
-        QApplication::processEvents();
-        w->InitVal();
-        w->InitDefault();
-        w->wChanged(false);
+        OpenedWindowTest::SetUp();
         w->Canvas1->installEventFilter(&counter);
         settle();
     }
     void TearDown() override
     {
         w->Canvas1->removeEventFilter(&counter);
-        w.reset();
+        OpenedWindowTest::TearDown();
     }
 
     // Lets pending repaints happen, then starts counting afresh.
@@ -87,8 +83,6 @@ protected:
         QAction* save = bar ? bar->item(QStringLiteral("FileSave")) : nullptr;
         return save && save->isEnabled();
     }
-    PopupCocoa* popup(const char* name) { return w->findChild<PopupCocoa*>(QLatin1String(name)); }
-    ClrCanvas* swatch(const char* name) { return w->findChild<ClrCanvas*>(QLatin1String(name)); }
     void click(QWidget* target)
     {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)),
@@ -96,7 +90,6 @@ protected:
         QApplication::sendEvent(target, &press);
     }
 
-    std::unique_ptr<Window1> w;
     PaintCounter counter;
 };
 
