@@ -2,20 +2,10 @@
 // switches and the anniversary list to the rules.
 #include "mainwindow/Window1.h"
 
+#include "render/MonthWalk.h"
 #include "rules/CellResolver.h"
 #include "rules/DateMath.h"
 #include "rules/Holidays.h"
-
-namespace {
-rules::CellSettings settingsOf(const documents::DesignRecord& d)
-{
-    rules::CellSettings s;
-    s.dow1st = d.integer(QStringLiteral("dow1st"));
-    s.holName = d.integer(QStringLiteral("holName"));
-    s.annName = d.integer(QStringLiteral("annName"));
-    return s;
-}
-} // namespace
 
 int64_t Window1::GetWOD(int64_t year, int64_t month, int64_t day) const
 {
@@ -47,7 +37,7 @@ void Window1::DrawCal2(int64_t cellIndex, int64_t year, int64_t month, int64_t e
                        QString& holidayName, bool& sundayHoliday, QString& anniversaryText) const
 {
     rules::CellState state{dayKind, day, holidayName, sundayHoliday, anniversaryText};
-    rules::resolveCell(cellIndex, year, month, equinoxDay, firstColumn, dayCount, settingsOf(pDataset), pAnvsy, state);
+    rules::resolveCell(cellIndex, year, month, equinoxDay, firstColumn, dayCount, render::cellSettingsOf(pDataset), pAnvsy, state);
     dayKind = state.dayKind;
     day = state.day;
     holidayName = state.holidayName;

@@ -34,9 +34,15 @@ bool olympicYear(int64_t year)
     return year == 2020 || year == 2021;
 }
 
-constexpr int64_t ymd(int64_t y, int64_t m, int64_t d)
+// Whether (y, m, d) comes before (y0, m0, d0). Compared field by field:
+// a design may hold any year, and y * 10000 would overflow for a huge one.
+constexpr bool before(int64_t y, int64_t m, int64_t d, int64_t y0, int64_t m0, int64_t d0)
 {
-    return y * 10000 + m * 100 + d;
+    if (y != y0)
+        return y < y0;
+    if (m != m0)
+        return m < m0;
+    return d < d0;
 }
 
 } // namespace
@@ -60,7 +66,7 @@ bool holidayOf(int64_t year, int64_t month, int64_t day, int64_t equinoxDay, int
     }
 
     // The holiday law took effect on 20 July 1948.
-    if (ymd(year, month, day) < ymd(1948, 7, 20))
+    if (before(year, month, day, 1948, 7, 20))
         return false;
 
     const int column = gridColumn(year, month, day, dow1st);
@@ -156,7 +162,7 @@ bool holidayOf(int64_t year, int64_t month, int64_t day, int64_t equinoxDay, int
     // Sunday flag: substitute holidays exist from 12 April 1973. From 2007
     // a Sunday 3 or 4 May is followed by Greenery and Children's Day, and
     // the substitute lands on 6 May (the rule just above) instead.
-    if (ymd(year, month, day) < ymd(1973, 4, 12))
+    if (before(year, month, day, 1973, 4, 12))
         return false;
     if (year >= 2007 && (is(5, 3) || is(5, 4)))
         return false;

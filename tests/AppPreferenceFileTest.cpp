@@ -2,6 +2,7 @@
 // first start, the reading rules (old decimal layout, repairs) and damaged
 // files that must neither crash nor read past their end.
 #include "PrefBytes.h"
+#include "PrefsFolderFixture.h"
 
 #include "app/App.h"
 #include "app/Globals.h"
@@ -229,24 +230,9 @@ TEST(PrefReading, DamagedEntryZeroNeverMakesTheSaveGoPastTheStore)
 
 // ---- the file on disk, through the application object -------------------
 
-class PrefFileOnDisk : public ::testing::Test {
+class PrefFileOnDisk : public testsupport::PrefsFolderFixture {
 protected:
-    void SetUp() override
-    {
-        saved = Globals::gPref;
-        savedS = Globals::gPrefS;
-        QDir(platform::preferencesSubfolder()).removeRecursively();
-    }
-    void TearDown() override
-    {
-        QDir(platform::preferencesSubfolder()).removeRecursively();
-        Globals::gPref = saved;
-        Globals::gPrefS = savedS;
-    }
-    QString prefPath() const { return QDir(platform::preferencesSubfolder()).filePath(QStringLiteral("pref")); }
-
-    prefs::IntPrefs saved;
-    prefs::TextPrefs savedS;
+    static QString prefPath() { return fileInSubfolder(QStringLiteral("pref")); }
 };
 
 TEST_F(PrefFileOnDisk, FirstStartCreatesTheSubfolderSilentlyAndQuitWritesTheDefaults)

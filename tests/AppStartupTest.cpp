@@ -2,6 +2,7 @@
 // the shutdown saves running once whichever way the program ends, and the
 // real program started offscreen and quit.
 #include "PrefBytes.h"
+#include "PrefsFolderFixture.h"
 
 #include "anniversaries/AnniversaryFile.h"
 #include "app/App.h"
@@ -9,6 +10,7 @@
 #include "app/MenuBar1.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 
 #include <QAction>
@@ -22,32 +24,13 @@
 
 namespace {
 
-class AppLifecycle : public ::testing::Test {
+class AppLifecycle : public testsupport::PrefsFolderFixture {
 protected:
-    void SetUp() override
-    {
-        saved = Globals::gPref;
-        savedS = Globals::gPrefS;
-        QDir(platform::preferencesSubfolder()).removeRecursively();
-    }
-    void TearDown() override
-    {
-        QDir(platform::preferencesSubfolder()).removeRecursively();
-        Globals::gPref = saved;
-        Globals::gPrefS = savedS;
-    }
-    static QString fileInSubfolder(const QString& name)
-    {
-        return QDir(platform::preferencesSubfolder()).filePath(name);
-    }
     static QByteArray read(const QString& path)
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-
-    std::array<int64_t, 51> saved;
-    std::array<QString, 51> savedS;
 };
 
 } // namespace
@@ -193,8 +176,14 @@ TEST(AppProgram, StartsOffscreenAndWritesTheDefaultPreferencesAtQuit)
         }
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0);
-        QFile f(home.path() + QStringLiteral("/.config/Vellorin初期設定/pref"));
+        const QString path = home.path() + QStringLiteral("/.config/Vellorin初期設定/pref");
+        QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), prefbytes::defaultPrefFile());
+        // Where the file system keeps extended attributes, the file carries
+        // the type code of the program's own files.
+        const QByteArray type = platform::typeCode(path);
+        if (!type.isEmpty())
+            EXPECT_EQ(type, QByteArray("pref"));
     }
 }

@@ -7,43 +7,15 @@
 #include "RecordingPaintDevice.h"
 #include "TestSupport.h"
 
-#include <QFile>
-#include <QHash>
 #include <QPainter>
-#include <QTextStream>
 
 #include <cmath>
 #include <map>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QHash<QString, QString> loadHolidayTable()
-{
-    QHash<QString, QString> table;
-    QFile file(testsupport::dataFile(QStringLiteral("jp-holidays-1948-2099.tsv")));
-    if (!file.open(QIODevice::ReadOnly))
-        return table;
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.startsWith('#') || line.isEmpty())
-            continue;
-        const QStringList parts = line.split('\t');
-        if (parts.size() == 2)
-            table.insert(parts[0], parts[1]);
-    }
-    return table;
-}
-
-QString dateKey(int64_t y, int64_t m, int64_t d)
-{
-    return QStringLiteral("%1-%2-%3").arg(y, 4, 10, QChar('0')).arg(m, 2, 10, QChar('0')).arg(d, 2, 10, QChar('0'));
-}
-
-} // namespace
+using testsupport::dateKey;
+using testsupport::loadHolidayTable;
 
 // Every month of 1948-2099 with both week starts. Days beyond the grid are
 // written into the first week, whose first cell such a month leaves empty,

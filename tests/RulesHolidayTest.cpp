@@ -7,39 +7,12 @@
 
 #include "TestSupport.h"
 
-#include <QFile>
-#include <QHash>
-#include <QTextStream>
+#include <limits>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QHash<QString, QString> loadHolidayTable()
-{
-    QHash<QString, QString> table;
-    QFile file(testsupport::dataFile(QStringLiteral("jp-holidays-1948-2099.tsv")));
-    if (!file.open(QIODevice::ReadOnly))
-        return table;
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.startsWith('#') || line.isEmpty())
-            continue;
-        const QStringList parts = line.split('\t');
-        if (parts.size() == 2)
-            table.insert(parts[0], parts[1]);
-    }
-    return table;
-}
-
-QString dateKey(int64_t y, int64_t m, int64_t d)
-{
-    return QStringLiteral("%1-%2-%3").arg(y, 4, 10, QChar('0')).arg(m, 2, 10, QChar('0')).arg(d, 2, 10, QChar('0'));
-}
-
-} // namespace
+using testsupport::dateKey;
+using testsupport::loadHolidayTable;
 
 // What a cell shows: the rules' name, or "振替休日" on the day after a
 // date whose Sunday flag is set (within the month, as a page is drawn).
@@ -121,6 +94,33 @@ TEST(Holidays, NamedCasesAndSundayFlag)
             EXPECT_EQ(sunday, c.sunday) << dateKey(c.y, c.m, c.d).toStdString();
         }
     }
+}
+
+// A design may hold any start year: the rules neither overflow nor drop
+// the yearly rules for a year far from today.
+TEST(Holidays, FarYearsKeepTheYearlyRules)
+{
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct Case { int64_t y, m, d; const char* name; };
+    const Case cases[] = {
+        {1000000000000000LL, 1, 1, "元日"},
+        {1000000000000000LL, 11, 3, "文化の日"},
+        {kMax, 11, 23, "勤労感謝の日"},
+        {-1000000000000000LL, 1, 1, ""},
+        {kMin, 11, 3, ""},
+    };
+    for (const auto& c : cases) {
+        for (int64_t dow1st : {0, 1}) {
+            QString name;
+            rules::holidayOf(c.y, c.m, c.d, -1, dow1st, name);
+            EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.y << "-" << c.m << "-" << c.d;
+        }
+    }
+    rules::CellState s;
+    rules::resolveCell(5, kMax, 1, -1, 5, 31, {0, 2, 0}, {}, s);
+    EXPECT_EQ(s.dayKind, rules::kHoliday);
+    EXPECT_EQ(s.holidayName, QStringLiteral("元日"));
 }
 
 TEST(CellResolver, KindsOutsideCellsAndSwitches)
