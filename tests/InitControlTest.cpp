@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -248,4 +249,54 @@ TEST_F(ShowDesign, ChoosingADataSetInTheListShowsItAndASavedSettingStays)
     EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Alert).empty());
     QFile::remove(fileA);
     QFile::remove(fileB);
+}
+
+TEST_F(ShowDesign, FontNameIsShownAfterThePageSizeAndBeforeTheSizesAndColours)
+{
+    // Two font rows, as the font list gives them.
+    w->pEnbl = true;
+    w->PopupMenu24->DeleteAllRows();
+    w->PopupMenu24->AddRow(QStringLiteral("IPAGothic"));
+    w->PopupMenu24->AddRow(QStringLiteral("Osaka"));
+    w->PopupMenu24->setListIndex(1);
+    w->pEnbl = false;
+    w->wChanged(false);
+    ASSERT_EQ(w->TabPanel1->currentIndex(), 0);
+
+    w->pDataset.set(QStringLiteral("stYY"), QStringLiteral("2040"));
+    w->pDataset.set(QStringLiteral("size"), QStringLiteral("2"));
+    w->pDataset.set(QStringLiteral("extra"), QStringLiteral("1"));
+    w->pDataset.set(QStringLiteral("dayFont"), QStringLiteral("IPAGothic"));
+    w->pDataset.set(QStringLiteral("dayFsize"), QStringLiteral("15"));
+    w->pDataset.set(QStringLiteral("dayColorN"), QStringLiteral("255"));
+    ASSERT_NE(popup("PopupMenu3")->Text(), QStringLiteral("15"));
+    const int64_t oldColour = swatch("Canvas5")->Clr;
+    ASSERT_NE(oldColour, 255);
+
+    // What the fill has shown when the font popup's handler runs.
+    struct Seen { bool enbl, changed; QSize preview; QString year, extra, daySize; int64_t colour; };
+    std::vector<Seen> seen;
+    QObject::connect(w->PopupMenu24, &PopupCocoa::Change, w.get(), [&] {
+        seen.push_back({w->pEnbl, w->pChanged, w->Canvas1->size(), w->EditField1->text(),
+                        popup("PopupMenu12")->Text(), popup("PopupMenu3")->Text(), swatch("Canvas5")->Clr});
+    });
+    w->InitControl();
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].enbl);
+    EXPECT_FALSE(seen[0].changed);
+    // The year, the page size with the preview's size and the days that do
+    // not fit come before the font...
+    EXPECT_EQ(seen[0].year, QStringLiteral("2040"));
+    EXPECT_EQ(seen[0].preview, QSize(337, 391));
+    EXPECT_EQ(seen[0].extra, QStringLiteral("第一週に記載"));
+    // ...the day-number size and colours after it.
+    EXPECT_NE(seen[0].daySize, QStringLiteral("15"));
+    EXPECT_EQ(seen[0].colour, oldColour);
+
+    EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(popup("PopupMenu3")->Text(), QStringLiteral("15"));
+    EXPECT_EQ(swatch("Canvas5")->Clr, 255);
+    EXPECT_EQ(w->pDataset.text(QStringLiteral("dayFont")), QStringLiteral("IPAGothic"));
+    EXPECT_FALSE(w->pChanged);
 }
