@@ -221,16 +221,25 @@ protected:
         return QCoreApplication::exec();
     }
     QString prefFile() const { return platform::preferencesSubfolder() + QStringLiteral("/pref"); }
+    // No preference file yet: the shutdown's save makes a new one.
+    void removePrefFile() const
+    {
+        QDir().mkpath(platform::preferencesSubfolder());
+        QFile::remove(prefFile());
+    }
+    static void attachAndShow(App& app, Window1& w)
+    {
+        app.attachMainWindow(&w);
+        w.show();
+    }
 };
 
 TEST_F(MainWindowClose, ClosingAnUnchangedDesignSavesOnceAndExitsWithZero)
 {
-    QDir().mkpath(platform::preferencesSubfolder());
-    QFile::remove(prefFile());
+    removePrefFile();
     App app;
     Window1 w;
-    app.attachMainWindow(&w);
-    w.show();
+    attachAndShow(app, w);
     EXPECT_EQ(runUntilQuit([&w] { w.close(); }), 0);
     EXPECT_TRUE(app.hasClosed());
     EXPECT_FALSE(w.isVisible());
@@ -240,12 +249,10 @@ TEST_F(MainWindowClose, ClosingAnUnchangedDesignSavesOnceAndExitsWithZero)
 
 TEST_F(MainWindowClose, QuitShortcutWithAnUnchangedDesignExitsWithZero)
 {
-    QDir().mkpath(platform::preferencesSubfolder());
-    QFile::remove(prefFile());
+    removePrefFile();
     App app;
     Window1 w;
-    app.attachMainWindow(&w);
-    w.show();
+    attachAndShow(app, w);
     EXPECT_EQ(runUntilQuit([&app] { app.menuBar()->item(QStringLiteral("FileQuit"))->trigger(); }), 0);
     EXPECT_TRUE(app.hasClosed());
     EXPECT_TRUE(QFile::exists(prefFile()));
@@ -255,8 +262,7 @@ TEST_F(MainWindowClose, ChangedDesignIsAskedAboutAndCancelKeepsTheWindowOpen)
 {
     App app;
     Window1 w;
-    app.attachMainWindow(&w);
-    w.show();
+    attachAndShow(app, w);
     w.wChanged(true);
 
     dialogs->alertAnswers.push_back(platform::AlertCancel);
