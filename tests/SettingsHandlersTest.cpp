@@ -338,3 +338,48 @@ TEST_F(SettingsWindow, NothingChangesWhileCodeFillsTheControls)
     EXPECT_FALSE(repainted());
     EXPECT_TRUE(dialogs->shown.empty());
 }
+
+TEST_F(SettingsWindow, FontNameIsStoredAndDrawnEvenWhileCodeFillsButMarksOnlyAUserChoice)
+{
+    w->pEnbl = true;
+    w->PopupMenu24->DeleteAllRows();
+    w->PopupMenu24->AddRows({QStringLiteral("IPAGothic"), QStringLiteral("IPAMincho"), QStringLiteral("Osaka")});
+    w->pEnbl = false;
+
+    struct Case { int tab; const char* key; };
+    const Case cases[] = {{0, "dayFont"}, {1, "dowFont"}, {2, "ymFont"}, {3, "holFont"}, {4, "annFont"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        w->TabPanel1->setCurrentIndex(c.tab);
+        w->pEnbl = true;
+        w->PopupMenu24->setListIndex(-1);
+        w->pEnbl = false;
+        w->wChanged(false);
+        settle();
+
+        // Code selecting a row under the flag: stored and drawn, not marked.
+        w->pEnbl = true;
+        w->PopupMenu24->setListIndex(1);
+        w->pEnbl = false;
+        EXPECT_EQ(w->pDataset.value(QLatin1String(c.key)), platform::Value(QStringLiteral("IPAMincho")));
+        EXPECT_FALSE(w->pChanged);
+        EXPECT_FALSE(saveEnabled());
+        EXPECT_TRUE(repainted());
+
+        // The user's choice: stored as text, marked changed, drawn.
+        w->PopupMenu24->setListIndex(0);
+        EXPECT_EQ(w->pDataset.value(QLatin1String(c.key)), platform::Value(QStringLiteral("IPAGothic")));
+        EXPECT_TRUE(w->pChanged);
+        EXPECT_TRUE(saveEnabled());
+        EXPECT_TRUE(repainted());
+    }
+
+    // On the frame-line tab the popup is out of sight and writes nothing.
+    w->TabPanel1->setCurrentIndex(5);
+    const documents::DesignRecord before = w->pDataset;
+    w->wChanged(false);
+    w->PopupMenu24->setListIndex(2);
+    EXPECT_TRUE(w->pDataset == before);
+    EXPECT_FALSE(w->pChanged);
+    w->TabPanel1->setCurrentIndex(0);
+}
