@@ -344,6 +344,8 @@ TEST_F(MainWindowLayout, InitialStateAtTheEndOfTheBuild)
     EXPECT_EQ(timer->parent(), win.get());
     EXPECT_EQ(timer->interval(), 100);
     EXPECT_FALSE(timer->isSingleShot());
+    // Off until the font list is started.
+    EXPECT_FALSE(timer->isActive());
 }
 
 TEST_F(MainWindowLayout, RadioButtonsFormOneGroupAndArrowsReportTheirHalf)
