@@ -128,6 +128,9 @@ QMenu* MenuBar1::addNamedMenu(const QString& name, const QString& caption)
     auto* m = new QMenu(caption, this);
     m->setObjectName(name);
     m->menuAction()->setObjectName(name);
+    // Every separator shows where it stands, two in a row and one at a
+    // menu's end included; Qt would otherwise fold them away.
+    m->setSeparatorsCollapsible(false);
     addMenu(m);
     connect(m, &QMenu::aboutToShow, this, &MenuBar1::runEnablingPass);
     return m;

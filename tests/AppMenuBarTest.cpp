@@ -108,8 +108,31 @@ TEST(MenuBar, WalkFindsEveryMenuAndItemWithItsCaptionAndShortcut)
             EXPECT_EQ(a->isVisible(), QByteArray(it.name) != "FileQuit");
         }
     }
+    // The three items the framework treats as the application's own.
+    EXPECT_EQ(bar.item(QStringLiteral("ApplicationAbout"))->menuRole(), QAction::AboutRole);
+    EXPECT_EQ(bar.item(QStringLiteral("EditPreferences"))->menuRole(), QAction::PreferencesRole);
+    EXPECT_EQ(bar.item(QStringLiteral("FileQuit"))->menuRole(), QAction::QuitRole);
+    EXPECT_EQ(bar.item(QStringLiteral("EditCopy"))->menuRole(), QAction::NoRole);
     EXPECT_EQ(bar.item(QStringLiteral("NoSuchItem")), nullptr);
     EXPECT_EQ(bar.item(QString()), nullptr);
+}
+
+// Separators stand where the bar puts them, also in a row and at a menu's
+// end: the View menu ends with two, the File menu with the one after
+// "プリント..." (the quit item after it is hidden).
+TEST(MenuBar, SeparatorsInARowAndAtTheEndAreShown)
+{
+    MenuBar1 bar;
+    for (const char* name : {"UntitledSeparator2", "UntitledSeparator3", "UntitledMenu2"}) {
+        SCOPED_TRACE(name);
+        QAction* separator = bar.item(QString::fromLatin1(name));
+        ASSERT_NE(separator, nullptr);
+        QMenu* menu = bar.menu(QString::fromLatin1(QByteArray(name) == "UntitledMenu2" ? "FileMenu" : "View"));
+        EXPECT_FALSE(menu->actionGeometry(separator).isEmpty());
+    }
+    QMenu* view = bar.menu(QStringLiteral("View"));
+    EXPECT_LT(view->actionGeometry(bar.item(QStringLiteral("UntitledSeparator2"))).top(),
+              view->actionGeometry(bar.item(QStringLiteral("UntitledSeparator3"))).top());
 }
 
 TEST(MenuBar, ShortcutTextConversion)
