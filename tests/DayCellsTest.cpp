@@ -241,7 +241,8 @@ TEST(OverflowDays, March2025BesideTheLastWeek)
     drawCells(f, dev, 2025, 3);
     const int64_t w23 = render::stringWidthPoints(QStringLiteral("23"), QStringLiteral("Osaka"), 9);
     const int64_t w24 = render::stringWidthPoints(QStringLiteral("24"), QStringLiteral("Osaka"), 9);
-    EXPECT_GT(w23, 0);
+    EXPECT_EQ(w23, 9); // two half-em digits of the default font at 9 points
+    EXPECT_EQ(w24, 9);
     const double y = 211 + 3 + 0.8 * 9;
     const RecordedOp n23 = only(dev, QStringLiteral("23"));
     const RecordedOp n24 = only(dev, QStringLiteral("24"));

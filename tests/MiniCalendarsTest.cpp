@@ -243,3 +243,27 @@ TEST(MiniCalendars, NoHolidayNamesOrTextsInAMiniCalendar)
     EXPECT_TRUE(dev.rects().empty());
     EXPECT_EQ(first(dev, QStringLiteral("5")).colour, f.colour("ymColor")); // the month number
 }
+
+// With the default font's half-width digits (half an em each), a one-digit
+// month left of the days moves right by half an em, rounded down to whole
+// device units: 4.5 points become 4 at scale 1, 22.5 units become 22 at
+// scale 5. Initials one em (Japanese) or two half-ems (Latin) wide are
+// centred at 17.5 points into their column block.
+TEST(MiniCalendars, MonthNumberShiftAndInitialsWithTheDefaultFont)
+{
+    PageFixture f; // floppy page, title left: previous month at x0 = 85, next at 169
+    struct Case { double scale; double shift; };
+    for (const Case c : {Case{1.0, 4}, Case{5.0, 22}}) {
+        RecordingPaintDevice dev;
+        drawMini(f, dev, 2025, 6, true, 0, 0, c.scale); // May: "5" left of the days
+        expectAt(first(dev, QStringLiteral("5")), (85 + 2) * c.scale + c.shift, 5 * c.scale + 9 * c.scale + 1);
+    }
+    for (int64_t dowLange : {0, 1}) {
+        f.set("dowLange", dowLange);
+        RecordingPaintDevice dev;
+        drawMini(f, dev, 2025, 6, false); // July, x0 = 169
+        const auto initials = render::miniWeekdayInitials(dowLange, 0);
+        for (int i = 0; i < 7; ++i)
+            expectAt(first(dev, initials[size_t(i)]), 169 + 17.5 + 9 * i, 5 + 6 + 2);
+    }
+}
