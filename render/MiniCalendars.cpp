@@ -1,6 +1,7 @@
 #include "render/MiniCalendars.h"
 
 #include "app/Globals.h"
+#include "documents/DesignDefaults.h"
 #include "platform/Cooperative.h"
 #include "render/MonthWalk.h"
 #include "render/PageLayers.h"
@@ -14,7 +15,6 @@ namespace render {
 
 namespace {
 
-constexpr int64_t kPageWidth[4] = {255, 368, 337, 340};
 constexpr int64_t kMiniRows = 6; // six weeks hold every month
 constexpr int64_t kCellWidth = 9;
 constexpr int64_t kCellHeight = 8;
@@ -32,7 +32,7 @@ std::optional<MiniPlacement> miniCalendarPlacement(const documents::DesignRecord
     const int64_t size = design.integer(QStringLiteral("size"));
     if (size < 0 || size > 3)
         return std::nullopt;
-    const int64_t W = kPageWidth[size];
+    const int64_t W = documents::kPageWidth[size_t(size)];
     const bool floppy = size == 0;
     const int64_t ymPos = design.integer(QStringLiteral("ymPos"));
 
