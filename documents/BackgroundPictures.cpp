@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "documents/DataSetLoad.h"
 #include "documents/DesignKeys.h"
+#include "documents/FolderItems.h"
 #include "platform/Cooperative.h"
 
 #include <QDir>
@@ -25,8 +26,7 @@ void readMonthPictures(const QString& folderPath, DesignRecord& design)
     const QFileInfo folder(folderPath);
     if (!folder.exists() || !folder.isDir())
         return;
-    const QFileInfoList items = QDir(folderPath).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList items = folderItems(folderPath);
     for (const QFileInfo& item : items) {
         const QString name = item.fileName();
         const bool taken = item.exists() && !item.isDir() && !item.isHidden() && !Globals::gDottedFI(name);

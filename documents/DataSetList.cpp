@@ -1,5 +1,6 @@
 #include "documents/DataSetList.h"
 
+#include "documents/FolderItems.h"
 #include "platform/Cooperative.h"
 #include "documents/FileTypes.h"
 
@@ -30,8 +31,7 @@ std::optional<QStringList> dataSetNames(const QString& folder)
     if (!root.exists() || !root.isDir())
         return std::nullopt;
     QStringList names;
-    const QFileInfoList items = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList items = folderItems(folder);
     for (const QFileInfo& item : items) {
         // Visible, not a link, not a folder; and a regular file, so that
         // reading its first bytes can never block on a pipe or a device.

@@ -42,7 +42,7 @@ bool Window1::_FileSaveAs_Action()
 
 bool Window1::_FileOpen_Action()
 {
-    // Opens a chosen file without asking about unsaved changes.
+    // Opens a chosen file; a changed design is asked about first.
     LoadFile(false);
     return false;
 }

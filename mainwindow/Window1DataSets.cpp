@@ -152,6 +152,11 @@ void Window1::LoadFile(bool fromList)
         file = *chosen;
     }
     LoadDataset(file);
+    // A design opened through the dialog is marked in the list by its own
+    // row (none when it lies elsewhere): a row left selected for another
+    // data set could not be clicked to go back to that one.
+    if (!fromList && pFdata == file)
+        selectDatasetRowQuietly(rowOfDesignShown());
 }
 
 void Window1::GetPictFile()

@@ -7,6 +7,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "platform/Files.h"
+#include "DataSetTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using datasettest::fileBytes;
+using datasettest::typeCodesWork;
 
 namespace {
 
@@ -74,26 +78,6 @@ const QByteArray kNewDesignDecember2025 = QByteArray(
     6 + 5 + 3 + 2 + 2 + 2 + 4 + 2 * 6 + 6 + 2 + 9 * 4 + 6 + 3 + 9 + 6 + 3 + 9 + 6 + 2 + 9 + 9
         + 2 + 8 + 6 + 2 + 9 + 9 + 2 * 4);
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
-// Whether this file system keeps the extended attributes the type code lives in.
-bool typeCodesSupported(const QString& folder)
-{
-    const QString probe = folder + QStringLiteral("/probe");
-    QFile f(probe);
-    f.open(QIODevice::WriteOnly);
-    f.close();
-    const bool ok = platform::setTypeAndCreator(probe, "pref", "qWvz");
-    QFile::remove(probe);
-    return ok;
-}
-
 } // namespace
 
 TEST(DataSetFileTest, NewDesignHoldsTheDefaultsOfEveryKey)
@@ -124,7 +108,7 @@ TEST(DataSetFileTest, NewDefaultDesignIsWrittenByteForByte)
     const QString path = dir.filePath(QStringLiteral("new design"));
     ASSERT_TRUE(w.SaveDataset(path));
     EXPECT_EQ(fileBytes(path).toHex(' '), kNewDesignDecember2025.toHex(' '));
-    if (typeCodesSupported(dir.path()))
+    if (typeCodesWork(dir.path()))
         EXPECT_EQ(platform::typeCode(path), QByteArray("pref"));
 }
 

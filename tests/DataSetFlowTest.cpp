@@ -9,11 +9,14 @@
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "platform/Files.h"
+#include "DataSetTestSupport.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QGroupBox>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -24,12 +27,8 @@
 namespace {
 
 using platform::ShownDialog;
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using datasettest::fileBytes;
+using datasettest::writePicture;
 
 // A window on a data-set folder of its own, with scripted dialogs.
 struct Flow {
@@ -201,14 +200,14 @@ TEST(DataSetWindowTest, FirstSaveOfANewDesignThenAPlainSave)
     EXPECT_EQ(f.selectedName(), QStringLiteral("新しい")); // its row, without loading it over the design
     EXPECT_EQ(f.w.pLBname, QStringLiteral("新しい"));
     EXPECT_TRUE(f.w.pDataset.value(QStringLiteral("stYY")).isDouble()); // still the design in memory
-    EXPECT_TRUE(readAll(target).startsWith(QByteArray("\x05ver:5\x04" "2030", 11)));
+    EXPECT_TRUE(fileBytes(target).startsWith(QByteArray("\x05ver:5\x04" "2030", 11)));
     EXPECT_EQ(platform::typeCode(target), QByteArray("pref"));
 
     // The next Save writes to the same file without a dialog.
     f.edit(2031);
     EXPECT_TRUE(f.w.SaveFile(false));
     EXPECT_EQ(f.count(ShownDialog::SaveFile), 1u);
-    EXPECT_TRUE(readAll(target).startsWith(QByteArray("\x05ver:5\x04" "2031", 11)));
+    EXPECT_TRUE(fileBytes(target).startsWith(QByteArray("\x05ver:5\x04" "2031", 11)));
     EXPECT_FALSE(f.w.pChanged);
     EXPECT_EQ(f.selectedName(), QStringLiteral("新しい"));
 }
@@ -235,7 +234,7 @@ TEST(DataSetWindowTest, PlainSaveOfAListedDataSetWritesInPlace)
     f.edit(2011);
     EXPECT_TRUE(f.w.SaveFile(false));
     EXPECT_EQ(f.count(ShownDialog::SaveFile), 0u);
-    EXPECT_TRUE(readAll(a).startsWith(QByteArray("\x05ver:5\x04" "2011", 11)));
+    EXPECT_TRUE(fileBytes(a).startsWith(QByteArray("\x05ver:5\x04" "2011", 11)));
     EXPECT_FALSE(f.w.pChanged);
     EXPECT_EQ(f.selectedName(), QStringLiteral("a"));
     EXPECT_EQ(f.shownYear(), 2011);
@@ -246,7 +245,7 @@ TEST(DataSetWindowTest, SaveAsKeepsTheSavedDesignShownAndSelectsItsRow)
 {
     Flow f;
     const QString a = f.writeSet(QStringLiteral("a"), 2001);
-    const QByteArray aBefore = readAll(a);
+    const QByteArray aBefore = fileBytes(a);
     f.w.MakeDatasetList();
     f.click(QStringLiteral("a"));
     f.edit(2020);
@@ -259,7 +258,7 @@ TEST(DataSetWindowTest, SaveAsKeepsTheSavedDesignShownAndSelectsItsRow)
     EXPECT_EQ(f.rows(), (QStringList{"a", "b"}));
     EXPECT_EQ(f.selectedName(), QStringLiteral("b"));
     EXPECT_EQ(f.w.pLBname, QStringLiteral("b"));
-    EXPECT_EQ(readAll(a), aBefore);
+    EXPECT_EQ(fileBytes(a), aBefore);
 
     // Save As outside the data-set folder: no row, the design stays.
     QTemporaryDir elsewhere;
@@ -278,7 +277,7 @@ TEST(DataSetWindowTest, ASaveThatCannotBeWrittenKeepsTheChangeAndTheOldFile)
 {
     Flow f;
     const QString locked = f.writeSet(unreplaceableName(), 2001);
-    const QByteArray before = readAll(locked);
+    const QByteArray before = fileBytes(locked);
     ASSERT_EQ(before.left(6), QByteArray("\x05ver:5", 6));
     f.w.MakeDatasetList();
     f.click(unreplaceableName());
@@ -292,13 +291,13 @@ TEST(DataSetWindowTest, ASaveThatCannotBeWrittenKeepsTheChangeAndTheOldFile)
     EXPECT_TRUE(f.w.pChanged);
     EXPECT_TRUE(MenuBar1::instance()->item(QStringLiteral("FileSave"))->isEnabled());
     EXPECT_EQ(f.w.pFdata, locked);
-    EXPECT_EQ(readAll(locked), before);
+    EXPECT_EQ(fileBytes(locked), before);
     EXPECT_EQ(f.selectedName(), unreplaceableName());
 }
 
 // ---- opening -----------------------------------------------------------------
 
-TEST(DataSetWindowTest, FileOpenWithoutChangesLoadsAndLeavesTheList)
+TEST(DataSetWindowTest, FileOpenWithoutChangesLoadsAndMarksItsRow)
 {
     Flow f;
     f.writeSet(QStringLiteral("a"), 2001);
@@ -320,8 +319,32 @@ TEST(DataSetWindowTest, FileOpenWithoutChangesLoadsAndLeavesTheList)
     EXPECT_EQ(opens[1].parent, &f.w);
     EXPECT_EQ(f.shownYear(), 1990);
     EXPECT_EQ(f.w.pFdata, outside);
-    EXPECT_EQ(f.selectedName(), QStringLiteral("a")); // the list keeps its row
+    EXPECT_EQ(f.selectedRow(), -1); // a's row no longer claims the design shown
+    EXPECT_EQ(f.w.pLBname, QString());
     EXPECT_FALSE(f.w.pChanged);
+    EXPECT_EQ(f.count(ShownDialog::Alert), 0u);
+
+    // a can be clicked again to go back to it.
+    f.click(QStringLiteral("a"));
+    EXPECT_EQ(f.shownYear(), 2001);
+
+    // A data set of the folder opened through the dialog gets its row.
+    const QString b = f.writeSet(QStringLiteral("b"), 2002);
+    f.w.MakeDatasetList();
+    f.dialogs->fileAnswers.push_back(b);
+    f.w.LoadFile(false);
+    EXPECT_EQ(f.shownYear(), 2002);
+    EXPECT_EQ(f.selectedName(), QStringLiteral("b"));
+    EXPECT_EQ(f.w.pLBname, QStringLiteral("b"));
+
+    // A damaged file changes nothing, the list included.
+    const QString damaged = elsewhere.filePath(QStringLiteral("damaged"));
+    datasettest::writeBytes(damaged, QByteArray("\x05ver:5\x04" "19", 8));
+    f.dialogs->fileAnswers.push_back(damaged);
+    f.w.LoadFile(false);
+    EXPECT_EQ(f.shownYear(), 2002);
+    EXPECT_EQ(f.w.pFdata, b);
+    EXPECT_EQ(f.selectedName(), QStringLiteral("b"));
     EXPECT_EQ(f.count(ShownDialog::Alert), 0u);
 }
 
@@ -357,7 +380,7 @@ TEST(DataSetWindowTest, FileOpenAsksBeforeReplacingAChangedDesign)
         EXPECT_EQ(alerts[0].alert.buttons, 3);
         EXPECT_EQ(f.shownYear(), c.shown);
         EXPECT_EQ(f.w.pChanged, c.changed);
-        EXPECT_EQ(readAll(a).mid(7, 4), QByteArray(c.aYear));
+        EXPECT_EQ(fileBytes(a).mid(7, 4), QByteArray(c.aYear));
         EXPECT_EQ(f.w.pFdata, c.changed ? a : outside);
     }
 }
@@ -403,7 +426,7 @@ TEST(DataSetWindowTest, TheQuestionsThreeAnswers)
         EXPECT_EQ(f.w.pChanged, c.changed);
         EXPECT_EQ(f.selectedName(), QString::fromLatin1(c.selected));
         EXPECT_EQ(f.w.pLBname, QString::fromLatin1(c.selected));
-        EXPECT_EQ(readAll(a).mid(7, 4), QByteArray(c.aYear));
+        EXPECT_EQ(fileBytes(a).mid(7, 4), QByteArray(c.aYear));
     }
 }
 
@@ -455,7 +478,7 @@ TEST(DataSetWindowTest, SavingANewDesignFromTheQuestionGoesOnToTheChosenRow)
     f.dialogs->alertAnswers.push_back(platform::AlertAction);
     f.dialogs->fileAnswers.push_back(y);
     f.click(QStringLiteral("c"));
-    EXPECT_TRUE(readAll(y).startsWith(QByteArray("\x05ver:5\x04" "2050", 11)));
+    EXPECT_TRUE(fileBytes(y).startsWith(QByteArray("\x05ver:5\x04" "2050", 11)));
     EXPECT_EQ(f.rows(), (QStringList{"c", "y"}));
     EXPECT_EQ(f.selectedName(), QStringLiteral("c"));
     EXPECT_EQ(f.shownYear(), 2003);
@@ -496,14 +519,46 @@ std::function<int(QDialog&)> chooseKind(int kind)
     };
 }
 
-void writePicture(const QString& path, QColor colour = Qt::blue)
-{
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(path, "PNG"));
-}
-
 } // namespace
+
+TEST(DataSetWindowTest, BackgroundKindSheetTextsAndPlaces)
+{
+    BGKindDlg sheet;
+    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("名称未設定"));
+    EXPECT_EQ(sheet.size(), QSize(440, 230));
+    EXPECT_EQ(sheet.GroupBox1->title(), QStringLiteral("背景画像の割り当て方法"));
+    EXPECT_EQ(sheet.GroupBox1->geometry(), QRect(20, 20, 400, 158));
+    EXPECT_EQ(sheet.RadioButton1->text(), QStringLiteral("全ての月に同じ画像"));
+    EXPECT_EQ(sheet.RadioButton2->text(), QStringLiteral("月ごとに異なる画像"));
+    EXPECT_TRUE(sheet.RadioButton1->isChecked());
+    EXPECT_FALSE(sheet.RadioButton2->isChecked());
+    // The radio buttons sit in the group box; in window coordinates at 40,45 and 40,95.
+    EXPECT_EQ(sheet.RadioButton1->mapTo(&sheet, QPoint(0, 0)), QPoint(40, 45));
+    EXPECT_EQ(sheet.RadioButton2->mapTo(&sheet, QPoint(0, 0)), QPoint(40, 95));
+    EXPECT_EQ(sheet.Label1->text(), QStringLiteral("画像ファイルを指定します。"));
+    EXPECT_EQ(sheet.Label1->geometry(), QRect(55, 72, 300, 20));
+    // Three lines; the third begins with one ideographic space.
+    EXPECT_EQ(sheet.Label2->text().split(QLatin1Char('\n')),
+              (QStringList{QStringLiteral("画像ファイルを収めたフォルダを指定します。"),
+                           QStringLiteral("（ファイル名が「1」なら1月、という具合に割り当てられます。"),
+                           QString(QChar(0x3000)) + QStringLiteral("欠番には、直前の画像が適用されます。）")}));
+    EXPECT_EQ(sheet.Label2->geometry(), QRect(55, 122, 352, 52));
+    for (QLabel* label : {sheet.Label1, sheet.Label2})
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(101, 101, 101));
+    EXPECT_EQ(sheet.PushButton1->text(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(sheet.PushButton1->geometry(), QRect(249, 190, 82, 20));
+    EXPECT_FALSE(sheet.PushButton1->isDefault());
+    EXPECT_EQ(sheet.PushButton2->text(), QStringLiteral("指定..."));
+    EXPECT_EQ(sheet.PushButton2->geometry(), QRect(346, 190, 70, 20));
+    EXPECT_TRUE(sheet.PushButton2->isDefault());
+
+    // Its buttons tell the caller which one closed it.
+    sheet.PushButton2->click();
+    EXPECT_TRUE(sheet.pReturn);
+    EXPECT_EQ(sheet.result(), int(QDialog::Accepted));
+    sheet.PushButton1->click();
+    EXPECT_FALSE(sheet.pReturn);
+}
 
 TEST(DataSetWindowTest, BackgroundKindSheetCancelledChangesNothing)
 {

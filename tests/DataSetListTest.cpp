@@ -2,6 +2,7 @@
 #include "documents/BackgroundPictures.h"
 #include "documents/DataSetList.h"
 #include "platform/Files.h"
+#include "DataSetTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,33 +10,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-bool typeCodesWork(const QString& folder)
-{
-    const QString probe = folder + QStringLiteral("/.probe");
-    writeBytes(probe, "x");
-    const bool ok = platform::setTypeAndCreator(probe, "pref", "qWvz");
-    QFile::remove(probe);
-    return ok;
-}
-
-// A tiny picture in a given format.
-void writePicture(const QString& path, const char* format, QColor colour = Qt::blue)
-{
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(path, format)) << path.toStdString();
-}
-
-} // namespace
+using datasettest::typeCodesWork;
+using datasettest::writeBytes;
+using datasettest::writePicture;
 
 TEST(DataSetListFileTest, OnlyVisibleRegularDataSetFilesAreListedInNameOrder)
 {

@@ -6,6 +6,7 @@
 #include "documents/DesignClock.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
+#include "DataSetTestSupport.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,18 +16,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+using datasettest::be32;
+using datasettest::ps;
 
-// A length-prefixed string, written out by hand in the fixtures below.
-QByteArray ps(const QByteArray& text)
-{
-    return char(text.size()) + text;
-}
-QByteArray be32(uint32_t n)
-{
-    const char b[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
-    return QByteArray(b, 4);
-}
+namespace {
 
 // Block 1 of a hand-made design: 28 values with the path field at place 6.
 QByteArray block1(const QByteArray& path = QByteArray(), const QByteArray& dayFont = "Times")
@@ -62,9 +55,7 @@ documents::LoadContext contextWithFonts()
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
+    datasettest::writeBytes(path, bytes);
     return path;
 }
 
@@ -187,6 +178,29 @@ TEST(DataSetLoadTest, ShiftJisFontNameRoundTripsByteForByte)
     EXPECT_EQ(documents::encodeDataSet(d), file);
     d.set(QStringLiteral("dayFont"), QStringLiteral("Times"));
     EXPECT_EQ(documents::encodeDataSet(d), ps("ver:5") + block1() + block2() + block3() + block4() + block5());
+}
+
+TEST(DataSetLoadTest, ShiftJisFontNameSurvivesTheWindowAndASave)
+{
+    // Through the real font-name popup: showing the design selects the row
+    // and stores its text again; a plain Save then writes the stored bytes.
+    platform::ScopedScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QByteArray sjis("\x83\x71\x83\x89\x83\x4D\x83\x6D", 8);
+    const QByteArray file = ps("ver:5") + block1(QByteArray(), sjis) + block2() + block3() + block4() + block5();
+    const QString path = writeFile(dir, QStringLiteral("old set"), file);
+    Window1 w;
+    w.pEnbl = true; // as the font list's timer fills the popup
+    w.PopupMenu24->addItems(kFonts);
+    w.pEnbl = false;
+    w.LoadDataset(path);
+    ASSERT_EQ(w.pFdata, path);
+    EXPECT_EQ(w.PopupMenu24->currentText(), QStringLiteral("ヒラギノ"));
+    EXPECT_EQ(w.pDataset.text(QStringLiteral("dayFont")), QStringLiteral("ヒラギノ"));
+    EXPECT_FALSE(w.pChanged);
+    ASSERT_TRUE(w.SaveFile(false));
+    EXPECT_EQ(datasettest::fileBytes(path).toHex(' '), file.toHex(' '));
+    EXPECT_TRUE(dialogs->shown.empty());
 }
 
 TEST(DataSetLoadTest, PicturePathIsKeptRepairedOrDropped)
