@@ -12,8 +12,10 @@ W* placed(W* w, const char* name, int left, int top, int width, int height)
 {
     w->setObjectName(QString::fromLatin1(name));
     w->setGeometry(left, top, width, height);
+    // 12 points of the layout, one point to the pixel like the main window,
+    // so the three lines of the folder label fit its box on every screen.
     QFont f = w->font();
-    f.setPointSize(12);
+    f.setPixelSize(12);
     w->setFont(f);
     return w;
 }

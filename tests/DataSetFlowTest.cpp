@@ -543,6 +543,13 @@ TEST(DataSetWindowTest, BackgroundKindSheetTextsAndPlaces)
                            QStringLiteral("（ファイル名が「1」なら1月、という具合に割り当てられます。"),
                            QString(QChar(0x3000)) + QStringLiteral("欠番には、直前の画像が適用されます。）")}));
     EXPECT_EQ(sheet.Label2->geometry(), QRect(55, 122, 352, 52));
+    // The texts are 12 pixels tall, so the three lines fit the label's box
+    // whatever the screen's resolution.
+    const QFontMetrics metrics(sheet.Label2->font());
+    EXPECT_EQ(sheet.Label2->font().pixelSize(), 12);
+    EXPECT_LE(3 * metrics.lineSpacing(), sheet.Label2->height());
+    for (const QString& line : sheet.Label2->text().split(QLatin1Char('\n')))
+        EXPECT_LE(metrics.horizontalAdvance(line), sheet.Label2->width()) << line.toStdString();
     for (QLabel* label : {sheet.Label1, sheet.Label2})
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(101, 101, 101));
     EXPECT_EQ(sheet.PushButton1->text(), QStringLiteral("キャンセル"));
