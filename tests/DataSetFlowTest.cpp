@@ -6,6 +6,7 @@
 #include "documents/BGKindDlg.h"
 #include "documents/DataSetFile.h"
 #include "documents/DesignDefaults.h"
+#include "documents/FileTypes.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "platform/Files.h"
@@ -123,9 +124,17 @@ TEST(DataSetWindowTest, ListHoldsExactlyTheDataSetsOfAMixedFolder)
     }
     QDir().mkpath(f.inFolder(QStringLiteral("d folder")));
     ASSERT_TRUE(QFile::link(f.inFolder(QStringLiteral("b")), f.inFolder(QStringLiteral("e link"))));
+    // A data set known by its type code alone, whatever it holds.
+    const bool typed = datasettest::typeCodesWork(f.folder());
+    datasettest::writeBytes(f.inFolder(QStringLiteral("f typed")), "no tag at all");
+    if (typed)
+        FolderItemEx::gSetType(f.inFolder(QStringLiteral("f typed")), QStringLiteral("pref"));
 
     f.w.MakeDatasetList();
-    EXPECT_EQ(f.rows(), (QStringList{"a.txt", "b", "c untyped"}));
+    QStringList expected{"a.txt", "b", "c untyped"};
+    if (typed)
+        expected << QStringLiteral("f typed");
+    EXPECT_EQ(f.rows(), expected);
     EXPECT_EQ(f.selectedRow(), -1);
     EXPECT_TRUE(f.dialogs->shown.empty());
 
