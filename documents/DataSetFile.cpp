@@ -1,8 +1,8 @@
 #include "documents/DataSetFile.h"
 
 #include "documents/DesignKeys.h"
+#include "documents/FileTypes.h"
 #include "platform/BinaryStream.h"
-#include "platform/Files.h"
 
 namespace documents {
 
@@ -43,10 +43,7 @@ QByteArray encodeDataSet(const DesignRecord& design)
 
 bool writeDataSetFile(const QString& path, const DesignRecord& design)
 {
-    if (!platform::replaceFile(path, encodeDataSet(design)))
-        return false;
-    platform::setTypeAndCreator(path, QByteArrayLiteral("pref"), QByteArrayLiteral("qWvz"));
-    return true;
+    return writeNewPrefFile(path, encodeDataSet(design));
 }
 
 } // namespace documents

@@ -1,7 +1,7 @@
 #include "documents/FileTypes.h"
 
+#include "documents/DataSetLoad.h"
 #include "platform/Files.h"
-
 
 namespace documents {
 
@@ -49,9 +49,7 @@ void gSetType(const QString& path, const QString& code)
 
 QString gAbsPosix(const QString& oldStylePath)
 {
-    QString native = oldStylePath;
-    native.replace(QLatin1Char(':'), QLatin1Char('/'));
-    return QStringLiteral("/Volumes/") + native;
+    return documents::colonPathToNative(oldStylePath, QStringLiteral("/Volumes"));
 }
 
 } // namespace FolderItemEx
