@@ -216,16 +216,18 @@ std::optional<QColor> ScriptedDialogs::pickColor(QWidget* parent, const QColor&,
 bool ScriptedDialogs::pageSetup(QWidget* parent, QPrinter& printer)
 {
     shown.push_back(ShownDialog{ShownDialog::PageSetup, {}, {}, {}, parent});
-    if (printerAnswers.empty())
-        return false;
-    auto script = printerAnswers.front();
-    printerAnswers.pop_front();
-    return script ? script(printer) : false;
+    return nextPrinterAnswer(printer);
 }
 
 bool ScriptedDialogs::printDialog(QWidget* parent, QPrinter& printer)
 {
     shown.push_back(ShownDialog{ShownDialog::Print, {}, {}, {}, parent});
+    return nextPrinterAnswer(printer);
+}
+
+bool ScriptedDialogs::nextPrinterAnswer(QPrinter& printer)
+{
+    // An empty queue is a user who cancels.
     if (printerAnswers.empty())
         return false;
     auto script = printerAnswers.front();

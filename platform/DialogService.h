@@ -147,6 +147,7 @@ public:
 
 private:
     std::optional<QString> nextFile();
+    bool nextPrinterAnswer(QPrinter& printer);
 };
 
 // Installs a fresh ScriptedDialogs for the lifetime of this object and

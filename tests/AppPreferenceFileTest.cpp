@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -298,4 +299,25 @@ TEST_F(PrefFileOnDisk, NoSubfolderAtQuitWritesNothing)
     Globals::gPref[0] = 50;
     EXPECT_FALSE(prefs::savePrefFile(platform::preferencesSubfolder(), Globals::gPref, Globals::gPrefS));
     EXPECT_FALSE(QDir(platform::preferencesSubfolder()).exists());
+}
+
+// A "pref" that cannot be opened (here a folder of that name) keeps the
+// defaults without a message; at quit it cannot be replaced, and the quit
+// goes on with its next saves.
+TEST_F(PrefFileOnDisk, UnopenablePreferenceFileKeepsTheDefaultsAndTheQuitGoesOn)
+{
+    ASSERT_TRUE(QDir().mkpath(prefPath()));
+    const platform::Dictionary savedSetup = Globals::gPrintSetup;
+    platform::ScopedScriptedDialogs dialogs;
+    App app;
+    app.Open();
+    EXPECT_TRUE(dialogs->shown.empty());
+    expectDefaultIntegers(Globals::gPref, 0, 50);
+    Globals::gPref[3] = 1;
+    Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(QStringLiteral("setup")));
+    app.CloseApp();
+    EXPECT_TRUE(QFileInfo(prefPath()).isDir());
+    // The page-setup save after it still ran.
+    EXPECT_TRUE(QFileInfo(fileInSubfolder(QStringLiteral("printSetup"))).isFile());
+    Globals::gPrintSetup = savedSetup;
 }
