@@ -5,6 +5,7 @@
 #include "app/NSGlobals.h"
 #include "platform/DialogService.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,49 @@ TEST_F(Alerts, NoticeIsOneOkButtonOnItsParent)
     EXPECT_EQ(dialogs->shown[1].parent, nullptr);  // application-modal
     EXPECT_EQ(dialogs->shown[1].alert.explanation, QString());
     EXPECT_EQ(dialogs->beeps, 2);
+}
+
+TEST(ConversionHelpers, ColourIntegers)
+{
+    const struct {
+        int64_t value;
+        QColor colour;
+    } cases[] = {
+        {16777215, QColor(255, 255, 255)},
+        {65280, QColor(0, 255, 0)},
+        {0, QColor(0, 0, 0)},
+        {0x9A9ADD, QColor(154, 154, 221)},
+        {255 * 65536 + 1, QColor(255, 0, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const QColor colour = Globals::gClrItoC(c.value);
+        EXPECT_EQ(colour, c.colour);
+        EXPECT_EQ(colour.alpha(), 255);
+        EXPECT_EQ(Globals::gClrCtoI(colour), c.value);
+    }
+    // The alpha of a colour is ignored.
+    EXPECT_EQ(Globals::gClrCtoI(QColor(1, 2, 3, 4)), 65536 + 2 * 256 + 3);
+    // Every colour integer comes back unchanged (a sample across the range).
+    for (int64_t v = 0; v <= 16777215; v += 65537)
+        EXPECT_EQ(Globals::gClrCtoI(Globals::gClrItoC(v)), v);
+}
+
+TEST(ConversionHelpers, BooleansAndIntegers)
+{
+    EXPECT_EQ(Globals::gConvBI(true, true), 1);
+    EXPECT_EQ(Globals::gConvBI(false, true), 0);
+    EXPECT_EQ(Globals::gConvBI(true, false), 0);
+    EXPECT_EQ(Globals::gConvBI(false, false), 1);
+    const struct {
+        int64_t value;
+        bool direct;
+    } cases[] = {{1, true}, {5, true}, {0, false}, {-1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Globals::gConvIB(c.value, true), c.direct);
+        EXPECT_EQ(Globals::gConvIB(c.value, false), !c.direct);
+    }
 }
 
 TEST(FileNameHelpers, DottedNames)

@@ -211,4 +211,12 @@ TEST(CellResolver, AnniversaryMatchOrderAndYears)
     for (const auto& c : cases)
         EXPECT_EQ(rules::anniversaryTextOf(c.y, c.m, c.d, list), QString::fromUtf8(c.text)) << c.y << "-" << c.m << "-" << c.d;
     EXPECT_EQ(rules::anniversaryTextOf(2025, 7, 7, {}), QString());
+
+    // The every-year record first: it wins in the year of the other one too.
+    const anniversaries::AnniversaryList everyYearFirst = {
+        {QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("毎年")},
+        {int64_t(2025), 7, 7, QStringLiteral("今年だけ")},
+    };
+    EXPECT_EQ(rules::anniversaryTextOf(2025, 7, 7, everyYearFirst), QStringLiteral("毎年"));
+    EXPECT_EQ(rules::anniversaryTextOf(1, 7, 7, everyYearFirst), QStringLiteral("毎年"));
 }
