@@ -1,0 +1,112 @@
+// The platform layer under every file and design value: numbers read from
+// any stored form, big-endian integers and length-prefixed strings that
+// never read past the end, and whole-file replacement.
+#include "platform/BinaryStream.h"
+#include "platform/Files.h"
+#include "platform/Value.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+TEST(DesignValues, NumbersFromEveryStoredForm)
+{
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    const struct {
+        platform::Value value;
+        int64_t integer;
+    } cases[] = {
+        {int64_t(2025), 2025},
+        {2025.0, 2025},                       // a stepped start year
+        {12.7, 12},                           // truncated toward zero
+        {-3.9, -3},
+        {QStringLiteral("2025"), 2025},       // a loaded design holds texts
+        {QStringLiteral("12.7"), 12},
+        {QStringLiteral(" 42abc"), 42},
+        {QStringLiteral("1e3"), 1000},
+        {QStringLiteral("abc"), 0},
+        {QString(), 0},
+        {platform::Value(), 0},
+        {QStringLiteral("9223372036854775807"), kMax}, // every digit kept
+        {1e300, kMax},                        // out of range: the nearest end
+        {-1e300, kMin},
+        {std::nan(""), 0},
+        {QStringLiteral("1e999"), kMax},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toText().toStdString());
+        EXPECT_EQ(c.value.toInteger(), c.integer);
+    }
+    EXPECT_DOUBLE_EQ(platform::Value(QStringLiteral("90.5")).toDouble(), 90.5);
+    EXPECT_EQ(platform::Value(2025.0).toText(), QStringLiteral("2025"));
+}
+
+TEST(BinaryStreams, BigEndianIntegersAndNothingReadPastTheEnd)
+{
+    platform::BinaryWriter w;
+    w.writeInt32(0x01020304);
+    w.writeInt32(-2);
+    EXPECT_EQ(w.data(), QByteArray("\x01\x02\x03\x04\xFF\xFF\xFF\xFE", 8));
+
+    platform::BinaryReader r(w.data() + QByteArray("\x00\x01", 2));
+    EXPECT_EQ(r.readInt32(), 0x01020304);
+    EXPECT_EQ(r.readInt32(), -2);
+    // Two bytes left: no integer, and the position stays for what follows.
+    EXPECT_EQ(r.readInt32(), std::nullopt);
+    EXPECT_EQ(r.position(), 8);
+    EXPECT_EQ(r.readBytes(-1), std::nullopt);
+    EXPECT_EQ(r.readBytes(3), std::nullopt);
+    EXPECT_EQ(r.readBytes(2), QByteArray("\x00\x01", 2));
+    EXPECT_TRUE(r.atEnd());
+}
+
+TEST(BinaryStreams, LengthPrefixedStrings)
+{
+    // A length byte that announces more than the file holds reads nothing.
+    platform::BinaryReader shortString(QByteArray("\x05" "abc", 4));
+    EXPECT_EQ(shortString.readPString(), std::nullopt);
+    EXPECT_EQ(shortString.position(), 0);
+    platform::BinaryReader empty{QByteArray()};
+    EXPECT_EQ(empty.readPString(), std::nullopt);
+
+    // One length byte, then at most 255 bytes of UTF-8, cut before a
+    // character that would not fit whole.
+    const QString longText = QStringLiteral("a") + QString(100, QChar(0x3042)); // 1 + 300 bytes
+    platform::BinaryWriter w;
+    w.writePString(longText);
+    w.writePString(QStringLiteral("祝日"));
+    ASSERT_EQ(uint8_t(w.data().at(0)), 253); // "a" and 84 whole characters
+    EXPECT_EQ(w.data().mid(1, 253), (QStringLiteral("a") + QString(84, QChar(0x3042))).toUtf8());
+
+    platform::BinaryReader r(w.data());
+    EXPECT_EQ(r.readPString(), QStringLiteral("a") + QString(84, QChar(0x3042)));
+    EXPECT_EQ(r.readPString(), QStringLiteral("祝日"));
+    EXPECT_TRUE(r.atEnd());
+}
+
+TEST(Files, ReplacingAFileLeavesOnlyTheCompleteNewOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("pref"));
+    ASSERT_TRUE(platform::replaceFile(path, QByteArray(1000, 'x')));
+    ASSERT_TRUE(platform::replaceFile(path, QByteArray("new")));
+    EXPECT_EQ(platform::readWholeFile(path), QByteArray("new"));
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("pref")});
+
+    // A place that cannot take the file: nothing is written, nothing is left.
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_FALSE(platform::replaceFile(folder, QByteArray("x")));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(platform::readWholeFile(dir.filePath(QStringLiteral("missing"))), std::nullopt);
+}
