@@ -86,9 +86,10 @@ QByteArray encodePref(const IntPrefs& pref, const TextPrefs& prefS)
 {
     platform::BinaryWriter w;
     w.writePString(kTag);
-    // Entry 0 says how many entries follow; a damaged value cannot make the
-    // writer go past index 50 or write a negative count.
-    const int n = boundedCount(pref[0] + 1);
+    // Entry 0 says how many entries follow; a damaged value (an old file may
+    // hold any number there) cannot make the writer go past index 50, write
+    // a negative count or overflow when one is added.
+    const int n = boundedCount(std::clamp<int64_t>(pref[0], -1, 50) + 1);
     w.writeInt32(n);
     for (int i = 0; i < n; ++i) {
         w.writeInt32(toInt32(pref[i]));

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace prefbytes;
 
@@ -211,7 +212,9 @@ TEST(PrefReading, TableOfFiles)
 
 TEST(PrefReading, DamagedEntryZeroNeverMakesTheSaveGoPastTheStore)
 {
-    for (int64_t entry0 : {int64_t(1000), int64_t(-5), int64_t(20)}) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    for (int64_t entry0 : {int64_t(1000), int64_t(-5), int64_t(20), kMax, kMin}) {
         SCOPED_TRACE(entry0);
         Store s;
         s.pref[0] = entry0;
@@ -219,7 +222,10 @@ TEST(PrefReading, DamagedEntryZeroNeverMakesTheSaveGoPastTheStore)
         const QByteArray bytes = prefs::encodePref(s.pref, s.prefS);
         const int n = entry0 > 50 ? 51 : (entry0 < 0 ? 0 : int(entry0) + 1);
         QByteArray expected = pstr("pref2") + be32(n);
-        for (int i = 0; i < n; ++i)
+        // An entry beyond 32 bits is written as the nearest 32-bit value.
+        if (n > 0)
+            expected += be32(entry0 > 0x7FFFFFFF ? 0x7FFFFFFF : (entry0 < -0x7FFFFFFF - 1 ? -0x7FFFFFFF - 1 : entry0));
+        for (int i = 1; i < n; ++i)
             expected += be32(s.pref[i]);
         // "12.7" + 1 truncated: 13 texts.
         expected += be32(13);
