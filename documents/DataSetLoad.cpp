@@ -71,7 +71,9 @@ QString fixPicturePath(const QString& stored, const QString& volumesRoot)
 {
     if (stored.isEmpty())
         return QString();
-    if (QFileInfo::exists(stored))
+    // Only an absolute path names an item: a relative one would be taken
+    // from wherever the program happens to run.
+    if (QFileInfo(stored).isAbsolute() && QFileInfo::exists(stored))
         return stored;
     if (stored.contains(QLatin1Char(':'))) {
         const QString native = colonPathToNative(stored, volumesRoot);

@@ -58,8 +58,8 @@ FontNameMatch matchFontName(const QByteArray& stored, const QStringList& rows);
 // else is changed.
 QString colonPathToNative(const QString& colonPath, const QString& volumesRoot);
 
-// The stored picture path as the design keeps it: empty stays empty; a path
-// naming an existing item stays; an old colon path naming an existing item
+// The stored picture path as the design keeps it: empty stays empty; an
+// absolute path naming an existing item stays; an old colon path naming an existing item
 // becomes its native path; anything else becomes empty.
 QString fixPicturePath(const QString& stored, const QString& volumesRoot);
 

@@ -233,7 +233,14 @@ TEST(DataSetLoadTest, PicturePathIsKeptRepairedOrDropped)
         {"old colon path, gone", QStringLiteral("Data:写真:ない.png"), "1", QString(), false},
         {"month folder", months, "2", months, false},
         {"empty", QString(), "0", QString(), false},
+        // Relative to the folder the program runs in, which is no place of the design's.
+        {"relative path", QStringLiteral("背景.png"), "1", QString(), false},
     };
+    struct WorkingFolder {
+        QString before = QDir::currentPath();
+        ~WorkingFolder() { QDir::setCurrent(before); }
+    } restore;
+    QDir::setCurrent(dir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         documents::LoadContext context = contextWithFonts();
