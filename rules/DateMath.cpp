@@ -3,6 +3,7 @@
 #include "platform/Value.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Globals {
 
@@ -44,10 +45,14 @@ int64_t dayNumber(int64_t year, int64_t month, int64_t day)
 
 void countYYMM(int64_t& year, int64_t& month)
 {
-    month += 1;
-    if (month >= 13) {
+    // Compared before adding: a loaded design may hold any month or year,
+    // and adding 1 to the largest one would overflow.
+    if (month >= 12) {
         month = 1;
-        year += 1;
+        if (year < std::numeric_limits<int64_t>::max())
+            year += 1;
+    } else {
+        month += 1;
     }
 }
 

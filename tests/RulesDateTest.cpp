@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 
 TEST(DateMath, LeapYearsAndMonthLengths)
 {
@@ -25,7 +26,9 @@ TEST(DateMath, LeapYearsAndMonthLengths)
 TEST(DateMath, MonthStep)
 {
     struct Case { int64_t y, m, ny, nm; };
-    const Case cases[] = {{2024, 12, 2025, 1}, {2024, 5, 2024, 6}, {2024, 13, 2025, 1}, {2024, 40, 2025, 1}, {-1, 12, 0, 1}};
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    const Case cases[] = {{2024, 12, 2025, 1}, {2024, 5, 2024, 6}, {2024, 13, 2025, 1}, {2024, 40, 2025, 1}, {-1, 12, 0, 1},
+                          {2024, 0, 2024, 1}, {2024, kMax, 2025, 1}, {kMax, 12, kMax, 1}};
     for (const auto& c : cases) {
         int64_t y = c.y, m = c.m;
         rules::countYYMM(y, m);
