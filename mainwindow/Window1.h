@@ -68,8 +68,6 @@ public:
     void InitDOWLine();
     void InitWeekLine();
 
-    // ---- application shell -------------------------------------------------
-
     // ---- anniversaries (Window1Anniversaries.cpp) -------------------------------
     // Writes pAnvsy to "anvsy" at shutdown (nothing when the list is empty).
     void SaveAnvsy();
