@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -54,6 +56,11 @@ protected:
     void SetUp() override
     {
         OpenedWindowTest::SetUp();
+        // The font list fills on its own thread and the window's timer then
+        // fills the font popup, which stores the font and repaints. Let that
+        // happen first, so it never lands between a change and the look at
+        // whether the preview repainted.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !w->Timer1->isActive(); }, 30000));
         w->Canvas1->installEventFilter(&counter);
         settle();
     }
