@@ -1,6 +1,7 @@
 #include "print/PageSetupStore.h"
 
 #include "app/Globals.h"
+#include "documents/FileTypes.h"
 #include "platform/BinaryStream.h"
 #include "platform/DialogService.h"
 #include "platform/Files.h"
@@ -307,8 +308,7 @@ void savePrintSetup(const QString& folder, int64_t keepSetup, const platform::Di
     if (!QFileInfo(folder).isDir())
         return;
     const QString path = QDir(folder).filePath(QString::fromLatin1(kPrintSetupFileName));
-    if (platform::replaceFile(path, encodePrintSetupFile(text.toUtf8())))
-        platform::setTypeAndCreator(path, QByteArrayLiteral("pref"), QByteArrayLiteral("qWvz"));
+    documents::writeNewPrefFile(path, encodePrintSetupFile(text.toUtf8()));
 }
 
 } // namespace print
