@@ -28,10 +28,13 @@ install_missing() {
   fi
 }
 
+# VELLORIN_JOBS limits the parallel compile jobs (default: every core).
+JOBS=${VELLORIN_JOBS:-$(nproc)}
+
 build() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$JOBS"
 }
 
 cmd=${1:-run}
@@ -52,7 +55,7 @@ case "$cmd" in
     # and undefined behaviour. No optimisation keeps the build short.
     build build-test -DVELLORIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=
     export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-    ctest --test-dir build-test --output-on-failure --parallel "$(nproc)" --timeout 600
+    ctest --test-dir build-test --output-on-failure --parallel "$JOBS" --timeout 600
     ;;
   bench)
     install_missing
