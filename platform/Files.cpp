@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
+
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -17,9 +20,20 @@ bool replaceFile(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     // Never fall back to writing in place: that could leave a half-written file.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that every write() below reaches the operating system
+    // and its failure is seen here. Buffered, a small file's bytes would only
+    // be written inside commit(), and Qt 6.4's commit() does not check that
+    // last flush (QTBUG-75077): a full disk would rename a short temporary
+    // file over the old one and report success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    // The bytes must be on the disk before the rename makes them the file:
+    // otherwise a crash soon after could leave an empty file in its place.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
         file.cancelWriting();
         return false;
     }
