@@ -82,7 +82,13 @@ void initPref(IntPrefs& pref, TextPrefs& prefS, const Palette& clr, const SheetW
     prefS[50] = QString();
 }
 
-QByteArray encodePref(const IntPrefs& pref, const TextPrefs& prefS)
+KeptTexts& keptPrefTexts()
+{
+    static KeptTexts kept;
+    return kept;
+}
+
+QByteArray encodePref(const IntPrefs& pref, const TextPrefs& prefS, const KeptTexts* kept)
 {
     platform::BinaryWriter w;
     w.writePString(kTag);
@@ -98,15 +104,21 @@ QByteArray encodePref(const IntPrefs& pref, const TextPrefs& prefS)
     const int m = boundedCount(platform::clampToInt64(platform::textToDouble(prefS[0]) + 1));
     w.writeInt32(m);
     for (int i = 0; i < m; ++i) {
-        w.writePString(prefS[i]);
+        const std::optional<KeptText>& k = kept ? (*kept)[size_t(i)] : std::nullopt;
+        if (k && k->text == prefS[i])
+            w.writePStringBytes(k->bytes);
+        else
+            w.writePString(prefS[i]);
         platform::yieldTurn();
     }
     return w.data();
 }
 
 void decodePref(const QByteArray& bytes, IntPrefs& pref, TextPrefs& prefS,
-                const Palette& clr, const SheetWidths& sheetW)
+                const Palette& clr, const SheetWidths& sheetW, KeptTexts* kept)
 {
+    if (kept)
+        kept->fill(std::nullopt);
     platform::BinaryReader r(bytes);
     const QString tag = r.readPString().value_or(QString());
     const bool oldLayout = tag == kOldTag;
@@ -133,11 +145,15 @@ void decodePref(const QByteArray& bytes, IntPrefs& pref, TextPrefs& prefS,
 
     if (const auto m = r.readInt32()) {
         for (int64_t i = 0; i < *m && !r.atEnd(); ++i) {
-            const auto text = r.readPString();
-            if (!text)
+            const auto stored = r.readPStringBytes();
+            if (!stored)
                 break;
-            if (i <= 50)
-                prefS[static_cast<size_t>(i)] = *text;
+            if (i <= 50) {
+                const QString text = QString::fromUtf8(*stored);
+                prefS[static_cast<size_t>(i)] = text;
+                if (kept && text.toUtf8() != *stored)
+                    (*kept)[static_cast<size_t>(i)] = KeptText{text, *stored};
+            }
             platform::yieldTurn();
         }
     }
@@ -166,7 +182,7 @@ LoadOutcome loadPrefFile(const QString& folder, IntPrefs& pref, TextPrefs& prefS
     const auto bytes = platform::readWholeFile(path);
     if (!bytes)
         return LoadOutcome::Unreadable;
-    decodePref(*bytes, pref, prefS, clr, sheetW);
+    decodePref(*bytes, pref, prefS, clr, sheetW, &keptPrefTexts());
     return LoadOutcome::Loaded;
 }
 
@@ -174,7 +190,7 @@ bool savePrefFile(const QString& folder, const IntPrefs& pref, const TextPrefs& 
 {
     if (!QFileInfo(folder).isDir())
         return false;
-    return documents::writeNewPrefFile(QDir(folder).filePath(kFileName), encodePref(pref, prefS));
+    return documents::writeNewPrefFile(QDir(folder).filePath(kFileName), encodePref(pref, prefS, &keptPrefTexts()));
 }
 
 QString missingPrefMessage()

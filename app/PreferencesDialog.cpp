@@ -1,6 +1,7 @@
 #include "app/PreferencesDialog.h"
 
 #include "app/Globals.h"
+#include "app/PreferenceFile.h"
 #include "platform/Folders.h"
 #include "platform/Value.h"
 
@@ -74,6 +75,23 @@ int64_t widthFromText(const QString& text)
     if (!second.isEmpty() && second.at(0) >= QLatin1Char('0') && second.at(0) <= QLatin1Char('9'))
         tenths = second.at(0).unicode() - '0';
     return platform::clampToInt64(whole * 10 + tenths);
+}
+
+QString widthRefusal(int size, int64_t measured)
+{
+    static const char* const kNames[4] = {"FD", "CD 13x13", "CD 12x14", "CD 12x12"};
+    if (size < 0 || size > 3)
+        return QString();
+    const int64_t assumed = prefs::kAssumedSheetWidths[size_t(size)];
+    if (prefs::measuredWidthAllowed(measured, assumed))
+        return QString();
+    return QStringLiteral("%1の実測値は%2mmから%3mmの範囲で指定して下さい。")
+        .arg(QLatin1String(kNames[size]), widthText(assumed / 2), widthText(assumed * 2));
+}
+
+QString widthRefusalExplanation()
+{
+    return QStringLiteral("想定値の半分から２倍までの値を指定できます。0を指定すると補正しません。");
 }
 
 int64_t GetPageNo(const QString& itemName)
@@ -404,6 +422,23 @@ void PrefDlg::PushButton1_Action()
 
 void PrefDlg::PushButton2_Action()
 {
+    // A measured width far from the assumed one is a typing slip: the
+    // dialog stays open on that field and says which widths it takes.
+    QLineEdit* const fields[4] = {EditField1, EditField2, EditField3, EditField4};
+    for (int size = 0; size < 4; ++size) {
+        const int64_t measured = prefdlg::widthFromText(fields[size]->text());
+        const QString refusal = prefdlg::widthRefusal(size, measured);
+        if (!refusal.isEmpty()) {
+            if (PagePanel1->currentIndex() != 1) {
+                ToolItem2->setChecked(true);
+                MovePage(1, false);
+            }
+            Globals::gCautionDlg1(this, refusal, prefdlg::widthRefusalExplanation());
+            fields[size]->setFocus();
+            fields[size]->selectAll();
+            return;
+        }
+    }
     pReturn = true;
     hide();
 }

@@ -66,6 +66,12 @@ QString widthText(int64_t tenths);
 // leading number gives 0. Only the first digit after the point counts.
 int64_t widthFromText(const QString& text);
 
+// The notice for a measured width of one page size (0 FD to 3 CD 12x12)
+// that the dialog refuses (see prefs::measuredWidthAllowed), naming the
+// widths it takes; empty for a width it takes.
+QString widthRefusal(int size, int64_t measured);
+QString widthRefusalExplanation();
+
 // Page of a toolbar item name: ToolItem1 0, ToolItem2 1, ToolItem3 2, else 0.
 int64_t GetPageNo(const QString& itemName);
 

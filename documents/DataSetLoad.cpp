@@ -5,6 +5,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/Cooperative.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -83,18 +84,64 @@ QString fixPicturePath(const QString& stored, const QString& volumesRoot)
     return QString();
 }
 
+QByteArray pictureFormatOf(const QByteArray& head)
+{
+    if (head.startsWith("\xFF\xD8\xFF"))
+        return QByteArrayLiteral("jpeg");
+    if (head.startsWith("\x89PNG\r\n\x1A\n"))
+        return QByteArrayLiteral("png");
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))
+        return QByteArrayLiteral("tiff");
+    if (head.startsWith("BM"))
+        return QByteArrayLiteral("bmp");
+    return QByteArray();
+}
+
+QImage decodePicture(const QByteArray& bytes)
+{
+    const QByteArray format = pictureFormatOf(bytes);
+    if (format.isEmpty())
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    // Only the reader of the kind the bytes announce: with detection off,
+    // Qt asks no other installed image plugin, whatever the file's name or
+    // content might make it guess.
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    if (!reader.canRead())
+        return QImage();
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return QImage();
+    QImage picture = reader.read();
+    if (qint64(picture.width()) * picture.height() > kMaxPicturePixels)
+        return QImage();
+    return picture;
+}
+
 QImage openPicture(const QString& path)
 {
     if (path.isEmpty())
         return QImage();
     // Only regular files: a path from a data set must not make the program
-    // read from a device or a pipe.
+    // read from a device or a pipe. The size is bounded before anything is
+    // read, so a huge file is refused without reading it.
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
+    if (!info.exists() || !info.isFile() || info.size() <= 0 || info.size() > kMaxPictureFileBytes)
         return QImage();
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray bytes = file.read(kMaxPictureFileBytes + 1);
+    if (bytes.size() > kMaxPictureFileBytes)
+        return QImage();
+    return decodePicture(bytes);
 }
 
 LoadResult decodeDataSet(const QByteArray& bytes, const LoadContext& context)

@@ -63,8 +63,24 @@ QString colonPathToNative(const QString& colonPath, const QString& volumesRoot);
 // becomes its native path; anything else becomes empty.
 QString fixPicturePath(const QString& stored, const QString& volumesRoot);
 
+// Background pictures are JPEG, PNG, GIF, TIFF or BMP files, told apart by
+// their first bytes (never by the name), of at most kMaxPictureFileBytes and
+// at most kMaxPicturePixels.
+inline constexpr qint64 kMaxPictureFileBytes = 64 * 1024 * 1024;
+inline constexpr qint64 kMaxPicturePixels = 8000LL * 8000LL;
+
+// "jpeg", "png", "gif", "tiff" or "bmp" for bytes that begin as that kind
+// of picture does, else an empty array.
+QByteArray pictureFormatOf(const QByteArray& head);
+
+// The picture held by these bytes, read only by the reader of the kind
+// pictureFormatOf names; a null image for bytes of any other kind, damaged
+// bytes, or a picture larger than the bounds.
+QImage decodePicture(const QByteArray& bytes);
+
 // The picture of a regular file, or a null image for an empty path, a
-// missing item, a folder or a file that holds no readable picture.
+// missing item, a folder, anything but a regular file, a file larger than
+// kMaxPictureFileBytes or a file that holds no picture of a supported kind.
 QImage openPicture(const QString& path);
 
 } // namespace documents

@@ -44,7 +44,11 @@ void Window1::InitControl()
     const auto& d = pDataset;
     pEnbl = true;
     EditField1->setText(settings::formatYear(d.real(QStringLiteral("stYY"))));
-    selectIndex(PopupMenu1, d.integer(QStringLiteral("stMM")) - 1);
+    // Months 1 to 12 are rows 0 to 11; a damaged data set's month below 1
+    // (down to the smallest integer, where subtracting would overflow)
+    // selects no row.
+    const int64_t stMM = d.integer(QStringLiteral("stMM"));
+    selectIndex(PopupMenu1, stMM >= 1 ? stMM - 1 : -1);
     if (d.integer(QStringLiteral("prKind")) == 0)
         RadioButton1->setChecked(true);
     else

@@ -37,7 +37,10 @@ double sizeCorrectionFactor(int64_t size, const std::array<int64_t, 51>& pref, c
     const double factor = double(sheetW[size_t(size)]) / double(measured);
     if (!std::isfinite(factor) || factor <= 0.0)
         return 1.0;
-    return factor;
+    // The preferences dialog takes measured widths from half to twice the
+    // assumed width; a value stored before, or in a damaged "pref", is held
+    // to the same bounds, so the page is never scaled beyond 2x either way.
+    return std::clamp(factor, 0.5, 2.0);
 }
 
 double requestedPageScale(double factor, int64_t resolutionPref)

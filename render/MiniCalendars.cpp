@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 
 namespace render {
 
@@ -41,9 +42,14 @@ std::optional<MiniPlacement> miniCalendarPlacement(const documents::DesignRecord
     p.year = year;
     p.month = month;
     if (isPrev) {
-        if (--p.month < 1) {
+        // Compared before stepping: a damaged data set may hold any month
+        // or year, and stepping past the smallest or largest would overflow.
+        if (p.month <= 1) {
             p.month = 12;
-            --p.year;
+            if (p.year > std::numeric_limits<int64_t>::min())
+                --p.year;
+        } else {
+            --p.month;
         }
         if (ymPos == 0) {
             p.x0 = W + left - (floppy ? 170 : 180);
@@ -53,9 +59,12 @@ std::optional<MiniPlacement> miniCalendarPlacement(const documents::DesignRecord
             p.numberLeftOfDays = false;
         }
     } else {
-        if (++p.month > 12) {
+        if (p.month >= 12) {
             p.month = 1;
-            ++p.year;
+            if (p.year < std::numeric_limits<int64_t>::max())
+                ++p.year;
+        } else {
+            ++p.month;
         }
         if (ymPos < 2) {
             p.x0 = W + left - (floppy ? 86 : 96);

@@ -129,13 +129,16 @@ TEST_F(PreferencesDialog, ShowsTheStoredValues)
 
 TEST_F(PreferencesDialog, SaveWritesTheWidthTextsAsTenthsOfAMillimetre)
 {
+    // CD 12x12 assumes 120 mm: 60 to 240 mm are taken, and 0 (no
+    // measurement); a refused width leaves the stored one as it was.
     const struct {
         const char* text;
-        int64_t stored;
+        int64_t parsed;
+        bool taken;
     } cases[] = {
-        {"90.5", 905}, {"90", 900}, {"90.", 900}, {".5", 5}, {"", 0},
-        {"121.5", 1215}, {"abc", 0}, {"12.3.4", 123}, {"90.x", 900}, {" 95.5mm", 955},
-        {"90.55", 905},
+        {"90.5", 905, true}, {"90", 900, true}, {"90.", 900, true}, {".5", 5, false}, {"", 0, true},
+        {"121.5", 1215, true}, {"abc", 0, true}, {"12.3.4", 123, false}, {"90.x", 900, true},
+        {" 95.5mm", 955, true}, {"90.55", 905, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -144,8 +147,66 @@ TEST_F(PreferencesDialog, SaveWritesTheWidthTextsAsTenthsOfAMillimetre)
             d.EditField4->setText(QString::fromUtf8(c.text));
             d.PushButton2->click();
         });
-        EXPECT_EQ(Globals::gPref[43], c.stored);
-        EXPECT_EQ(App::GenPrefDlg2(QString::fromUtf8(c.text)), c.stored);
+        EXPECT_EQ(Globals::gPref[43], c.taken ? c.parsed : 1200);
+        EXPECT_EQ(App::GenPrefDlg2(QString::fromUtf8(c.text)), c.parsed);
+    }
+}
+
+TEST_F(PreferencesDialog, AMeasuredWidthFarFromTheAssumedOneIsRefusedWithItsRange)
+{
+    const struct {
+        int field; // 1 FD, 2 CD 13x13, 3 CD 12x14, 4 CD 12x12
+        const char* text;
+        const char* notice; // empty when the width is taken
+    } cases[] = {
+        {1, "0.1", "FDの実測値は45mmから180mmの範囲で指定して下さい。"},
+        {1, "44.9", "FDの実測値は45mmから180mmの範囲で指定して下さい。"},
+        {1, "45", ""},
+        {1, "180", ""},
+        {1, "180.1", "FDの実測値は45mmから180mmの範囲で指定して下さい。"},
+        {1, "-90", "FDの実測値は45mmから180mmの範囲で指定して下さい。"},
+        {2, "64.9", "CD 13x13の実測値は65mmから260mmの範囲で指定して下さい。"},
+        {2, "260", ""},
+        {3, "59.5", "CD 12x14の実測値は59.5mmから238mmの範囲で指定して下さい。"},
+        {3, "59.4", "CD 12x14の実測値は59.5mmから238mmの範囲で指定して下さい。"},
+        {4, "99999", "CD 12x12の実測値は60mmから240mmの範囲で指定して下さい。"},
+        {4, "0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + " " + c.text);
+        const auto before = Globals::gPref;
+        const size_t shownBefore = dialogs->shownOf(platform::ShownDialog::Alert).size();
+        const bool refused = *c.notice != '\0';
+        bool returned = false;
+        int page = -1;
+        run([&](PrefDlg& d) {
+            d.ToolItem3->trigger();
+            QLineEdit* fields[] = {d.EditField1, d.EditField2, d.EditField3, d.EditField4};
+            fields[c.field - 1]->setText(QString::fromUtf8(c.text));
+            d.PushButton2->click();
+            returned = d.pReturn;
+            page = d.currentPage();
+            if (refused) {
+                // The dialog stays open on the measured widths; a width in
+                // range is then taken.
+                fields[c.field - 1]->setText(QStringLiteral("100"));
+                d.PushButton2->click();
+                EXPECT_TRUE(d.pReturn);
+            }
+        });
+        const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+        EXPECT_EQ(returned, !refused);
+        if (refused) {
+            ASSERT_EQ(alerts.size(), shownBefore + 1);
+            EXPECT_EQ(alerts.back().alert.message, QString::fromUtf8(c.notice));
+            EXPECT_FALSE(alerts.back().alert.explanation.isEmpty());
+            EXPECT_EQ(page, 1);
+            EXPECT_EQ(Globals::gPref[size_t(39 + c.field)], 1000);
+        } else {
+            EXPECT_EQ(alerts.size(), shownBefore);
+            EXPECT_EQ(Globals::gPref[size_t(39 + c.field)], App::GenPrefDlg2(QString::fromUtf8(c.text)));
+        }
+        Globals::gPref = before;
     }
 }
 

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <vector>
 
 using namespace testsupport;
@@ -67,6 +69,26 @@ TEST(PrintScale, ResolutionMeasuredWidthAndGrantedResolution)
         const int requested = print::requestedResolution(scale);
         EXPECT_EQ(requested, c.requested);
         EXPECT_DOUBLE_EQ(print::grantedPageScale(scale, requested, c.granted), c.grantedScale);
+    }
+    // A stored width far from the assumed one (the dialog refuses those,
+    // an older or damaged "pref" may hold them) corrects by at most 2x.
+    const struct {
+        const char* name;
+        int64_t size, measured;
+        double factor;
+    } bounded[] = {
+        {"floppy measured 0.1 mm", 0, 1, 2.0},
+        {"floppy measured 44 mm", 0, 440, 2.0},
+        {"floppy measured half", 0, 450, 2.0},
+        {"floppy measured twice", 0, 1800, 0.5},
+        {"CD 12x12 measured 10 m", 3, 100000, 0.5},
+        {"CD 13x13 measured the largest number", 1, std::numeric_limits<int64_t>::max(), 0.5},
+    };
+    for (const auto& c : bounded) {
+        SCOPED_TRACE(c.name);
+        std::array<int64_t, 51> pref{};
+        pref[size_t(40 + c.size)] = c.measured;
+        EXPECT_DOUBLE_EQ(print::sizeCorrectionFactor(c.size, pref, sheetW), c.factor);
     }
     // A page size outside the four gets no correction rather than a zero scale.
     std::array<int64_t, 51> pref{};
