@@ -3,6 +3,9 @@
 #   scripts/dev.sh run    install what is missing, build, start the application
 #   scripts/dev.sh test   install what is missing, build, run every test
 #   scripts/dev.sh bench  install what is missing, build, run the benchmarks
+#   scripts/dev.sh fuzz [seconds]
+#                         install what is missing, build the fuzz harnesses with
+#                         clang and run each for that many seconds (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth poppler-utils
+  clang-14 libclang-rt-14-dev
 )
 
 install_missing() {
@@ -37,6 +41,41 @@ build() {
   cmake --build "$dir" --parallel "$JOBS"
 }
 
+# The libFuzzer harnesses of fuzz/, in their own clang build.
+build_fuzz() {
+  local cxx=clang++
+  command -v "$cxx" >/dev/null || cxx=clang++-14
+  build build-fuzz -DVELLORIN_BUILD_FUZZ=ON -DVELLORIN_BUILD_TESTS=OFF \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g"
+}
+
+# Runs every harness for $1 seconds, $JOBS at a time. New inputs go to
+# build-fuzz/fuzz/work/NAME (the seeds in fuzz/corpus/NAME stay as they are),
+# crashing inputs to build-fuzz/fuzz/artifacts/. Fails when any harness found
+# something.
+run_fuzzers() {
+  local seconds=$1 out=build-fuzz/fuzz
+  mkdir -p "$out/work" "$out/artifacts" "$out/logs"
+  export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  local names
+  names=$(grep -v '^$' "$out/fuzzers.txt")
+  # shellcheck disable=SC2016
+  if ! printf '%s\n' $names | xargs -P "$JOBS" -I{} sh -c '
+      name=$1; seconds=$2; out=$3
+      mkdir -p "$out/work/$name"
+      mkdir -p "fuzz/corpus/$name"
+      if "$out/$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+           -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" \
+           "$out/work/$name" "fuzz/corpus/$name" >"$out/logs/$name.log" 2>&1; then
+        echo "$name: $(grep -E "^#[0-9]+.*(DONE|pulse|NEW|REDUCE|INITED)" "$out/logs/$name.log" | tail -1)"
+      else
+        echo "$name: FAILED, see $out/logs/$name.log"; tail -40 "$out/logs/$name.log"; exit 255
+      fi' _ {} "$seconds" "$out"; then
+    return 1
+  fi
+}
+
 cmd=${1:-run}
 case "$cmd" in
   run)
@@ -56,6 +95,14 @@ case "$cmd" in
     build build-test -DVELLORIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=
     export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
     ctest --test-dir build-test --output-on-failure --parallel "$JOBS" --timeout 600
+    # A short run of every fuzz harness over its seeds and a little beyond.
+    build_fuzz
+    run_fuzzers "${VELLORIN_FUZZ_SMOKE_SECONDS:-5}"
+    ;;
+  fuzz)
+    install_missing
+    build_fuzz
+    run_fuzzers "${2:-60}"
     ;;
   bench)
     install_missing
@@ -64,7 +111,7 @@ case "$cmd" in
     ./build-bench/bench/vellorin_bench
     ;;
   *)
-    echo "usage: scripts/dev.sh run|test|bench" >&2
+    echo "usage: scripts/dev.sh run|test|bench|fuzz [seconds]" >&2
     exit 2
     ;;
 esac

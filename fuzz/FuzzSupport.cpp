@@ -1,0 +1,35 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace fuzz {
+
+void ensureApplication()
+{
+    static std::unique_ptr<QApplication> app;
+    if (app)
+        return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Nothing a harness does may touch the real preference folders.
+    char templ[] = "/tmp/vellorin-fuzz-XXXXXX";
+    if (const char* home = mkdtemp(templ)) {
+        const QByteArray h(home);
+        setenv("HOME", h.constData(), 1);
+        setenv("XDG_CONFIG_HOME", (h + "/config").constData(), 1);
+        setenv("XDG_DATA_HOME", (h + "/data").constData(), 1);
+        setenv("XDG_CACHE_HOME", (h + "/cache").constData(), 1);
+        QDir().mkpath(QString::fromLocal8Bit(h + "/config"));
+        QDir().mkpath(QString::fromLocal8Bit(h + "/data"));
+    }
+    static int argc = 1;
+    static char arg0[] = "vellorin-fuzz";
+    static char* argv[] = {arg0, nullptr};
+    app = std::make_unique<QApplication>(argc, argv);
+}
+
+} // namespace fuzz

@@ -1,0 +1,39 @@
+// A month page drawn from a fuzzed design: the bytes are read as a data set
+// (any version); a design that loads is shown in the window's settings
+// panel and drawn by the preview's own road, with whatever numbers, texts,
+// fonts and picture paths it holds.
+
+#include "documents/DataSetLoad.h"
+#include "fuzz/FuzzSupport.h"
+#include "mainwindow/Window1.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::ensureApplication();
+    static std::unique_ptr<Window1> window = [] {
+        auto w = std::make_unique<Window1>();
+        w->InitVal();
+        w->InitDefault();
+        return w;
+    }();
+    documents::LoadContext context;
+    context.fontRows = window->fontPopupRows();
+    context.volumesRoot = QStringLiteral("/nonexistent-volumes");
+    documents::LoadResult loaded = documents::decodeDataSet(fuzz::bytesOf(data, size), context);
+    if (loaded.status != documents::LoadStatus::Loaded)
+        return 0;
+
+    window->pDataset = std::move(loaded.design);
+    window->pPicBG = QImage();
+    window->InitControl();
+    const render::PageInputs in = window->pageInputs();
+    QImage page(int(in.pageWidth), int(in.pageHeight), QImage::Format_RGB32);
+    QPainter g(&page);
+    window->Canvas1_Paint(g);
+    return 0;
+}

@@ -1,0 +1,24 @@
+// Background pictures: any bytes are either refused or read as one of the
+// supported kinds (JPEG, PNG, GIF, TIFF, BMP, told by their first bytes),
+// within the size bounds.
+
+#include "documents/DataSetLoad.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::ensureApplication();
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    const QImage picture = documents::decodePicture(bytes);
+    if (picture.isNull())
+        return 0;
+    if (documents::pictureFormatOf(bytes).isEmpty()
+        || qint64(picture.width()) * picture.height() > documents::kMaxPicturePixels) {
+        std::fprintf(stderr, "fuzz_picture: a picture outside the supported kinds or bounds was read\n");
+        std::abort();
+    }
+    return 0;
+}

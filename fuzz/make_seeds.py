@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz harnesses into fuzz/corpus/NAME/.
+
+The seeds are the same hand-built files the tests use (data sets of every
+version, "pref" files of both layouts, "printSetup" files, small pictures of
+every supported kind and a few that must be refused), built byte by byte
+here so they do not depend on the program's own writers. Files the program
+itself wrote can be added beside them; the fuzzers keep their own finds in
+the build folder. Run from anywhere: python3 fuzz/make_seeds.py
+"""
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def be32(n):
+    return struct.pack(">I", n & 0xFFFFFFFF)
+
+
+def ps(b):
+    if isinstance(b, str):
+        b = b.encode("utf-8")
+    return bytes([len(b)]) + b
+
+
+def put(harness, name, data):
+    folder = os.path.join(CORPUS, harness)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+# ---- data sets ---------------------------------------------------------------
+
+KEYS = [  # name, block, long text
+    ("stYY", 1, False), ("stMM", 1, False), ("prKind", 1, False), ("size", 1, False),
+    ("cutline", 1, False), ("pictPath", 1, True), ("extra", 1, False), ("dow1st", 1, False),
+    ("dowLange", 1, False), ("ymPos", 1, False), ("holName", 1, False), ("line", 1, False),
+    ("dayFont", 1, False), ("dayFsize", 1, False), ("dayColorN", 1, False), ("dayColorS", 1, False),
+    ("dayColorT", 1, False), ("dayColorH", 1, False), ("dowFont", 1, False), ("dowFsize", 1, False),
+    ("dowColor", 1, False), ("ymFont", 1, False), ("ymFsize", 1, False), ("ymColor", 1, False),
+    ("holFont", 1, False), ("holFsize", 1, False), ("holColor", 1, False), ("lineColor", 1, False),
+    ("annName", 2, False), ("dayColorA", 2, False), ("annFont", 2, False), ("annFsize", 2, False),
+    ("annColor", 2, False), ("annBkClr", 2, False), ("frame", 3, False), ("miniCal", 4, False),
+    ("pictMode", 5, False), ("pictKind", 5, False),
+]
+
+DESIGN = {
+    "stYY": "2020", "stMM": "4", "prKind": "0", "size": "0", "cutline": "0", "pictPath": "",
+    "extra": "0", "dow1st": "0", "dowLange": "0", "ymPos": "0", "holName": "0", "line": "1",
+    "dayFont": "Osaka", "dayFsize": "9", "dayColorN": "0", "dayColorS": "255", "dayColorT": "0",
+    "dayColorH": "16711680", "dowFont": "Osaka", "dowFsize": "10", "dowColor": "0",
+    "ymFont": "Osaka", "ymFsize": "12", "ymColor": "0", "holFont": "Osaka", "holFsize": "7",
+    "holColor": "16711680", "lineColor": "0", "annName": "0", "dayColorA": "0",
+    "annFont": "Osaka", "annFsize": "7", "annColor": "0", "annBkClr": "16776960", "frame": "0",
+    "miniCal": "1", "pictMode": "0", "pictKind": "0",
+}
+
+
+def dataset(version, **changes):
+    values = dict(DESIGN)
+    values.update(changes)
+    tag = "ver:%d" % version if version > 1 else "ver:1"
+    out = ps(tag)
+    for name, block, long_text in KEYS:
+        if block > version:
+            break
+        v = values[name]
+        if isinstance(v, str):
+            v = v.encode("utf-8")
+        out += (be32(len(v)) + v) if long_text else ps(v)
+    return out
+
+
+MAX = str(2**63 - 1)
+MIN = str(-(2**63))
+for harness in ("fuzz_dataset", "fuzz_page"):
+    for version in range(1, 6):
+        put(harness, "v%d" % version, dataset(version))
+    put(harness, "v5-cd-sizes", dataset(5, size="2", extra="1", ymPos="2", dow1st="1", dowLange="1", frame="1"))
+    put(harness, "v5-largest-year", dataset(5, stYY=MAX, stMM="12"))
+    put(harness, "v5-smallest-year", dataset(5, stYY=MIN, stMM="1"))
+    put(harness, "v5-smallest-month", dataset(5, stMM=MIN))
+    put(harness, "v5-largest-month", dataset(5, stMM=MAX))
+    put(harness, "v5-year-text", dataset(5, stYY="2021.5", stMM="x"))
+    put(harness, "v5-shift-jis-font", dataset(5, dayFont=b"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"))
+    put(harness, "v5-month-folder", dataset(5, pictMode="1", pictKind="2", pictPath="/nonexistent/pictures"))
+    put(harness, "v5-colon-path", dataset(5, pictMode="1", pictKind="1", pictPath="Macintosh HD:Pictures:a.jpg"))
+    put(harness, "v2-annName", dataset(2, annName="1", dayColorA="255"))
+    put(harness, "damaged-short", dataset(5)[:40])
+
+# ---- "pref" ------------------------------------------------------------------
+
+INTS = ([50] + [0] * 9 + [1] * 10
+        + [0x9A9A9A, 0x9A9A9A, 0xBFBFBF, 0x9A9A9A, 0xFF6464, 0x9A9ADD, 0xFF6464, 0x9A9A9A, 0x3FBF3F,
+           0x9A9A9A, 0xFFEBFF]
+        + [0] * 9 + [900, 1300, 1190, 1200] + [0] * 7)
+TEXTS = ["50", "PICT:pict;pic;pct", "JPEG:jpe;jpeg;jpg", "GIFf:gif", "PNGf:png", "8BPS:psd",
+         "TIFF:jfx;tif;tiff"] + [""] * 44
+
+
+def pref2(ints, texts):
+    out = ps("pref2") + be32(len(ints)) + b"".join(be32(v) for v in ints)
+    return out + be32(len(texts)) + b"".join(ps(t) for t in texts)
+
+
+put("fuzz_pref", "default", pref2(INTS, TEXTS))
+put("fuzz_pref", "short", pref2(INTS[:13], TEXTS[:8]))
+put("fuzz_pref", "non-utf8-text", pref2(INTS, TEXTS[:7] + [b"\x82\xa0\xff\xfe"] + [""] * 43))
+put("fuzz_pref", "old-layout", ps("pref") + be32(13) + b"".join(ps(str(v)) for v in INTS[:13])
+    + be32(8) + b"".join(ps(t) for t in TEXTS[:8]))
+put("fuzz_pref", "counts-too-large", ps("pref2") + be32(0x7FFFFFFF) + be32(5) + be32(0xFFFFFFFF))
+put("fuzz_pref", "entry0-huge", pref2([0x7FFFFFFF] + INTS[1:], ["1e300"] + TEXTS[1:]))
+
+# ---- "printSetup" --------------------------------------------------------------
+
+
+def print_setup(text):
+    b = text.encode("utf-8")
+    return ps("printSetup") + be32(len(b)) + b
+
+
+put("fuzz_printsetup", "pdf-a4", print_setup(
+    "vellorin-page-setup 1\ndestination=pdf\npaper=A4\nwidth=595.276\nheight=841.89\n"
+    "orientation=portrait\nmargins=18 18 18 18\n"))
+put("fuzz_printsetup", "printer-letter", print_setup(
+    "vellorin-page-setup 1\ndestination=printer\nprinter=Office\npaper=Letter\nwidth=612\nheight=792\n"
+    "orientation=landscape\nmargins=0 0 0 0\n"))
+put("fuzz_printsetup", "other-version", print_setup("vellorin-page-setup 2\npaper=A4\n"))
+put("fuzz_printsetup", "empty", print_setup(""))
+put("fuzz_printsetup", "length-past-end", ps("printSetup") + be32(100) + b"short")
+
+# ---- pictures ----------------------------------------------------------------
+
+
+def png(width, height, rgb=(0, 0, 255)):
+    raw = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+
+    def chunk(kind, data):
+        return be32(len(data)) + kind + data + be32(zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def bmp(width, height):
+    row = (b"\x00\x00\xff" * width).ljust((width * 3 + 3) // 4 * 4, b"\x00")
+    pixels = row * height
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return header + info + pixels
+
+
+GIF_1X1 = (b"GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\xff\xff\xff\xff!\xf9\x04\x01\x00\x00\x00\x00"
+           b",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;")
+TIFF_1X1 = (b"II*\x00\x08\x00\x00\x00" + struct.pack("<H", 9)
+            + struct.pack("<HHII", 256, 3, 1, 1) + struct.pack("<HHII", 257, 3, 1, 1)
+            + struct.pack("<HHII", 258, 3, 1, 8) + struct.pack("<HHII", 259, 3, 1, 1)
+            + struct.pack("<HHII", 262, 3, 1, 1) + struct.pack("<HHII", 273, 4, 1, 122)
+            + struct.pack("<HHII", 277, 3, 1, 1) + struct.pack("<HHII", 278, 3, 1, 1)
+            + struct.pack("<HHII", 279, 4, 1, 1) + be32(0) + b"\x80")
+JPEG_8X8 = bytes.fromhex(
+    "ffd8ffe000104a46494600010100000100010000ffdb004300080606070605080707070909080a0c140d0c0b0b0c1912"
+    "130f141d1a1f1e1d1a1c1c20242e2720222c231c1c2837292c30313434341f27393d38323c2e333432ffc0000b080008"
+    "000801011100ffc4001f0000010501010101010100000000000000000102030405060708090a0bffc400b51000020103"
+    "03020403050504040000017d01020300041105122131410613516107227114328191a1082342b1c11552d1f024336272"
+    "82090a161718191a25262728292a3435363738393a434445464748494a535455565758595a636465666768696a737475"
+    "767778797a838485868788898a92939495969798999aa2a3a4a5a6a7a8a9aab2b3b4b5b6b7b8b9bac2c3c4c5c6c7c8c9"
+    "cad2d3d4d5d6d7d8d9dae1e2e3e4e5e6e7e8e9eaf1f2f3f4f5f6f7f8f9faffda0008010100003f00fbfcffd9")
+# An icns header claiming a picture of almost 2 GiB, in 134 bytes.
+ICNS_HUGE = b"icns" + be32(0x7FFFFFF0) + b"ic10" + be32(0x7FFFFFE8) + b"\x00" * 118
+
+put("fuzz_picture", "png-2x2", png(2, 2))
+put("fuzz_picture", "bmp-2x2", bmp(2, 2))
+put("fuzz_picture", "gif-1x1", GIF_1X1)
+put("fuzz_picture", "tiff-1x1", TIFF_1X1)
+put("fuzz_picture", "jpeg-8x8", JPEG_8X8)
+put("fuzz_picture", "icns-huge", ICNS_HUGE)
+put("fuzz_picture", "ppm-2x2", b"P6\n2 2\n255\n" + b"\x00\x00\xff" * 4)
+put("fuzz_picture", "png-huge-header", png(1, 1)[:16] + struct.pack(">II", 100000, 100000) + png(1, 1)[24:])
