@@ -5,13 +5,14 @@
 #include <QDir>
 
 #include <cstdlib>
-#include <memory>
 
 namespace fuzz {
 
 void ensureApplication()
 {
-    static std::unique_ptr<QApplication> app;
+    // Never destroyed: libFuzzer ends the process with exit(), after which
+    // Qt's own statics are gone and a QApplication destructor would crash.
+    static QApplication* app = nullptr;
     if (app)
         return;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -29,7 +30,7 @@ void ensureApplication()
     static int argc = 1;
     static char arg0[] = "vellorin-fuzz";
     static char* argv[] = {arg0, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    app = new QApplication(argc, argv);
 }
 
 } // namespace fuzz

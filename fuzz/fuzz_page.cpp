@@ -10,13 +10,13 @@
 #include <QImage>
 #include <QPainter>
 
-#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::ensureApplication();
-    static std::unique_ptr<Window1> window = [] {
-        auto w = std::make_unique<Window1>();
+    // Never destroyed, like the application object (see FuzzSupport.cpp).
+    static Window1* const window = [] {
+        auto* w = new Window1();
         w->InitVal();
         w->InitDefault();
         return w;

@@ -70,7 +70,7 @@ run_fuzzers() {
            "$out/work/$name" "fuzz/corpus/$name" >"$out/logs/$name.log" 2>&1; then
         echo "$name: $(grep -E "^#[0-9]+.*(DONE|pulse|NEW|REDUCE|INITED)" "$out/logs/$name.log" | tail -1)"
       else
-        echo "$name: FAILED, see $out/logs/$name.log"; tail -40 "$out/logs/$name.log"; exit 255
+        echo "$name: FAILED, see $out/logs/$name.log"; tail -40 "$out/logs/$name.log"; exit 1
       fi' _ {} "$seconds" "$out"; then
     return 1
   fi

@@ -15,6 +15,7 @@
 #include "documents/DataSetFile.h"
 #include "documents/DataSetLoad.h"
 #include "documents/DesignDefaults.h"
+#include "documents/DesignKeys.h"
 #include "mainwindow/PreviewCanvas.h"
 #include "platform/DialogService.h"
 #include "render/MiniCalendars.h"
