@@ -43,4 +43,13 @@ void readMonthPictures(const QString& folderPath, DesignRecord& design)
     }
 }
 
+void dropBackground(DesignRecord& design)
+{
+    design.set(QStringLiteral("pictKind"), int64_t(0));
+    design.set(QStringLiteral("pictPath"), QString());
+    design.set(QStringLiteral("pict"), platform::Value());
+    for (int month = 1; month <= 12; ++month)
+        design.remove(QStringLiteral("pict") + QString::number(month));
+}
+
 } // namespace documents

@@ -20,4 +20,9 @@ bool isMonthBody(const QString& body);
 // names no folder changes nothing.
 void readMonthPictures(const QString& folderPath, DesignRecord& design);
 
+// Takes the background off the design: no kind, no path, no picture and no
+// month pictures, so that what the page shows, what prints and what is
+// saved agree with the "ファイルなし" the settings then show.
+void dropBackground(DesignRecord& design);
+
 } // namespace documents

@@ -1,6 +1,7 @@
 #include "documents/DataSetLoad.h"
 
 #include "documents/BackgroundPictures.h"
+#include "documents/DataSetList.h"
 #include "documents/DesignKeys.h"
 #include "platform/BinaryStream.h"
 #include "platform/Cooperative.h"
@@ -214,6 +215,21 @@ LoadResult loadDataSetFile(const QString& path, const LoadContext& context)
     // as whatever follows the last value is ignored anyway.
     constexpr qint64 kMaxDataSetBytes = 1 << 20;
     return decodeDataSet(file.read(kMaxDataSetBytes), context);
+}
+
+ChosenFile checkChosenFile(const QString& path)
+{
+    // Only a regular file that opens is read at all; then its first string,
+    // as the list decides; then the whole of it, with nothing adapted.
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return ChosenFile::CannotOpen;
+    if (!isDataSetFile(path))
+        return ChosenFile::NotADataSet;
+    const LoadResult whole = loadDataSetFile(path, LoadContext{});
+    if (whole.status == LoadStatus::CannotOpen)
+        return ChosenFile::CannotOpen;
+    return whole.status == LoadStatus::Loaded ? ChosenFile::DataSet : ChosenFile::NotADataSet;
 }
 
 } // namespace documents

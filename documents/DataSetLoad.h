@@ -41,6 +41,14 @@ struct LoadResult {
 };
 
 LoadResult loadDataSetFile(const QString& path, const LoadContext& context);
+
+// What a file chosen in the open dialog turns out to be, found before the
+// design shown is touched: a data set that reads whole, a file that cannot
+// be opened, or a file that is no data set (it does not count as one, as in
+// the data-set list, or it ends before its last value), such as a picture
+// exported into the data-set folder.
+enum class ChosenFile { DataSet, CannotOpen, NotADataSet };
+ChosenFile checkChosenFile(const QString& path);
 LoadResult decodeDataSet(const QByteArray& bytes, const LoadContext& context);
 
 // A stored font name (bytes of unknown encoding) against the popup's rows:

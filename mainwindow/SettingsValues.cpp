@@ -11,7 +11,9 @@ QString formatYear(double year)
 {
     if (std::isnan(year))
         return QStringLiteral("0000");
-    const int64_t whole = platform::clampToInt64(std::round(year));
+    // Cut toward zero, as the page and the print run read the year: a stored
+    // "2025.6" is 2025 everywhere, and the arrows step from that.
+    const int64_t whole = platform::clampToInt64(year);
     // The magnitude is padded, so a negative year keeps its sign in front.
     const uint64_t magnitude = whole < 0 ? uint64_t(0) - uint64_t(whole) : uint64_t(whole);
     const QString digits = QString::number(magnitude).rightJustified(4, QLatin1Char('0'));

@@ -11,8 +11,9 @@
 namespace settings {
 
 // The year field's text: at least four digits, zero-padded on the left, no
-// decimals ("0999", "2025", "12345", "-0005"). A fraction is rounded to the
-// nearest whole year; a value that is not a number shows as "0000".
+// decimals ("0999", "2025", "12345", "-0005"). A fraction is cut toward
+// zero, as the page reads the year ("2025.6" is 2025); a value that is not a
+// number shows as "0000".
 QString formatYear(double year);
 
 // The year the arrows store: the number the year field shows, plus delta.

@@ -2,6 +2,7 @@
 // question, and the choice of background pictures.
 #include "mainwindow/Window1.h"
 
+#include "app/Globals.h"
 #include "documents/BGKindDlg.h"
 #include "documents/BackgroundPictures.h"
 #include "documents/DataSetList.h"
@@ -147,6 +148,20 @@ void Window1::LoadFile(bool fromList)
         const auto chosen = documents::chooseDataSetToOpen(this, pFroot);
         if (!chosen)
             return;
+        // The file is looked at before the changed design is asked about:
+        // a file that is no data set must leave the design and its change
+        // mark as they were, not after a "保存しない" that loads nothing.
+        switch (documents::checkChosenFile(*chosen)) {
+        case documents::ChosenFile::DataSet:
+            break;
+        case documents::ChosenFile::CannotOpen:
+            Globals::gCautionDlg1(this, QStringLiteral("ファイルを開けません。"), QString());
+            return;
+        case documents::ChosenFile::NotADataSet:
+            Globals::gCautionDlg1(this, QStringLiteral("ファイルを開けません。"),
+                                  QStringLiteral("このファイルはデータセットではありません。"));
+            return;
+        }
         if (!SaveCheck())
             return;
         file = *chosen;

@@ -5,6 +5,7 @@
 #include "mainwindow/Window1.h"
 
 #include "app/Globals.h"
+#include "documents/BackgroundPictures.h"
 #include "mainwindow/ClrCanvas.h"
 #include "mainwindow/LittleArrows.h"
 #include "mainwindow/PopupCocoa.h"
@@ -145,8 +146,9 @@ void Window1::PopupMenu10_Change()
         PushButton1->setEnabled(true);
     } else {
         PushButton1->setEnabled(false);
-        pDataset.set(QStringLiteral("pict"), platform::Value());
-        pDataset.set(QStringLiteral("pictPath"), QString());
+        documents::dropBackground(pDataset);
+        // The month picture carried over from an earlier month goes too.
+        pPicBG = QImage();
     }
     pDataset.set(QStringLiteral("pictMode"), int64_t(PopupMenu10->ListIndex()));
     StaticText30->setText(settings::pathLabel(pDataset.text(QStringLiteral("pictPath"))));

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QGroupBox>
+#include <QImage>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -346,7 +347,7 @@ TEST(DataSetWindowTest, FileOpenWithoutChangesLoadsAndMarksItsRow)
     EXPECT_EQ(f.selectedName(), QStringLiteral("b"));
     EXPECT_EQ(f.w.pLBname, QStringLiteral("b"));
 
-    // A damaged file changes nothing, the list included.
+    // A damaged file changes nothing, the list included, and says so.
     const QString damaged = elsewhere.filePath(QStringLiteral("damaged"));
     datasettest::writeBytes(damaged, QByteArray("\x05ver:5\x04" "19", 8));
     f.dialogs->fileAnswers.push_back(damaged);
@@ -354,7 +355,77 @@ TEST(DataSetWindowTest, FileOpenWithoutChangesLoadsAndMarksItsRow)
     EXPECT_EQ(f.shownYear(), 2002);
     EXPECT_EQ(f.w.pFdata, b);
     EXPECT_EQ(f.selectedName(), QStringLiteral("b"));
-    EXPECT_EQ(f.count(ShownDialog::Alert), 0u);
+    const auto notices = f.dialogs->shownOf(ShownDialog::Alert);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].alert.buttons, 1);
+    EXPECT_EQ(notices[0].alert.message, QStringLiteral("ファイルを開けません。"));
+}
+
+TEST(DataSetWindowTest, FileOpenOfAFileThatIsNoDataSetKeepsTheChangedDesignWithoutAQuestion)
+{
+    // Each file is chosen while the design shown (a, edited to 2050) is
+    // marked changed: a notice, no question, and the design, its file, its
+    // row and its change mark stay as they were.
+    Flow f;
+    const QString a = f.writeSet(QStringLiteral("a"), 2001);
+    QImage page(40, 30, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    // The exported page lies in the data-set folder.
+    const QString jpeg = f.inFolder(QStringLiteral("名称未設定.jpg"));
+    ASSERT_TRUE(page.save(jpeg, "JPEG", 100));
+    // A data set cut off in its first block.
+    const QString cutOff = f.inFolder(QStringLiteral("cut off"));
+    datasettest::writeBytes(cutOff, documents::encodeDataSet(documents::newDesign(QDate(1990, 5, 1), {})).left(20));
+    const QString empty = f.inFolder(QStringLiteral("empty"));
+    datasettest::writeBytes(empty, QByteArray());
+    const QString text = f.inFolder(QStringLiteral("notes.txt"));
+    datasettest::writeBytes(text, "ver:5 is what a data set starts with\n");
+    const QString folder = f.inFolder(QStringLiteral("a folder"));
+    QDir().mkpath(folder);
+    f.w.MakeDatasetList();
+    f.click(QStringLiteral("a"));
+    f.edit(2050);
+
+    struct Case {
+        const char* label;
+        QString file;
+        const char* explanation;
+    };
+    const Case cases[] = {
+        {"exported picture", jpeg, "このファイルはデータセットではありません。"},
+        {"cut off", cutOff, "このファイルはデータセットではありません。"},
+        {"empty", empty, "このファイルはデータセットではありません。"},
+        {"text", text, "このファイルはデータセットではありません。"},
+        {"folder", folder, ""},
+        {"gone", f.inFolder(QStringLiteral("gone")), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const size_t before = f.count(ShownDialog::Alert);
+        f.dialogs->fileAnswers.push_back(c.file);
+        // Were the question asked, this answer would drop the changes.
+        f.dialogs->alertAnswers.push_back(platform::AlertAlternate);
+        f.w.LoadFile(false);
+        const auto alerts = f.dialogs->shownOf(ShownDialog::Alert);
+        ASSERT_EQ(alerts.size(), before + 1);
+        EXPECT_EQ(alerts.back().alert.buttons, 1); // a notice, not the question
+        EXPECT_EQ(alerts.back().alert.parent, &f.w);
+        EXPECT_EQ(alerts.back().alert.message, QStringLiteral("ファイルを開けません。"));
+        EXPECT_EQ(alerts.back().alert.explanation, QString::fromUtf8(c.explanation));
+        f.dialogs->alertAnswers.clear();
+        EXPECT_EQ(f.shownYear(), 2050);
+        EXPECT_TRUE(f.w.pChanged);
+        EXPECT_TRUE(MenuBar1::instance()->item(QStringLiteral("FileSave"))->isEnabled());
+        EXPECT_EQ(f.w.pFdata, a);
+        EXPECT_EQ(f.selectedName(), QStringLiteral("a"));
+    }
+    // The file itself was never touched and a is unchanged on disk.
+    EXPECT_EQ(fileBytes(a).mid(7, 4), QByteArray("2001"));
+    // The changed design is still protected: the next switch asks.
+    f.writeSet(QStringLiteral("c"), 2003);
+    f.w.MakeDatasetList();
+    f.click(QStringLiteral("c"));
+    EXPECT_EQ(f.dialogs->shownOf(ShownDialog::Alert).back().alert.buttons, 3);
 }
 
 TEST(DataSetWindowTest, FileOpenAsksBeforeReplacingAChangedDesign)

@@ -2,7 +2,10 @@
 // commands and their enabling, the Window-menu marks while minimised, and
 // the close and quit paths through the application's shutdown.
 #include "app/App.h"
+#include "app/Globals.h"
 #include "app/MenuBar1.h"
+#include "documents/DataSetFile.h"
+#include "documents/DesignDefaults.h"
 #include "mainwindow/Window1.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/DialogService.h"
@@ -128,11 +131,41 @@ TEST_F(MainWindowLife, FileCommandsReachTheirOperations)
     barOf(w)->runEnablingPass();
     w.wChanged(true);
 
-    // Open: the open dialog, no question about the changed design.
+    // Open: the open dialog; a data set chosen there is not loaded over the
+    // changed design before the question. "キャンセル" keeps the design,
+    // "保存しない" lets the chosen data set replace it.
+    QDir().mkpath(platform::dataSetFolder());
+    const QString chosen = platform::dataSetFolder() + QStringLiteral("/CD design");
+    {
+        documents::DesignRecord design = documents::newDesign(QDate(2027, 1, 1), Globals::gPref);
+        design.set(QStringLiteral("size"), int64_t(2));
+        ASSERT_TRUE(documents::writeDataSetFile(chosen, design));
+    }
+    dialogs->fileAnswers.push_back(chosen);
+    dialogs->alertAnswers.push_back(platform::AlertCancel);
     EXPECT_TRUE(barOf(w)->choose(QStringLiteral("FileOpen")));
     EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::OpenFile).size(), 1u);
-    EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Alert).empty());
+    auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].alert.message, QStringLiteral("内容が変更されています。保存しますか？"));
+    EXPECT_EQ(alerts[0].alert.buttons, 3);
     EXPECT_TRUE(w.pChanged);
+    EXPECT_TRUE(w.pFdata.isEmpty());
+    EXPECT_EQ(w.pDataset.integer(QStringLiteral("size")), 0);
+
+    dialogs->fileAnswers.push_back(chosen);
+    dialogs->alertAnswers.push_back(platform::AlertAlternate);
+    EXPECT_TRUE(barOf(w)->choose(QStringLiteral("FileOpen")));
+    alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[1].alert.message, QStringLiteral("内容が変更されています。保存しますか？"));
+    EXPECT_FALSE(w.pChanged);
+    EXPECT_EQ(w.pFdata, chosen);
+    EXPECT_EQ(w.pDataset.integer(QStringLiteral("size")), 2);
+    EXPECT_EQ(w.Canvas1->size(), QSize(337, 391));
+    // Back to a new design without a file, changed.
+    w.InitDefault();
+    w.wChanged(true);
 
     // Save of a design without a file asks for one; Save As always does.
     EXPECT_TRUE(barOf(w)->choose(QStringLiteral("FileSave")));

@@ -3,6 +3,7 @@
 // whether the preview repaints; and the same controls while code fills them.
 #include "app/Globals.h"
 #include "app/MenuBar1.h"
+#include "documents/DataSetFile.h"
 #include "mainwindow/ClrCanvas.h"
 #include "mainwindow/LittleArrows.h"
 #include "mainwindow/PopupCocoa.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -294,28 +296,63 @@ TEST_F(SettingsWindow, HairlineNoticeOnlyAtSeventyTwoDpi)
     Globals::gPref[5] = saved;
 }
 
-TEST_F(SettingsWindow, BackgroundNoneClearsThePictureAndDisablesLoading)
+TEST_F(SettingsWindow, BackgroundNoneDropsThePictureAndDisablesLoading)
 {
+    // A folder of month pictures was chosen: every month red, fitted.
     PopupCocoa* bg = popup("PopupMenu10");
-    w->pEnbl = true;
     bg->setListIndex(2);
-    w->pEnbl = false;
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (int month = 1; month <= 12; ++month)
+        w->pDataset.set(QStringLiteral("pict") + QString::number(month), red);
     w->pDataset.set(QStringLiteral("pict"), QImage(4, 4, QImage::Format_RGB32));
-    w->pDataset.set(QStringLiteral("pictPath"), QStringLiteral("/pictures/sea.jpg"));
+    w->pDataset.set(QStringLiteral("pictPath"), QStringLiteral("/pictures/months"));
     w->pDataset.set(QStringLiteral("pictKind"), int64_t(2));
+    const auto cornerOfPage = [this] {
+        QImage page(w->Canvas1->size(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter g(&page);
+        w->DrawCal(g, 0, 0, 1.0, w->pDataset.integer(QStringLiteral("stYY")), w->pDataset.integer(QStringLiteral("stMM")));
+        g.end();
+        return page.pixelColor(2, 2);
+    };
+    ASSERT_EQ(cornerOfPage(), QColor(Qt::red));
 
     bg->setListIndex(0);
     EXPECT_FALSE(w->PushButton1->isEnabled());
     EXPECT_TRUE(w->pDataset.value(QStringLiteral("pict")).isNone());
     EXPECT_EQ(w->pDataset.value(QStringLiteral("pictPath")), platform::Value(QString()));
     EXPECT_EQ(w->StaticText30->text(), QStringLiteral("ファイルなし"));
-    EXPECT_EQ(w->pDataset.integer(QStringLiteral("pictKind")), 2);
+    // The kind and the month pictures go with it.
+    EXPECT_EQ(w->pDataset.integer(QStringLiteral("pictKind")), 0);
+    for (int month = 1; month <= 12; ++month)
+        EXPECT_FALSE(w->pDataset.has(QStringLiteral("pict") + QString::number(month))) << month;
 
-    bg->setListIndex(1);
+    // Switched on again without choosing anything: the label, the page and
+    // the saved design all say there is no picture.
+    bg->setListIndex(2);
     EXPECT_TRUE(w->PushButton1->isEnabled());
     EXPECT_EQ(w->StaticText30->text(), QStringLiteral("ファイルなし"));
-    EXPECT_EQ(w->pDataset.integer(QStringLiteral("pictKind")), 2);
-    EXPECT_EQ(w->pDataset.value(QStringLiteral("pictMode")), platform::Value(int64_t(1)));
+    EXPECT_EQ(w->pDataset.value(QStringLiteral("pictMode")), platform::Value(int64_t(2)));
+    EXPECT_EQ(cornerOfPage(), QColor(Qt::white));
+    EXPECT_EQ(documents::savedValueBytes(w->pDataset, QStringLiteral("pictKind")), QByteArray("0"));
+    EXPECT_EQ(documents::savedValueBytes(w->pDataset, QStringLiteral("pictPath")), QByteArray());
+}
+
+TEST_F(SettingsWindow, AStoredYearWithAFractionIsTheYearThePageDraws)
+{
+    // As a loaded data set holds it: a text with a fraction.
+    w->pDataset.set(QStringLiteral("stYY"), QStringLiteral("2025.6"));
+    w->InitControl();
+    EXPECT_EQ(w->EditField1->text(), QStringLiteral("2025"));
+    EXPECT_EQ(w->pDataset.integer(QStringLiteral("stYY")), 2025); // what the page and the print read
+    emit w->LittleArrows1->Up();
+    EXPECT_EQ(w->EditField1->text(), QStringLiteral("2026"));
+    EXPECT_EQ(w->pDataset.integer(QStringLiteral("stYY")), 2026);
+    emit w->LittleArrows1->Down();
+    emit w->LittleArrows1->Down();
+    EXPECT_EQ(w->EditField1->text(), QStringLiteral("2024"));
+    EXPECT_EQ(w->pDataset.integer(QStringLiteral("stYY")), 2024);
 }
 
 TEST_F(SettingsWindow, NothingChangesWhileCodeFillsTheControls)

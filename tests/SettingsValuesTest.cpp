@@ -10,6 +10,8 @@ TEST(SettingsValues, YearFieldShowsAtLeastFourDigits)
     const std::pair<double, const char*> cases[] = {
         {2025.0, "2025"}, {999.0, "0999"}, {12345.0, "12345"}, {0.0, "0000"}, {7.0, "0007"},
         {-5.0, "-0005"}, {2026.0, "2026"}, {std::nan(""), "0000"},
+        // A year with a fraction shows the year the page draws: cut toward zero.
+        {2025.6, "2025"}, {2025.5, "2025"}, {1999.99, "1999"}, {-5.7, "-0005"},
     };
     for (const auto& [year, text] : cases)
         EXPECT_EQ(settings::formatYear(year), QString::fromLatin1(text)) << year;
@@ -24,6 +26,8 @@ TEST(SettingsValues, ArrowsStepFromTheYearOnDisplay)
     // No bound in either direction.
     EXPECT_DOUBLE_EQ(settings::steppedYear(QStringLiteral("0000"), -1), -1.0);
     EXPECT_DOUBLE_EQ(settings::itemNumber(QStringLiteral("12")), 12.0);
+    // A stored "2025.6" shows as 2025, so the up arrow makes it 2026, not 2027.
+    EXPECT_EQ(settings::formatYear(settings::steppedYear(settings::formatYear(2025.6), 1)), QStringLiteral("2026"));
 }
 
 TEST(SettingsValues, StoredIndicesOutsideThePopupSelectNoRow)
