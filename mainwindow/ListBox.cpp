@@ -1,7 +1,11 @@
 #include "mainwindow/ListBox.h"
 
+#include <QFocusEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +47,56 @@ ListBox::ListBox(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new CellBackgroundDelegate(this));
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::onSelectionChanged);
+}
+
+void ListBox::focusInEvent(QFocusEvent* event)
+{
+    const bool hadCurrent = currentIndex().isValid();
+    QListWidget::focusInEvent(event);
+    // Qt makes the first row current when the list takes the focus without
+    // one, and draws its focus frame although nothing is selected; a Down
+    // key then moves on to the second row. Without a selection the list
+    // keeps no current row.
+    if (!hadCurrent && selectedItems().isEmpty() && currentIndex().isValid())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+int ListBox::rowHeight() const
+{
+    if (count() > 0)
+        return std::max(1, sizeHintForRow(0));
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("X");
+    return std::max(1, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+}
+
+void ListBox::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    if (!cellBackgroundPaint)
+        return;
+    // The rows below the last one are empty, but the list still shows them
+    // as rows: their backgrounds are asked for like those of real rows.
+    const int height = rowHeight();
+    int top = 0;
+    if (count() > 0) {
+        const QRect last = visualItemRect(item(count() - 1));
+        top = last.bottom() + 1 + spacing();
+    }
+    const int width = viewport()->width();
+    QPainter g(viewport());
+    for (int row = count(); top < viewport()->height(); ++row, top += height) {
+        const QRect cell(0, top, width, height);
+        if (top + height <= 0 || !event->region().intersects(cell))
+            continue;
+        g.save();
+        g.setClipRect(cell);
+        g.translate(cell.topLeft());
+        cellBackgroundPaint(g, row, 0, QRect(QPoint(0, 0), cell.size()));
+        g.restore();
+    }
 }
 
 int ListBox::ListIndex() const

@@ -6,7 +6,11 @@
 //   (setListIndex), but not when code sets the row already selected, and
 //   not while rows are added or removed (AddRow / DeleteAllRows / RemoveRow);
 // - cellBackgroundPaint, when set, paints a cell's background before its
-//   text is drawn (true: it painted, the list draws no selection colour).
+//   text is drawn (true: it painted, the list draws no selection colour);
+//   it is also asked for the rows below the last one that the list shows
+//   empty, numbered on from the last row;
+// - taking the keyboard focus marks no row: without a selection there is
+//   no current row, so the first Down (or Up) selects the first row.
 // Handlers connect to Change(), not to QListWidget's own signals.
 
 #include <QListWidget>
@@ -35,7 +39,14 @@ public:
 signals:
     void Change();
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    // The height of one row: that of the rows there are, or of a row of
+    // text in the list's font while it has none.
+    int rowHeight() const;
     void onSelectionChanged();
 
     int m_last = -1;
