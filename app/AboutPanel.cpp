@@ -49,12 +49,16 @@ AboutPanel::AboutPanel(QWidget* parent)
     StaticText3 = panelLabel(this, "StaticText3", 160, 102, 100, 14, 12, false, QColor(0, 51, 102), true);
     StaticText2 = panelLabel(this, "StaticText2", 40, 142, 340, 110, 10, false, QColor(51, 0, 0), true);
 
-    // Centred on the screen that shows the frontmost window.
-    QWidget* front = QApplication::activeWindow();
-    QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+    // Over the main window when there is one (the dialog centres itself on
+    // its parent when shown); without one, centred on the screen that shows
+    // the frontmost window.
+    if (!parent) {
+        QWidget* front = QApplication::activeWindow();
+        QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
     }
 }
 

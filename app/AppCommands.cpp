@@ -71,7 +71,7 @@ int64_t App::GenPrefDlg2(const QString& text)
 
 void App::GenAboutPanel()
 {
-    auto panel = std::make_unique<AboutPanel>();
+    auto panel = std::make_unique<AboutPanel>(mainWindow());
     panel->StaticText3->setText(QStringLiteral("Ver. ") + shortVersion());
     panel->Label1->setText(QStringLiteral("Universal Application"));
     panel->StaticText2->setText(aboutCredits());

@@ -38,7 +38,8 @@ BGKindDlg::BGKindDlg(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("BGKindDlg"));
-    setWindowTitle(QStringLiteral("名称未設定"));
+    // A sheet names nothing: no title of its own.
+    setWindowTitle(QString());
     resize(440, 230);
     setMinimumSize(64, 64);
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);

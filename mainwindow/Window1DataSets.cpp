@@ -176,10 +176,10 @@ void Window1::LoadFile(bool fromList)
 
 void Window1::GetPictFile()
 {
-    // Shown modally on its own; made new for every showing, so it always
-    // opens with "全ての月に同じ画像" on.
-    BGKindDlg sheet;
-    sheet.setWindowModality(Qt::ApplicationModal);
+    // A sheet on the window, placed over it; made new for every showing, so
+    // it always opens with "全ての月に同じ画像" on.
+    BGKindDlg sheet(this);
+    sheet.setWindowModality(Qt::WindowModal);
     platform::dialogs().runDialog(sheet);
     if (!sheet.pReturn)
         return;

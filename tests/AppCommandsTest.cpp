@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/MenuBar1.h"
+#include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
 
@@ -87,6 +88,30 @@ TEST_F(AppCommands, AboutShowsItsTextsAndAClickHidesIt)
         EXPECT_TRUE(app.menuBar()->choose(QStringLiteral("ApplicationAbout")));
         EXPECT_TRUE(hiddenByClick);
     }
+}
+
+TEST_F(AppCommands, AboutOpensOverTheMainWindow)
+{
+    Window1 w;
+    app.attachMainWindow(&w);
+    w.show();
+    // Away from the screen's centre, so "over the window" and "at the
+    // screen's centre" cannot be the same place.
+    w.move(40, 30);
+    QPoint panelCentre, windowCentre;
+    QWidget* parent = nullptr;
+    dialogs->dialogScripts.push_back([&](QDialog& d) {
+        parent = d.parentWidget();
+        d.show();
+        panelCentre = d.frameGeometry().center();
+        windowCentre = w.frameGeometry().center();
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(app.menuBar()->choose(QStringLiteral("ApplicationAbout")));
+    EXPECT_EQ(parent, &w);
+    EXPECT_LE((panelCentre - windowCentre).manhattanLength(), 4);
+    app.attachMainWindow(nullptr);
 }
 
 TEST_F(AppCommands, HomePageQuestionWithCancelOpensNothing)

@@ -604,7 +604,8 @@ std::function<int(QDialog&)> chooseKind(int kind)
 TEST(DataSetWindowTest, BackgroundKindSheetTextsAndPlaces)
 {
     BGKindDlg sheet;
-    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("名称未設定"));
+    // A sheet with no title of its own (no "名称未設定" to mislead).
+    EXPECT_EQ(sheet.windowTitle(), QString());
     EXPECT_EQ(sheet.size(), QSize(440, 230));
     EXPECT_EQ(sheet.GroupBox1->title(), QStringLiteral("背景画像の割り当て方法"));
     EXPECT_EQ(sheet.GroupBox1->geometry(), QRect(20, 20, 400, 158));
@@ -650,13 +651,22 @@ TEST(DataSetWindowTest, BackgroundKindSheetTextsAndPlaces)
 TEST(DataSetWindowTest, BackgroundKindSheetCancelledChangesNothing)
 {
     Flow f;
+    f.w.show();
+    f.w.move(40, 30); // away from the screen's centre
     f.w.pDataset.set(QStringLiteral("pictKind"), 1);
     f.w.pDataset.set(QStringLiteral("pictPath"), QStringLiteral("/earlier.png"));
-    f.dialogs->dialogScripts.push_back([](QDialog& d) {
+    QPoint sheetCentre;
+    f.dialogs->dialogScripts.push_back([&](QDialog& d) {
+        // A sheet of the window, over the window.
+        EXPECT_EQ(d.parentWidget(), &f.w);
+        EXPECT_EQ(d.windowModality(), Qt::WindowModal);
+        d.show();
+        sheetCentre = d.frameGeometry().center();
         static_cast<BGKindDlg&>(d).PushButton1->click();
         return int(QDialog::Rejected);
     });
     f.w.PushButton1_Action();
+    EXPECT_LE((sheetCentre - f.w.frameGeometry().center()).manhattanLength(), 4);
     EXPECT_EQ(f.w.pDataset.integer(QStringLiteral("pictKind")), 1);
     EXPECT_EQ(f.w.pDataset.text(QStringLiteral("pictPath")), QStringLiteral("/earlier.png"));
     EXPECT_FALSE(f.w.pChanged);
