@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDir>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace fuzz {
@@ -27,6 +28,14 @@ void ensureApplication()
         QDir().mkpath(QString::fromLocal8Bit(h + "/config"));
         QDir().mkpath(QString::fromLocal8Bit(h + "/data"));
     }
+    // Qt's warnings about damaged input (one for most inputs) would
+    // only slow the fuzzer down and bury its own report.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtFatalMsg) {
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+            std::abort();
+        }
+    });
     static int argc = 1;
     static char arg0[] = "vellorin-fuzz";
     static char* argv[] = {arg0, nullptr};
