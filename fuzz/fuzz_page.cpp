@@ -22,7 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return w;
     }();
     documents::LoadContext context;
+    // The window's font popup fills from a thread the harness never waits
+    // for; installed families stand in, so designs naming them draw with them.
     context.fontRows = window->fontPopupRows();
+    if (context.fontRows.isEmpty())
+        context.fontRows = {QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Osaka")};
     context.volumesRoot = QStringLiteral("/nonexistent-volumes");
     documents::LoadResult loaded = documents::decodeDataSet(fuzz::bytesOf(data, size), context);
     if (loaded.status != documents::LoadStatus::Loaded)

@@ -91,6 +91,9 @@ for harness in ("fuzz_dataset", "fuzz_page"):
     put(harness, "v5-colon-path", dataset(5, pictMode="1", pictKind="1", pictPath="Macintosh HD:Pictures:a.jpg"))
     put(harness, "v2-annName", dataset(2, annName="1", dayColorA="255"))
     put(harness, "damaged-short", dataset(5)[:40])
+    put(harness, "v5-installed-fonts", dataset(5, dayFont="IPAGothic", ymFont="IPAPGothic", ymFsize="48",
+                                               holName="1", annName="1", frame="1"))
+    put(harness, "v5-large-font-sizes", dataset(5, dayFsize="999", dowFsize="-5", ymFsize="1e6"))
 
 # ---- "pref" ------------------------------------------------------------------
 
