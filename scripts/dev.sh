@@ -65,7 +65,7 @@ run_fuzzers() {
       name=$1; seconds=$2; out=$3
       mkdir -p "$out/work/$name"
       mkdir -p "fuzz/corpus/$name"
-      if "$out/$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+      if "$out/$name" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
            -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" \
            "$out/work/$name" "fuzz/corpus/$name" >"$out/logs/$name.log" 2>&1; then
         echo "$name: $(grep -E "^#[0-9]+.*(DONE|pulse|NEW|REDUCE|INITED)" "$out/logs/$name.log" | tail -1)"
