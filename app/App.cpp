@@ -13,11 +13,26 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QSessionManager>
 
 namespace {
 App* g_app = nullptr;
-}
+
+#ifndef QT_NO_SESSIONMANAGER
+class QtSessionQuit : public SessionQuitRequest {
+public:
+    explicit QtSessionQuit(QSessionManager& manager) : m_manager(manager) {}
+    bool allowsInteraction() override { return m_manager.allowsInteraction(); }
+    void release() override { m_manager.release(); }
+    void cancel() override { m_manager.cancel(); }
+
+private:
+    QSessionManager& m_manager;
+};
+#endif
+} // namespace
 
 App::App()
 {
@@ -32,7 +47,34 @@ App::App()
             m_quitting = true;
             CloseApp();
         });
+#ifndef QT_NO_SESSIONMANAGER
+        // Before it ends the session, the desktop asks whether the program
+        // may quit: a changed design must not be dropped without a word.
+        if (auto* gui = qobject_cast<QGuiApplication*>(core)) {
+            connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+                QtSessionQuit request(manager);
+                commitSessionData(request);
+            });
+        }
+#endif
     }
+}
+
+void App::commitSessionData(SessionQuitRequest& request)
+{
+    Window1* window = mainWindow();
+    if (m_closed || !window || !window->pChanged)
+        return;
+    if (!request.allowsInteraction()) {
+        request.cancel();
+        return;
+    }
+    // The unsaved-changes question; false when the user keeps the design
+    // ("キャンセル") or its save failed or was cancelled.
+    const bool mayQuit = window->SaveCheck();
+    request.release();
+    if (!mayQuit)
+        request.cancel();
 }
 
 App::~App()

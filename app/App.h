@@ -6,7 +6,8 @@
 // only then creates and shows Window1 and hands it over with
 // attachMainWindow(). Shutdown (CloseApp) runs exactly once whichever way
 // the program ends: the main window closing, the quit shortcut, or the
-// desktop ending the session (aboutToQuit).
+// desktop ending the session (aboutToQuit), which first asks about a changed
+// design (commitSessionData).
 
 #include <QObject>
 #include <QPointer>
@@ -19,6 +20,20 @@
 class MenuBar1;
 class QAction;
 class QPrinter;
+
+// What the desktop's end of a session (a logout, a shutdown) asks of the
+// program before it quits, as the quit check needs it. The real one wraps
+// QSessionManager, which only Qt can create; tests give their own.
+class SessionQuitRequest {
+public:
+    virtual ~SessionQuitRequest() = default;
+    // Whether the program may ask the user now (and wait for the answer).
+    virtual bool allowsInteraction() = 0;
+    // Ends the interaction allowsInteraction began.
+    virtual void release() = 0;
+    // Asks the desktop not to end the session: the program stays.
+    virtual void cancel() = 0;
+};
 
 class App : public QObject {
     Q_OBJECT
@@ -57,6 +72,12 @@ public:
     // program through CloseApp.
     void attachMainWindow(Window1* window);
     Window1* mainWindow() const { return m_windowGuard ? m_window : nullptr; }
+
+    // The desktop is about to end the session: a changed design is asked
+    // about as a quit from the window would ask ("キャンセル" cancels the
+    // end of the session). Where the desktop does not let the program ask,
+    // the design is kept as "キャンセル" would keep it: the quit is cancelled.
+    void commitSessionData(SessionQuitRequest& request);
 
     // The application's enabling pass: FilePageSetup is always enabled.
     void Event_EnableMenuItems();

@@ -133,11 +133,14 @@ bool QtDialogs::pageSetup(QWidget* parent, QPrinter& printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool QtDialogs::printDialog(QWidget* parent, QPrinter& printer)
+bool QtDialogs::printDialog(QWidget* parent, QPrinter& printer, int lastPage)
 {
     QPrintDialog dialog(&printer, parent);
-    // A year prints as several sheets; the range picks which of them go out.
+    // A year prints as several sheets; the range picks which of them go out,
+    // and can name none past the last.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (lastPage >= 1)
+        dialog.setMinMax(1, lastPage);
     makeModal(dialog, parent);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -219,9 +222,9 @@ bool ScriptedDialogs::pageSetup(QWidget* parent, QPrinter& printer)
     return nextPrinterAnswer(printer);
 }
 
-bool ScriptedDialogs::printDialog(QWidget* parent, QPrinter& printer)
+bool ScriptedDialogs::printDialog(QWidget* parent, QPrinter& printer, int lastPage)
 {
-    shown.push_back(ShownDialog{ShownDialog::Print, {}, {}, {}, parent});
+    shown.push_back(ShownDialog{ShownDialog::Print, {}, {}, {}, parent, lastPage});
     return nextPrinterAnswer(printer);
 }
 

@@ -64,8 +64,10 @@ public:
     virtual std::optional<QColor> pickColor(QWidget* parent, const QColor& initial, const QString& prompt) = 0;
 
     // Platform page-setup and print dialogs on a printer; true when confirmed.
+    // The print dialog's page range is bounded to pages 1 to lastPage, the
+    // pages the job has.
     virtual bool pageSetup(QWidget* parent, QPrinter& printer) = 0;
-    virtual bool printDialog(QWidget* parent, QPrinter& printer) = 0;
+    virtual bool printDialog(QWidget* parent, QPrinter& printer, int lastPage) = 0;
 
     // Runs one of the program's own dialogs modally and returns its result
     // code (QDialog::Accepted / Rejected or the dialog's own).
@@ -93,7 +95,7 @@ public:
     std::optional<QString> selectFolder(const FileRequest& request) override;
     std::optional<QColor> pickColor(QWidget* parent, const QColor& initial, const QString& prompt) override;
     bool pageSetup(QWidget* parent, QPrinter& printer) override;
-    bool printDialog(QWidget* parent, QPrinter& printer) override;
+    bool printDialog(QWidget* parent, QPrinter& printer, int lastPage) override;
     int runDialog(QDialog& dialog) override;
     bool openDocument(const QString& path) override;
     bool openUrl(const QUrl& url) override;
@@ -107,6 +109,7 @@ struct ShownDialog {
     FileRequest file;      // OpenFile, SaveFile, SelectFolder
     QString text;          // Message text, colour prompt, document path, URL
     QWidget* parent = nullptr;
+    int lastPage = 0;      // Print: the last page the range may name
 };
 
 // A service for tests: records every request and answers from queues. An
@@ -137,7 +140,7 @@ public:
     std::optional<QString> selectFolder(const FileRequest& request) override;
     std::optional<QColor> pickColor(QWidget* parent, const QColor& initial, const QString& prompt) override;
     bool pageSetup(QWidget* parent, QPrinter& printer) override;
-    bool printDialog(QWidget* parent, QPrinter& printer) override;
+    bool printDialog(QWidget* parent, QPrinter& printer, int lastPage) override;
     int runDialog(QDialog& dialog) override;
     bool openDocument(const QString& path) override;
     bool openUrl(const QUrl& url) override;

@@ -181,7 +181,7 @@ bool PrintRun::job(int64_t sheetCount, bool skipPrintDialog, int64_t& year, int6
     if (skipPrintDialog) {
         if (!printer->isValid())
             return false;
-    } else if (!platform::dialogs().printDialog(m_ctx.parent, *printer)) {
+    } else if (!platform::dialogs().printDialog(m_ctx.parent, *printer, int(std::clamp<int64_t>(sheetCount, 1, 1000)))) {
         return false;
     }
     settleDestination(*printer, jobNumber);

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace objc = platform::objc;
 using NSGlobals::NSMakeRect;
 
@@ -314,6 +316,70 @@ TEST_F(MainWindowClose, ChangedDesignIsAskedAboutAndCancelKeepsTheWindowOpen)
     EXPECT_TRUE(app.hasClosed());
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::Alert).size(), 2u);
+}
+
+// A desktop ending the session, as the quit check sees it.
+struct FakeSessionQuit : SessionQuitRequest {
+    bool interactionAllowed = true;
+    int interactions = 0, releases = 0, cancels = 0;
+    bool allowsInteraction() override
+    {
+        ++interactions;
+        return interactionAllowed;
+    }
+    void release() override { ++releases; }
+    void cancel() override { ++cancels; }
+};
+
+TEST_F(MainWindowClose, EndOfSessionAsksAboutAChangedDesignOrKeepsIt)
+{
+    struct Case {
+        const char* label;
+        bool changed;
+        bool interactionAllowed;
+        std::optional<int> answer; // the answer to the question, when it is asked
+        bool saved;                // the design's file written
+        bool cancelled;            // the end of the session cancelled
+        bool changedAfter;
+    };
+    const Case cases[] = {
+        {"unchanged", false, true, std::nullopt, false, false, false},
+        {"save", true, true, platform::AlertAction, true, false, false},
+        {"don't save", true, true, platform::AlertAlternate, false, false, false},
+        {"cancel", true, true, platform::AlertCancel, false, true, true},
+        {"no time to ask", true, false, std::nullopt, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        App app;
+        Window1 w;
+        attachAndShow(app, w);
+        dialogs->shown.clear();
+        QDir().mkpath(platform::dataSetFolder());
+        w.pFdata = platform::dataSetFolder() + QStringLiteral("/Session");
+        QFile::remove(w.pFdata);
+        w.wChanged(c.changed);
+        if (c.answer)
+            dialogs->alertAnswers.push_back(*c.answer);
+
+        FakeSessionQuit session;
+        session.interactionAllowed = c.interactionAllowed;
+        app.commitSessionData(session);
+
+        const auto asked = dialogs->shownOf(platform::ShownDialog::Alert);
+        ASSERT_EQ(asked.size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(asked[0].alert.message, QStringLiteral("内容が変更されています。保存しますか？"));
+            EXPECT_EQ(session.releases, 1); // the interaction is ended after the answer
+        }
+        EXPECT_EQ(session.cancels, c.cancelled ? 1 : 0);
+        EXPECT_EQ(QFile::exists(w.pFdata), c.saved);
+        EXPECT_EQ(w.pChanged, c.changedAfter);
+        // The session's question never runs the shutdown itself.
+        EXPECT_FALSE(app.hasClosed());
+        dialogs->alertAnswers.clear();
+        app.attachMainWindow(nullptr);
+    }
 }
 
 } // namespace

@@ -212,6 +212,7 @@ TEST_F(PrintRunTest, FloppyYearIsTwoSheetsOfSixMonthsInOneJob)
     const auto shown = dialogs->shownOf(platform::ShownDialog::Print);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].parent, &window);
+    EXPECT_EQ(shown[0].lastPage, 2); // the range is bounded to the two sheets
 
     // November 2024 to April 2025 on the first sheet, May to October on the second.
     const std::vector<std::pair<int64_t, int64_t>> expected = {
@@ -246,6 +247,10 @@ TEST_F(PrintRunTest, SheetsPerRangeAndSize)
         run();
         EXPECT_EQ(pdfPages(file), c.pages);
         EXPECT_EQ(drawn.size(), c.draws);
+        // The print dialog's range can name no sheet past the run's last.
+        const auto asked = dialogs->shownOf(platform::ShownDialog::Print);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back().lastPage, c.pages);
         ASSERT_FALSE(drawn.empty());
         EXPECT_EQ(drawn.front().year, 2024);
         EXPECT_EQ(drawn.front().month, 11);
@@ -288,6 +293,9 @@ TEST_F(PrintRunTest, OneJobPerSheetWritesNumberedFilesBesideTheFirst)
         dialogs->printerAnswers.push_back(toPdf(out())); // the user keeps the proposed name
     run();
     EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::Print).size(), 6u);
+    // Each job is one sheet: its range has nothing else to name.
+    for (const auto& asked : dialogs->shownOf(platform::ShownDialog::Print))
+        EXPECT_EQ(asked.lastPage, 1);
     EXPECT_EQ(pdfPages(out()), 1);
     for (int k = 2; k <= 6; ++k)
         EXPECT_EQ(pdfPages(out(QStringLiteral("out-%1.pdf").arg(k))), 1) << k;
