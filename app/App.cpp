@@ -15,12 +15,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
+#endif
 
 namespace {
 App* g_app = nullptr;
 
-#ifndef QT_NO_SESSIONMANAGER
+#if QT_CONFIG(sessionmanager)
 class QtSessionQuit : public SessionQuitRequest {
 public:
     explicit QtSessionQuit(QSessionManager& manager) : m_manager(manager) {}
@@ -47,7 +49,7 @@ App::App()
             m_quitting = true;
             CloseApp();
         });
-#ifndef QT_NO_SESSIONMANAGER
+#if QT_CONFIG(sessionmanager)
         // Before it ends the session, the desktop asks whether the program
         // may quit: a changed design must not be dropped without a word.
         if (auto* gui = qobject_cast<QGuiApplication*>(core)) {
