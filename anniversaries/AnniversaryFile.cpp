@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
@@ -19,15 +18,20 @@ namespace {
 constexpr qsizetype kMinRecordBytes = 4;
 constexpr int kMaxStringBytes = 255;
 
-// YY, MM and DD are held as text. Bytes that are not UTF-8 become one
-// character each (never the three bytes of a replacement character), so a
-// value read from the file never grows past what its string can hold and
-// a save writes it back whole.
+// YY, MM and DD are held as text. A value that is not UTF-8 (a damaged
+// file) keeps only its ASCII characters: decoding it would put replacement
+// characters in, whose three bytes each could push the value past what its
+// string can hold, and a save would then write a different value.
 QString numberText(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInvalidToNull);
-    return decoder.decode(bytes);
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() == bytes)
+        return text;
+    QByteArray ascii;
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) < 0x80)
+            ascii += c;
+    return QString::fromLatin1(ascii);
 }
 
 // At most kMaxStringBytes of the bytes, cut where no UTF-8 character is split.

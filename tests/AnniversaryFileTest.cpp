@@ -1,4 +1,6 @@
 // Writing the anniversary file.
+#include "TestSupport.h"
+
 #include "anniversaries/AnniversaryFile.h"
 
 #include <QDir>
@@ -145,17 +147,37 @@ TEST(AnniversaryFileReading, DamagedFilesGiveWhatIsWholeAtOnce)
 TEST(AnniversaryFileReading, TextBytesThatAreNotUtf8AreKeptAsRead)
 {
     const QByteArray sjis("\x8B\x4C\x94\x4F\x93\xFA", 6); // "記念日" in Shift_JIS
-    const QByteArray bytes = kTag + be32(1) + record("0", "5", "3", sjis) + record("2030", "\xFF", "1", "x");
+    const QByteArray bytes = kTag + be32(1) + record("0", "5", "3", sjis) + record("2030", "1\xFF", "1", "x");
     const auto list = anniversaries::decodeAnniversaryFile(bytes);
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].tt.bytes(), sjis);
     EXPECT_FALSE(list[0].tt.text().isEmpty());
-    // The whole file comes back unchanged, but for the byte that is no
-    // UTF-8 in a month, which stays one byte long.
+    // A month that is no UTF-8 keeps its ASCII characters only.
+    EXPECT_EQ(list[1].MM, Value("1"));
     const QByteArray again = anniversaries::encodeAnniversaryFile(list);
-    EXPECT_EQ(again.left(again.size() - 5), bytes.left(bytes.size() - 5));
-    EXPECT_EQ(again.size(), bytes.size());
+    EXPECT_EQ(again, kTag + be32(1) + record("0", "5", "3", sjis) + record("2030", "1", "1", "x"));
     EXPECT_EQ(anniversaries::decodeAnniversaryFile(again), list);
+}
+
+TEST(AnniversaryFileReading, AYearOfBytesThatAreNotUtf8SavesAndReadsBackTheSame)
+{
+    // Found by fuzzing: a 255-byte year of bytes that are not UTF-8 came
+    // back from a save as a different, cut year.
+    QFile f(testsupport::dataFile(QStringLiteral("anvsy-year-not-utf8.bin")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto list = anniversaries::decodeAnniversaryFile(f.readAll());
+    ASSERT_FALSE(list.isEmpty());
+    const QByteArray saved = anniversaries::encodeAnniversaryFile(list);
+    EXPECT_EQ(anniversaries::decodeAnniversaryFile(saved), list);
+    EXPECT_EQ(anniversaries::encodeAnniversaryFile(anniversaries::decodeAnniversaryFile(saved)), saved);
+    // The same with a short fixture: every byte of the year above 0x7F, and
+    // two characters that are UTF-8 in between.
+    const QByteArray year = QByteArray(100, '\xFF') + "20" + QByteArray(100, '\xD2') + "30" + QByteArray(51, '\xC0');
+    ASSERT_EQ(year.size(), 255);
+    const auto one = anniversaries::decodeAnniversaryFile(kTag + be32(0) + record(year.constData(), "1", "1", "t"));
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one[0].YY, Value("2030"));
+    EXPECT_EQ(anniversaries::decodeAnniversaryFile(anniversaries::encodeAnniversaryFile(one)), one);
 }
 
 TEST(AnniversaryFileReading, LoadFromTheFolder)
