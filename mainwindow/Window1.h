@@ -76,6 +76,10 @@ public:
     // the file is replaced by an empty one so they do not come back.
     void SaveAnvsy();
     bool pAnvsyFromFile = false;  // LoadAnvsy found records in the file
+    // The anniversary dialog (Edit menu, toolbar): replaces pAnvsy with the
+    // dialog's rows when they were changed and repaints the preview. The
+    // list is not part of the design, so the change flag is left alone.
+    void ShowAnnDlg();
 
     // ---- documents: design record and data-set files (Window1Documents.cpp) --
     QString pFdata;                      // the design's data-set file; empty when it has none

@@ -1,5 +1,6 @@
 #include "mainwindow/Window1.h"
 
+#include "anniversaries/AnnEditing.h"
 #include "anniversaries/AnniversaryFile.h"
 #include "app/Globals.h"
 #include "platform/Folders.h"
@@ -23,4 +24,13 @@ void Window1::SaveAnvsy()
     // reported as a file that cannot be created.
     if (outcome == anniversaries::SaveOutcome::CannotCreate || outcome == anniversaries::SaveOutcome::NoFolder)
         Globals::gCautionDlg1(this, QStringLiteral("ファイルを開けません。"), QStringLiteral("保存は行われません。"));
+}
+
+void Window1::ShowAnnDlg()
+{
+    anniversaries::editAnniversaries(this, pAnvsy, [](const platform::AlertRequest& r) {
+        return int(Globals::gCautionDlg(r.parent, r.buttons, r.alternateCaption, r.cancelCaption, r.actionCaption,
+                                        r.message, r.explanation));
+    });
+    RepaintPreview();
 }
