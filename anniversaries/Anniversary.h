@@ -6,16 +6,48 @@
 
 #include "platform/Value.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 namespace anniversaries {
 
+// The text of an anniversary, held as the bytes it was read as. Texts the
+// editor produces are UTF-8; a text read from the file keeps its bytes even
+// when they are not valid UTF-8, so a quit writes them back unchanged
+// instead of turning them into replacement characters.
+class AnniversaryText {
+public:
+    AnniversaryText() = default;
+    AnniversaryText(const QString& text) : m_bytes(text.toUtf8()) {}
+    static AnniversaryText fromBytes(const QByteArray& bytes)
+    {
+        AnniversaryText t;
+        t.m_bytes = bytes;
+        return t;
+    }
+
+    const QByteArray& bytes() const { return m_bytes; }
+    // The text for showing: the bytes taken as UTF-8.
+    QString text() const { return QString::fromUtf8(m_bytes); }
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+
+    bool operator==(const AnniversaryText& other) const { return m_bytes == other.m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
 struct Anniversary {
     platform::Value YY;
     platform::Value MM;
     platform::Value DD;
-    QString tt;
+    AnniversaryText tt;
+
+    bool operator==(const Anniversary& other) const
+    {
+        return YY == other.YY && MM == other.MM && DD == other.DD && tt == other.tt;
+    }
 };
 
 // The anniversary list, in the user's order; the first match of a date wins.

@@ -69,8 +69,17 @@ public:
     void InitWeekLine();
 
     // ---- anniversaries (Window1Anniversaries.cpp) -------------------------------
-    // Writes pAnvsy to "anvsy" at shutdown (nothing when the list is empty).
+    // Reads "anvsy" into pAnvsy once, while the window opens.
+    void LoadAnvsy();
+    // Writes pAnvsy to "anvsy" at shutdown. An empty list writes nothing,
+    // unless the file read at start held records: those were deleted, and
+    // the file is replaced by an empty one so they do not come back.
     void SaveAnvsy();
+    bool pAnvsyFromFile = false;  // LoadAnvsy found records in the file
+    // The anniversary dialog (Edit menu, toolbar): replaces pAnvsy with the
+    // dialog's rows when they were changed and repaints the preview. The
+    // list is not part of the design, so the change flag is left alone.
+    void ShowAnnDlg();
 
     // ---- documents: design record and data-set files (Window1Documents.cpp) --
     QString pFdata;                      // the design's data-set file; empty when it has none

@@ -1,12 +1,36 @@
 #include "mainwindow/Window1.h"
 
+#include "anniversaries/AnnEditing.h"
 #include "anniversaries/AnniversaryFile.h"
 #include "app/Globals.h"
 #include "platform/Folders.h"
 
+void Window1::LoadAnvsy()
+{
+    auto result = anniversaries::loadAnniversaryFile(platform::preferencesSubfolder());
+    if (result.outcome == anniversaries::LoadOutcome::CannotOpen) {
+        Globals::gCautionDlg1(this, QStringLiteral("記念日ファイルを開けません。"), QString());
+        return;
+    }
+    if (!result.list.isEmpty())
+        pAnvsyFromFile = true;
+    pAnvsy.append(result.list);
+}
+
 void Window1::SaveAnvsy()
 {
-    const auto outcome = anniversaries::saveAnniversaryFile(platform::preferencesSubfolder(), pAnvsy);
-    if (outcome == anniversaries::SaveOutcome::CannotCreate)
+    const auto outcome = anniversaries::saveAnniversaryFile(platform::preferencesSubfolder(), pAnvsy, pAnvsyFromFile);
+    // A missing subfolder would lose the list without a word: it is
+    // reported as a file that cannot be created.
+    if (outcome == anniversaries::SaveOutcome::CannotCreate || outcome == anniversaries::SaveOutcome::NoFolder)
         Globals::gCautionDlg1(this, QStringLiteral("ファイルを開けません。"), QStringLiteral("保存は行われません。"));
+}
+
+void Window1::ShowAnnDlg()
+{
+    anniversaries::editAnniversaries(this, pAnvsy, [](const platform::AlertRequest& r) {
+        return int(Globals::gCautionDlg(r.parent, r.buttons, r.alternateCaption, r.cancelCaption, r.actionCaption,
+                                        r.message, r.explanation));
+    });
+    RepaintPreview();
 }

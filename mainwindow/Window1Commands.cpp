@@ -55,8 +55,8 @@ bool Window1::_FileExport_Action()
 
 bool Window1::_OpAnn_Action()
 {
-    // The anniversary dialog is connected here when it is built.
-    return false;
+    ShowAnnDlg();
+    return true;
 }
 
 bool Window1::_WinBringAllFront_Action()

@@ -53,14 +53,14 @@ void Window1::InitApp()
     // Each step runs to its end and handles its own failures; the ones
     // after it still run. The page sizes (InitVal) come before the new
     // design sizes the preview and before the list reads the data-set folder.
-    // The anniversary list takes its place between the data-set list and
-    // the font list as it is built. The toolbar's enabling comes last, on
-    // the installed toolbar.
+    // The toolbar comes after InitVal and its enabling last; the anniversary
+    // list is read between the data-set list and the font list.
     InitWindowGeo();
     InitVal();
     InitToolbar();
     InitDefault();
     MakeDatasetList();
+    LoadAnvsy();
     InitFontList();
     ToolbarItemEnable();
 }

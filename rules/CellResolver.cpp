@@ -35,7 +35,7 @@ QString anniversaryTextOf(int64_t year, int64_t month, int64_t day,
     for (const auto& a : anniversaries) {
         const int64_t yy = a.YY.toInteger();
         if ((yy == 0 || yy == year) && a.MM.toInteger() == month && a.DD.toInteger() == day)
-            return a.tt;
+            return a.tt.text();
         platform::yieldTurn();
     }
     return QString();

@@ -1,8 +1,11 @@
 // Writing the anniversary file.
+#include "TestSupport.h"
+
 #include "anniversaries/AnniversaryFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -59,4 +62,205 @@ TEST(AnniversaryFileWriting, SaveOutcomes)
     QFile f(dir.filePath(QStringLiteral("anvsy")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), anniversaries::encodeAnniversaryFile(one));
+}
+
+// ---- reading -------------------------------------------------------------
+
+namespace {
+
+QByteArray be32(uint32_t v)
+{
+    QByteArray b;
+    b.append(char(v >> 24));
+    b.append(char((v >> 16) & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+    b.append(char(v & 0xFF));
+    return b;
+}
+
+QByteArray pstr(const QByteArray& bytes)
+{
+    return char(bytes.size()) + bytes;
+}
+
+QByteArray record(const char* yy, const char* mm, const char* dd, const QByteArray& tt)
+{
+    return pstr(yy) + pstr(mm) + pstr(dd) + pstr(tt);
+}
+
+const QByteArray kTag = QByteArray::fromHex("05" "7665723A31");
+
+} // namespace
+
+TEST(AnniversaryFileReading, TheOneRecordExample)
+{
+    QByteArray bytes = kTag + be32(0) + QByteArray::fromHex("0130" "0135" "0133" "09");
+    bytes += QByteArray("\xE6\x86\xB2\xE6\xB3\x95\xE8\xA8\x98"); // 憲法記
+    ASSERT_EQ(bytes.size(), 26);
+    const auto list = anniversaries::decodeAnniversaryFile(bytes);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].YY, Value("0"));
+    EXPECT_EQ(list[0].MM, Value("5"));
+    EXPECT_EQ(list[0].DD, Value("3"));
+    EXPECT_EQ(list[0].tt.text(), QStringLiteral("憲法記"));
+    // Written back byte for byte.
+    EXPECT_EQ(anniversaries::encodeAnniversaryFile(list), bytes);
+}
+
+TEST(AnniversaryFileReading, DamagedFilesGiveWhatIsWholeAtOnce)
+{
+    const QByteArray two = record("0", "1", "1", "a") + record("2030", "2", "3", "bb");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int records;
+    };
+    const Case cases[] = {
+        {"count -1, no records", kTag + be32(0xFFFFFFFF), 0},
+        {"count -1 with bytes after it", kTag + be32(0xFFFFFFFF) + two, 0},
+        {"other tag read the same", pstr("ver:9") + be32(1) + two, 2},
+        {"count promises more than follow", kTag + be32(4) + two, 2},
+        {"count 0x7FFFFFFF", kTag + be32(0x7FFFFFFF) + two, 2},
+        {"large negative count", kTag + be32(0x80000000) + two, 0},
+        {"cut inside the last text", kTag + be32(1) + two.left(two.size() - 1), 1},
+        {"cut inside the last year", kTag + be32(1) + record("0", "1", "1", "a") + QByteArray("\x04" "20"), 1},
+        {"count field cut", kTag + QByteArray("\x00\x00", 2), 0},
+        {"tag cut", QByteArray("\x05" "ve"), 0},
+        {"empty", QByteArray(), 0},
+        {"fewer records than count, extra bytes ignored", kTag + be32(0) + two, 1},
+    };
+    for (const Case& c : cases) {
+        const auto list = anniversaries::decodeAnniversaryFile(c.bytes);
+        EXPECT_EQ(list.size(), c.records) << c.what;
+        if (c.records >= 1) {
+            EXPECT_EQ(list[0].YY, Value("0")) << c.what;
+            EXPECT_EQ(list[0].tt.text(), QStringLiteral("a")) << c.what;
+        }
+        if (c.records >= 2) {
+            EXPECT_EQ(list[1].YY, Value("2030")) << c.what;
+            EXPECT_EQ(list[1].DD, Value("3")) << c.what;
+            EXPECT_EQ(list[1].tt.text(), QStringLiteral("bb")) << c.what;
+        }
+    }
+}
+
+TEST(AnniversaryFileReading, TextBytesThatAreNotUtf8AreKeptAsRead)
+{
+    const QByteArray sjis("\x8B\x4C\x94\x4F\x93\xFA", 6); // "記念日" in Shift_JIS
+    const QByteArray bytes = kTag + be32(1) + record("0", "5", "3", sjis) + record("2030", "1\xFF", "1", "x");
+    const auto list = anniversaries::decodeAnniversaryFile(bytes);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].tt.bytes(), sjis);
+    EXPECT_FALSE(list[0].tt.text().isEmpty());
+    // A month that is no UTF-8 keeps its ASCII characters only.
+    EXPECT_EQ(list[1].MM, Value("1"));
+    const QByteArray again = anniversaries::encodeAnniversaryFile(list);
+    EXPECT_EQ(again, kTag + be32(1) + record("0", "5", "3", sjis) + record("2030", "1", "1", "x"));
+    EXPECT_EQ(anniversaries::decodeAnniversaryFile(again), list);
+}
+
+TEST(AnniversaryFileReading, AYearOfBytesThatAreNotUtf8SavesAndReadsBackTheSame)
+{
+    // Found by fuzzing: a 255-byte year of bytes that are not UTF-8 came
+    // back from a save as a different, cut year.
+    QFile f(testsupport::dataFile(QStringLiteral("anvsy-year-not-utf8.bin")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto list = anniversaries::decodeAnniversaryFile(f.readAll());
+    ASSERT_FALSE(list.isEmpty());
+    const QByteArray saved = anniversaries::encodeAnniversaryFile(list);
+    EXPECT_EQ(anniversaries::decodeAnniversaryFile(saved), list);
+    EXPECT_EQ(anniversaries::encodeAnniversaryFile(anniversaries::decodeAnniversaryFile(saved)), saved);
+    // The same with a short fixture: every byte of the year above 0x7F, and
+    // two characters that are UTF-8 in between.
+    const QByteArray year = QByteArray(100, '\xFF') + "20" + QByteArray(100, '\xD2') + "30" + QByteArray(51, '\xC0');
+    ASSERT_EQ(year.size(), 255);
+    const auto one = anniversaries::decodeAnniversaryFile(kTag + be32(0) + record(year.constData(), "1", "1", "t"));
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one[0].YY, Value("2030"));
+    EXPECT_EQ(anniversaries::decodeAnniversaryFile(anniversaries::encodeAnniversaryFile(one)), one);
+}
+
+TEST(AnniversaryFileReading, LoadFromTheFolder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("anvsy"));
+    // No file: nothing, and no failure.
+    auto r = anniversaries::loadAnniversaryFile(dir.path());
+    EXPECT_EQ(r.outcome, anniversaries::LoadOutcome::NoFile);
+    EXPECT_TRUE(r.list.isEmpty());
+    EXPECT_EQ(anniversaries::loadAnniversaryFile(dir.filePath(QStringLiteral("gone"))).outcome,
+              anniversaries::LoadOutcome::NoFile);
+
+    const QByteArray one = kTag + be32(0) + record("0", "12", "24", "eve");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(one);
+    }
+    r = anniversaries::loadAnniversaryFile(dir.path());
+    EXPECT_EQ(r.outcome, anniversaries::LoadOutcome::Loaded);
+    ASSERT_EQ(r.list.size(), 1);
+    EXPECT_EQ(r.list[0].tt.text(), QStringLiteral("eve"));
+
+    // Over a mebibyte: not read, nothing reported, the file untouched.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(anniversaries::kMaxFileBytes, 'x'));
+    }
+    r = anniversaries::loadAnniversaryFile(dir.path());
+    EXPECT_EQ(r.outcome, anniversaries::LoadOutcome::Loaded);
+    EXPECT_TRUE(r.list.isEmpty());
+    EXPECT_EQ(QFileInfo(path).size(), one.size() + anniversaries::kMaxFileBytes);
+
+    // A directory in the file's place cannot be opened.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    EXPECT_EQ(anniversaries::loadAnniversaryFile(dir.path()).outcome, anniversaries::LoadOutcome::CannotOpen);
+}
+
+TEST(AnniversaryFileWriting, EmptyListReplacesAnEarlierFileOnlyWhenAsked)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("anvsy"));
+    const QByteArray emptyFile = kTag + be32(0xFFFFFFFF);
+    EXPECT_EQ(anniversaries::encodeAnniversaryFile({}), emptyFile);
+    // No earlier file: nothing is created, asked or not.
+    EXPECT_EQ(anniversaries::saveAnniversaryFile(dir.path(), {}, true), anniversaries::SaveOutcome::NothingToSave);
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    const QByteArray earlier = kTag + be32(0) + record("0", "1", "1", "x");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    EXPECT_EQ(anniversaries::saveAnniversaryFile(dir.path(), {}, false), anniversaries::SaveOutcome::NothingToSave);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), earlier);
+    f.close();
+    EXPECT_EQ(anniversaries::saveAnniversaryFile(dir.path(), {}, true), anniversaries::SaveOutcome::Saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), emptyFile);
+}
+
+TEST(AnniversaryFileWriting, LongValuesAreCutAndTheNextRecordIsIntact)
+{
+    // 300 bytes: 99 three-byte characters and three ASCII letters, so a cut
+    // at 255 bytes would fall inside a character.
+    QString longText = QStringLiteral("abc") + QString(99, QChar(0x3042));
+    ASSERT_EQ(longText.toUtf8().size(), 300);
+    const anniversaries::AnniversaryList list{
+        {Value("0"), Value("1"), Value("1"), longText},
+        {Value(QString(300, QLatin1Char('9'))), Value("2"), Value("2"), QStringLiteral("next")},
+        {Value("2030"), Value("3"), Value("3"), QStringLiteral("last")},
+    };
+    const auto back = anniversaries::decodeAnniversaryFile(anniversaries::encodeAnniversaryFile(list));
+    ASSERT_EQ(back.size(), 3);
+    // 3 + 84 * 3 = 255 bytes: the cut falls on a character boundary.
+    EXPECT_EQ(back[0].tt.text(), QStringLiteral("abc") + QString(84, QChar(0x3042)));
+    EXPECT_EQ(back[1].YY, Value(QString(255, QLatin1Char('9'))));
+    EXPECT_EQ(back[1].tt.text(), QStringLiteral("next"));
+    EXPECT_EQ(back[2], list[2]);
 }
