@@ -34,9 +34,10 @@ bool same(const ObjectRef& a, const ObjectRef& b, QSet<QPair<const void*, const 
         return !a && !b;
     if (depth > platform::keyed::kMaxDepth + 1)
         return false;
-    if (seen.contains({a.get(), b.get()}))
+    const QPair<const void*, const void*> pair(a.get(), b.get());
+    if (seen.contains(pair))
         return true;
-    seen.insert({a.get(), b.get()});
+    seen.insert(pair);
     if (a->kind != b->kind)
         return false;
     switch (a->kind) {
