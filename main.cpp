@@ -48,10 +48,22 @@ int main(int argc, char* argv[])
 
     // For unattended checks: VELLORIN_AUTOQUIT=close closes the main window,
     // =quit uses the quit command, once the event loop runs; =first-paint
-    // closes the window once the preview has been painted (start-up timing).
+    // closes the window once the preview has been painted, =font-popup once
+    // the font-name popup has been filled (start-up timing).
     const QByteArray autoQuit = qgetenv("VELLORIN_AUTOQUIT");
     FirstPaintQuit firstPaintQuit(&window);
-    if (autoQuit == "first-paint") {
+    QTimer fontPopupWatch;
+    if (autoQuit == "font-popup") {
+        // The font timer runs from the window's opening until the fill.
+        fontPopupWatch.setInterval(1);
+        QObject::connect(&fontPopupWatch, &QTimer::timeout, &window, [&window, &fontPopupWatch] {
+            if (!window.Timer1->isActive()) {
+                fontPopupWatch.stop();
+                window.close();
+            }
+        });
+        fontPopupWatch.start();
+    } else if (autoQuit == "first-paint") {
         if (QWidget* canvas = window.findChild<QWidget*>(QStringLiteral("Canvas1")))
             canvas->installEventFilter(&firstPaintQuit);
     } else if (autoQuit == "close")

@@ -6,6 +6,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
+#include "storage/FontCache.h"
 #include "storage/FontList.h"
 
 #include <QAction>
@@ -210,9 +211,9 @@ void App::SaveFontList()
     // A list still being built is never written.
     if (!FontList::gFontDidEnd.load(std::memory_order_acquire))
         return;
-    // The font cache ("fontList3") is written here, replacing an older one.
-    // Its keyed-archive writer is not part of the program yet, so nothing
-    // is written: every start enumerates the fonts afresh.
+    // Whatever the no-font-cache preference says: a list gathered in this
+    // run becomes the cache of the next start that may use one.
+    FontList::gFontListSaveSerial(folder, true);
 }
 
 void App::attachMainWindow(Window1* window)

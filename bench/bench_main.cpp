@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPageLayout>
@@ -186,8 +188,62 @@ void StartUpToFirstPreview(benchmark::State& state)
     }
 }
 
+// From process start to the first painted preview (road 0) and to the
+// font-name popup filled (road 1), without a font cache (the fonts are
+// enumerated; the cache is removed before every run) and with one (written
+// by a run before the timed ones). Run it with a large font set through
+// `scripts/dev.sh bench --many-fonts`, which points FONTCONFIG_FILE at a
+// private configuration.
+void StartUpWithFontCache(benchmark::State& state)
+{
+    const bool firstPaint = state.range(0) == 0;
+    const bool withCache = state.range(1) == 1;
+    const QString program = QStringLiteral(VELLORIN_BINARY_DIR "/vellorin");
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString cache = home.filePath(QStringLiteral(".config/Vellorin初期設定/fontList3"));
+    auto run = [&](const QString& mode) {
+        QProcess process;
+        env.insert(QStringLiteral("VELLORIN_AUTOQUIT"), mode);
+        process.setProcessEnvironment(env);
+        QElapsedTimer timer;
+        timer.start();
+        process.start(program, {});
+        if (!process.waitForFinished(120000) || process.exitCode() != 0)
+            return -1.0;
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    // The first run after a font set changes fills fontconfig's own cache;
+    // it is not timed. With a cache, it also writes ours at its quit.
+    if (run(QStringLiteral("font-popup")) < 0 || (withCache && !QFile::exists(cache))) {
+        state.SkipWithError("the program did not start and close by itself");
+        return;
+    }
+    for (auto _ : state) {
+        if (!withCache)
+            QFile::remove(cache);
+        const double seconds = run(firstPaint ? QStringLiteral("first-paint") : QStringLiteral("font-popup"));
+        if (seconds < 0) {
+            state.SkipWithError("the program did not start and close by itself");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["fonts"] = double(QFontDatabase::families().size());
+}
+
 } // namespace bench
 
+BENCHMARK(bench::StartUpWithFontCache)
+    ->ArgNames({"popup", "cache"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::StartUpToFirstPreview)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::DrawPage)
     ->ArgNames({"size", "full", "scale"})

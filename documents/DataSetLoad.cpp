@@ -56,7 +56,13 @@ FontNameMatch matchFontName(const QByteArray& stored, const QStringList& rows)
         }
     }
     platform::yieldTurn();
-    return {QStringLiteral("Osaka"), std::nullopt};
+    // A font that is not offered (not installed, or the list not complete
+    // yet) keeps its name: the page draws it with the fallback font, and a
+    // save writes back exactly the bytes that were read.
+    const QString kept = QString::fromUtf8(stored);
+    if (kept.toUtf8() != stored)
+        return {kept, stored};
+    return {kept, std::nullopt};
 }
 
 QString colonPathToNative(const QString& colonPath, const QString& volumesRoot)

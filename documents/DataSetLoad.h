@@ -5,7 +5,7 @@
 // is read as the first version's single block); the blocks a file lacks get
 // their defaults. Three things are adapted on the way in: each font name is
 // matched against the installed fonts (UTF-8 first, then Shift_JIS, else
-// "Osaka"), the picture path is kept, converted from an old colon path or
+// kept as stored), the picture path is kept, converted from an old colon path or
 // dropped, and the background picture is opened from the resulting path.
 //
 // The whole file is parsed before anything is handed back, so the caller
@@ -53,11 +53,14 @@ LoadResult decodeDataSet(const QByteArray& bytes, const LoadContext& context);
 
 // A stored font name (bytes of unknown encoding) against the popup's rows:
 // the first row equal to the bytes taken as UTF-8, else the first row equal
-// to them taken as Shift_JIS, else "Osaka". A Shift_JIS match also hands
-// back the bytes, which the record keeps so the name is saved unchanged.
+// to them taken as Shift_JIS, else the name as stored (taken as UTF-8), so
+// that a font that is not installed, or a name loaded before the font list
+// is complete, is never replaced. Whenever the name's UTF-8 form differs
+// from the stored bytes, the bytes are handed back too; the record keeps
+// them so the name is saved unchanged.
 struct FontNameMatch {
     QString name;
-    std::optional<QByteArray> shiftJisBytes;
+    std::optional<QByteArray> shiftJisBytes; // the stored bytes, when the name's UTF-8 differs
 };
 FontNameMatch matchFontName(const QByteArray& stored, const QStringList& rows);
 

@@ -386,5 +386,8 @@ public:
     // ---- fonts (Window1Fonts.cpp) ------------------------------------------------
     void InitFontList();
     void InitFontPopup();
+    // Matches the design's five font names against the filled popup, as
+    // loading a data set does.
+    void MatchDesignFontNames();
     void SetFontPopup(int64_t tab);
 };

@@ -3,6 +3,7 @@
 #include "mainwindow/Window1.h"
 
 #include "app/Globals.h"
+#include "documents/DataSetLoad.h"
 #include "mainwindow/PopupCocoa.h"
 #include "mainwindow/ProgressWheel.h"
 #include "platform/Folders.h"
@@ -34,9 +35,16 @@ void Window1::InitFontList()
 {
     const QString folder = platform::preferencesSubfolder();
     FontList::deleteObsoleteCaches(folder);
-    FontList::fontListService().start(Globals::gPref[39], folder);
+    FontList::FontListService& service = FontList::fontListService();
+    // The popup is filled as soon as the list is published (at once with a
+    // usable cache), not only at the timer's next tick.
+    connect(service.notifier(), &FontList::FontListNotifier::listComplete, this, &Window1::Timer1_Action,
+            Qt::QueuedConnection);
+    service.start(Globals::gPref[39], folder);
     Timer1->setInterval(100);
     Timer1->start();
+    if (FontList::gFontDidEnd.load(std::memory_order_acquire))
+        QMetaObject::invokeMethod(this, &Window1::Timer1_Action, Qt::QueuedConnection);
     ProgressWheel1->show();
     Label2->show();
 }
@@ -46,8 +54,29 @@ void Window1::InitFontPopup()
     // Only called once the done flag has been seen set: the lists are
     // complete and no longer written.
     FontPopupRows rows(PopupMenu24);
-    FontPopup::fillFontPopup(rows, FontList::gFontFullL,
-                             [this] { return pDataset.text(QStringLiteral("dayFont")); });
+    FontPopup::fillFontPopup(rows, FontList::gFontFullL);
+    // Font names kept while the list was incomplete are matched now, as a
+    // load would match them.
+    MatchDesignFontNames();
+    // The popup shows the font of the tab on display; its change handler
+    // stores that same name under that tab's key, so no key changes.
+    SetFontPopup(TabPanel1->currentIndex());
+}
+
+void Window1::MatchDesignFontNames()
+{
+    const QStringList rows = fontPopupRows();
+    for (int64_t tab = 0; tab <= 4; ++tab) {
+        const QString key = FontPopup::fontKeyForTab(tab);
+        const QString name = pDataset.text(key);
+        const QByteArray stored = pDataset.storedBytes(key).value_or(name.toUtf8());
+        const documents::FontNameMatch match = documents::matchFontName(stored, rows);
+        if (match.name == name)
+            continue;
+        pDataset.set(key, match.name);
+        if (match.shiftJisBytes)
+            pDataset.setStoredBytes(key, match.name, *match.shiftJisBytes);
+    }
 }
 
 void Window1::SetFontPopup(int64_t tab)

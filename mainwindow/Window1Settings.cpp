@@ -214,6 +214,9 @@ void Window1::TabPanel1_Change()
 
 void Window1::Timer1_Action()
 {
+    // The list's notice may come after the timer has filled the popup.
+    if (!Timer1->isActive())
+        return;
     if (!FontList::gFontDidEnd.load(std::memory_order_acquire)) {
         ProgressWheel1->step();
         return;

@@ -3,6 +3,8 @@
 #   scripts/dev.sh run    install what is missing, build, start the application
 #   scripts/dev.sh test   install what is missing, build, run every test
 #   scripts/dev.sh bench  install what is missing, build, run the benchmarks
+#   scripts/dev.sh bench --many-fonts
+#                         the start-up benchmarks with ~1,500 font families
 #   scripts/dev.sh fuzz [seconds]
 #                         install what is missing, build the fuzz harnesses with
 #                         clang and run each for that many seconds (default 60)
@@ -108,6 +110,28 @@ case "$cmd" in
     install_missing
     build build-bench -DVELLORIN_BUILD_BENCH=ON -DVELLORIN_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
     export QT_QPA_PLATFORM=offscreen
+    if [ "${2:-}" = "--many-fonts" ]; then
+      # About 1,500 font families (Debian's Noto fonts) beside IPA Gothic,
+      # unpacked into the build folder and seen through a private fontconfig
+      # configuration only: nothing is installed on the machine.
+      fonts=$PWD/build-bench/fonts
+      if [ ! -d "$fonts/root" ]; then
+        mkdir -p "$fonts/debs"
+        (cd "$fonts/debs" && apt-get download fonts-noto-core fonts-noto-extra)
+        for deb in "$fonts"/debs/*.deb; do dpkg -x "$deb" "$fonts/root"; done
+      fi
+      cat >"$fonts/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>$fonts/root/usr/share/fonts</dir>
+  <dir>/usr/share/fonts/opentype/ipafont-gothic</dir>
+  <cachedir>$fonts/cache</cachedir>
+</fontconfig>
+CONF
+      export FONTCONFIG_FILE=$fonts/fonts.conf
+      exec ./build-bench/bench/vellorin_bench --benchmark_filter=StartUp
+    fi
     ./build-bench/bench/vellorin_bench
     ;;
   *)

@@ -1,10 +1,13 @@
 #include "storage/FontList.h"
 
+#include "storage/FontCache.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QSet>
 
 #include <algorithm>
 
@@ -28,13 +31,16 @@ namespace {
 // so the shown name is the database's own name.
 class QtFontSource : public FontSource {
 public:
-    QStringList availableFonts() const override { return withDefaultDesignFont(QFontDatabase::families()); }
+    QStringList availableFonts() const override
+    {
+        return withDefaultDesignFont(plainFamilies(QFontDatabase::families()));
+    }
     QString displayName(const QString& fontName) const override { return fontName; }
 };
 
 CacheLoader& installedLoader()
 {
-    static CacheLoader loader;
+    static CacheLoader loader = gFontListLoadSerial;
     return loader;
 }
 
@@ -45,6 +51,26 @@ void clearLists(const FontListTarget& target)
 }
 
 } // namespace
+
+QStringList plainFamilies(const QStringList& families)
+{
+    QStringList plain;
+    QSet<QString> seen;
+    for (const QString& family : families) {
+        QString name = family;
+        // "Family [Foundry]": the tag is the last bracketed part.
+        if (name.endsWith(QLatin1Char(']'))) {
+            const qsizetype open = name.lastIndexOf(QLatin1String(" ["));
+            if (open > 0)
+                name.truncate(open);
+        }
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
+        plain.append(name);
+    }
+    return plain;
+}
 
 QStringList withDefaultDesignFont(QStringList families)
 {
@@ -147,15 +173,19 @@ void FontListThread::Event_Run(std::stop_token stop)
                 loaded = false;
             }
             if (loaded) {
-                if (!stop.stop_requested())
+                if (!stop.stop_requested()) {
                     m_target.done->store(true, std::memory_order_release);
+                    if (onPublished)
+                        onPublished();
+                }
                 m_finished.store(true, std::memory_order_release);
                 return;
             }
             // An unusable cache leaves nothing behind; enumerate from scratch.
             clearLists(m_target);
         }
-        gFontListInitFull(m_target, *m_source, stop);
+        if (gFontListInitFull(m_target, *m_source, stop) && onPublished)
+            onPublished();
     } catch (...) {
         // The window must not wait for ever: publish an empty list rather
         // than a half-filled one.
@@ -199,6 +229,8 @@ void FontListService::start(int64_t mode, const QString& preferencesFolder,
     m_thread = std::make_unique<FontListThread>(m_target, std::move(source), std::move(loader));
     m_thread->pMode = mode;
     m_thread->pFI = preferencesFolder;
+    FontListNotifier* notifier = &m_notifier;
+    m_thread->onPublished = [notifier] { emit notifier->listComplete(); };
     m_thread->Run();
 }
 

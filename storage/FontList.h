@@ -68,6 +68,12 @@ std::shared_ptr<const FontSource> systemFontSource();
 // families: the font-name popup then shows a new design's font, and a
 // user who picked another font can choose it again.
 inline QString defaultDesignFont() { return QStringLiteral("Osaka"); }
+// Each family once, by its plain name: the font database tells foundries
+// apart by a bracketed tag ("Nimbus Sans [urw]", "Nimbus Sans [UKWN]"), but
+// a font is selected by the plain name and drawn from whichever foundry the
+// database prefers, so the tagged names are one font to a user. The first
+// occurrence keeps its place.
+QStringList plainFamilies(const QStringList& families);
 // The families with the default design font added in alphabetical place,
 // unless a family of exactly that name is installed already.
 QStringList withDefaultDesignFont(QStringList families);
@@ -75,8 +81,8 @@ QStringList withDefaultDesignFont(QStringList families);
 // Reads the font cache in a folder into the target's lists; true when it
 // filled them from a usable cache, false (lists left empty) otherwise.
 using CacheLoader = std::function<bool(const QString& folder, const FontListTarget& target)>;
-// The loader the application's thread uses. Until a cache reader is
-// installed there is no usable cache, and every run enumerates the fonts.
+// The loader the application's thread uses: the font cache reader
+// (FontCache.h) unless another one is installed.
 void setCacheLoader(CacheLoader loader);
 CacheLoader cacheLoader();
 
@@ -110,6 +116,8 @@ public:
     // Waits for the thread to end (after a stop request, or on its own).
     void join();
     bool started() const { return m_started; }
+    // Called on the thread right after it has published complete lists.
+    std::function<void()> onPublished;
     // The body has returned (whether it completed the lists or stopped).
     bool finished() const { return m_finished.load(std::memory_order_acquire); }
 
@@ -122,6 +130,15 @@ private:
     std::atomic<bool> m_finished{false};
     bool m_started = false;
     std::jthread m_thread; // last: destroyed (stopped and joined) first
+};
+
+// Tells the main thread that a service's lists have just been published.
+// The signal is raised on the font thread; receivers on the main thread get
+// it queued.
+class FontListNotifier : public QObject {
+    Q_OBJECT
+signals:
+    void listComplete();
 };
 
 // Runs at most one font-list thread at a time for one target. Starting it
@@ -146,8 +163,12 @@ public:
     // Waits for the thread to end on its own.
     void waitUntilFinished();
     bool running() const;
+    // Raises listComplete() whenever a thread of this service has published
+    // complete lists.
+    FontListNotifier* notifier() { return &m_notifier; }
 
 private:
+    FontListNotifier m_notifier;
     FontListTarget m_target;
     mutable std::mutex m_mutex;
     std::unique_ptr<FontListThread> m_thread;

@@ -21,14 +21,11 @@ bool sameFontName(const QString& rowText, const QString& fontName)
     return rowText == fontName;
 }
 
-void fillFontPopup(PopupRows& popup, const QStringList& names, const std::function<QString()>& dayFont)
+void fillFontPopup(PopupRows& popup, const QStringList& names)
 {
     popup.removeAllRows();
     for (const QString& name : names) {
         popup.addRow(name);
-        const int row = popup.rowCount() - 1;
-        if (sameFontName(popup.rowText(row), dayFont()))
-            popup.selectRow(row);
         platform::yieldTurn();
     }
 }

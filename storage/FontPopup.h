@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <functional>
 
 namespace FontPopup {
 
@@ -33,10 +32,10 @@ public:
 };
 
 // Replaces the rows with the names, in their order, duplicates included.
-// After adding each row, dayFont() is read again and the row is selected when
-// it names that font, so the last equal row ends up selected and no row is
-// selected when none is equal.
-void fillFontPopup(PopupRows& popup, const QStringList& names, const std::function<QString()>& dayFont);
+// Adding rows selects nothing: the caller then selects the font of the tab
+// shown (selectFontRow), so filling the popup never stores one tab's font
+// under another tab's key.
+void fillFontPopup(PopupRows& popup, const QStringList& names);
 
 // Selects the first row naming the font and returns true; leaves the
 // selection alone and returns false when no row does (also with no rows).

@@ -133,7 +133,7 @@ TEST(DataSetLoadTest, EveryVersionReadsItsBlocksAndDefaultsTheRest)
     }
 }
 
-TEST(DataSetLoadTest, FontNamesMatchUtf8ThenShiftJisElseOsaka)
+TEST(DataSetLoadTest, FontNamesMatchUtf8ThenShiftJisElseKeepTheirName)
 {
     // ヒラギノ in Shift_JIS: ヒ 83 71, ラ 83 89, ギ 83 4D, ノ 83 6D.
     const QByteArray sjis("\x83\x71\x83\x89\x83\x4D\x83\x6D", 8);
@@ -148,11 +148,14 @@ TEST(DataSetLoadTest, FontNamesMatchUtf8ThenShiftJisElseOsaka)
     const Case cases[] = {
         {"utf-8", utf8, kFonts, QStringLiteral("ヒラギノ"), false},
         {"shift_jis", sjis, kFonts, QStringLiteral("ヒラギノ"), true},
-        {"not installed", "Helvetica", kFonts, QStringLiteral("Osaka"), false},
-        {"shift_jis not installed", sjis, {QStringLiteral("Times")}, QStringLiteral("Osaka"), false},
-        {"font list not filled", "Times", {}, QStringLiteral("Osaka"), false},
-        {"case differs", "times", kFonts, QStringLiteral("Osaka"), false},
-        {"empty name", "", kFonts, QStringLiteral("Osaka"), false},
+        // A name no row matches keeps its name; bytes that are no UTF-8
+        // are kept beside it so a save writes them back unchanged.
+        {"not installed", "Helvetica", kFonts, QStringLiteral("Helvetica"), false},
+        {"shift_jis not installed", sjis, {QStringLiteral("Times")}, QString::fromUtf8(sjis), true},
+        {"font list not filled", "Times", {}, QStringLiteral("Times"), false},
+        {"shift_jis, font list not filled", sjis, {}, QString::fromUtf8(sjis), true},
+        {"case differs", "times", kFonts, QStringLiteral("times"), false},
+        {"empty name", "", kFonts, QString(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -331,9 +334,10 @@ TEST(DataSetLoadTest, WindowLoadMatchesFontsAgainstThePopupRows)
     const QString path = writeFile(dir, QStringLiteral("set"),
                                    ps("ver:5") + block1() + block2() + block3() + block4() + block5());
     Window1 before;
-    before.LoadDataset(path); // no popup rows yet: every font is "Osaka"
-    for (const char* key : {"dayFont", "dowFont", "ymFont", "holFont", "annFont"})
-        EXPECT_EQ(before.pDataset.text(QString::fromLatin1(key)), QStringLiteral("Osaka")) << key;
+    before.LoadDataset(path); // no popup rows yet: every font keeps its stored name
+    EXPECT_EQ(before.pDataset.text(QStringLiteral("dayFont")), QStringLiteral("Times"));
+    EXPECT_EQ(before.pDataset.text(QStringLiteral("annFont")), QStringLiteral("Courier"));
+    EXPECT_FALSE(before.pChanged);
     EXPECT_EQ(before.pFdata, path);
 
     Window1 after;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -301,4 +302,30 @@ TEST(FontList, ObsoleteCachesAreRemovedAndNothingElse)
     // A missing folder, or an empty path, is no failure.
     FontList::deleteObsoleteCaches(QDir(dir.path()).filePath(QStringLiteral("missing")));
     FontList::deleteObsoleteCaches(QString());
+}
+
+TEST(FontList, EachFamilyIsOfferedOnceByItsPlainName)
+{
+    struct Case { const char* label; QStringList families; QStringList offered; };
+    const Case cases[] = {
+        {"foundry tags of one family",
+         {QStringLiteral("Nimbus Sans [urw]"), QStringLiteral("IPAGothic"), QStringLiteral("Nimbus Sans [URW ]"),
+          QStringLiteral("Nimbus Sans [UKWN]")},
+         {QStringLiteral("Nimbus Sans"), QStringLiteral("IPAGothic")}},
+        {"a plain name beside a tagged one", {QStringLiteral("Serif"), QStringLiteral("Serif [xyz]")},
+         {QStringLiteral("Serif")}},
+        {"brackets that are no tag stay", {QStringLiteral("[Bracket]"), QStringLiteral("Name]")},
+         {QStringLiteral("[Bracket]"), QStringLiteral("Name]")}},
+        {"letter case counts", {QStringLiteral("Mono [a]"), QStringLiteral("mono [b]")},
+         {QStringLiteral("Mono"), QStringLiteral("mono")}},
+        {"nothing", {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FontList::plainFamilies(c.families), c.offered) << c.label;
+
+    // The system's list holds no tagged name and no name twice.
+    const QStringList offered = FontList::systemFontSource()->availableFonts();
+    EXPECT_EQ(offered.size(), QSet<QString>(offered.begin(), offered.end()).size());
+    for (const QString& name : offered)
+        EXPECT_FALSE(name.endsWith(QLatin1Char(']'))) << name.toStdString();
 }

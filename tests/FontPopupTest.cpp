@@ -31,30 +31,30 @@ TEST(FontPopup, TabsMapToTheirFontKeys)
         EXPECT_EQ(FontPopup::fontKeyForTab(tab), QString::fromLatin1(key)) << tab;
 }
 
-TEST(FontPopup, FillAddsEveryNameInOrderAndSelectsTheLastRowOfTheDayFont)
+TEST(FontPopup, FillAddsEveryNameInOrderAndSelectsNothing)
 {
     FakeRows popup;
     popup.rows = {QStringLiteral("old row")};
     popup.selected = 0;
     const QStringList names{QStringLiteral("Beta"), QStringLiteral("Osaka"), QStringLiteral("Alpha"),
                             QStringLiteral("Osaka")};
-    FontPopup::fillFontPopup(popup, names, [] { return QStringLiteral("Osaka"); });
+    FontPopup::fillFontPopup(popup, names);
     EXPECT_EQ(popup.rows, names);
-    // Each equal row is selected as it is added; the later one stays.
-    EXPECT_EQ(popup.selections, (QList<int>{1, 3}));
-    EXPECT_EQ(popup.selected, 3);
+    // Adding rows selects none: the window then selects the shown tab's font.
+    EXPECT_TRUE(popup.selections.isEmpty());
+    EXPECT_EQ(popup.selected, -1);
 
-    // Selecting the tab's font afterwards finds the earlier of the two.
-    popup.selections.clear();
+    // Of two equal rows the earlier one is selected.
     EXPECT_TRUE(FontPopup::selectFontRow(popup, QStringLiteral("Osaka")));
+    EXPECT_EQ(popup.selections, QList<int>{1});
     EXPECT_EQ(popup.selected, 1);
 }
 
 TEST(FontPopup, NoMatchingRowSelectsNothing)
 {
     FakeRows popup;
-    FontPopup::fillFontPopup(popup, {QStringLiteral("Alpha"), QStringLiteral("Beta")},
-                             [] { return QStringLiteral("Osaka"); });
+    FontPopup::fillFontPopup(popup, {QStringLiteral("Alpha"), QStringLiteral("Beta")});
+    EXPECT_FALSE(FontPopup::selectFontRow(popup, QStringLiteral("Osaka")));
     EXPECT_TRUE(popup.selections.isEmpty());
     EXPECT_EQ(popup.selected, -1);
 
@@ -69,22 +69,7 @@ TEST(FontPopup, NoMatchingRowSelectsNothing)
 
     // An empty list gives no rows and no selection.
     FakeRows empty;
-    FontPopup::fillFontPopup(empty, {}, [] { return QStringLiteral("Osaka"); });
+    FontPopup::fillFontPopup(empty, {});
     EXPECT_EQ(empty.rowCount(), 0);
     EXPECT_FALSE(FontPopup::selectFontRow(empty, QStringLiteral("Osaka")));
-}
-
-TEST(FontPopup, FillReadsTheDayFontAgainAfterEveryRow)
-{
-    // The change handler may rewrite the day font while the rows are added;
-    // the fill compares each new row with the font as it is then.
-    FakeRows popup;
-    QString dayFont = QStringLiteral("A");
-    int reads = 0;
-    FontPopup::fillFontPopup(popup, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("B")}, [&] {
-        ++reads;
-        return reads == 1 ? dayFont : QStringLiteral("B");
-    });
-    EXPECT_EQ(reads, 3);
-    EXPECT_EQ(popup.selections, (QList<int>{0, 1, 2}));
 }

@@ -7,6 +7,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/Folders.h"
 #include "storage/FontList.h"
+#include "FontListSupport.h"
 #include "WindowFixture.h"
 
 #include <QApplication>
@@ -111,18 +112,34 @@ TEST_F(FontPopupWindow, EveryTabOfANewDesignShowsOsakaAndAChosenFontCanGoBack)
 
 TEST_F(FontPopupWindow, WheelAndLabelShowWhileTheListIsGathered)
 {
-    w->InitFontList();
-    if (!FontList::gFontDidEnd.load()) {
-        // Still running: the timer waits and the wheel turns.
+    // A list that is not complete yet (earlier tests may have completed the
+    // application's list, so the test sets one up itself).
+    testsupport::ScopedFontLists lists;
+    w->PopupMenu24->DeleteAllRows();
+    w->Timer1->start(100);
+    w->ProgressWheel1->show();
+    w->Label2->show();
+    FontList::gFontFull = {QStringLiteral("Half")};
+    FontList::gFontFullL = {QStringLiteral("Half")};
+    for (int tick = 0; tick < 3; ++tick) {
         w->Timer1_Action();
+        // The timer keeps waiting; nothing is read from the half-built list.
         EXPECT_TRUE(w->Timer1->isActive());
+        EXPECT_EQ(w->PopupMenu24->ListCount(), 0);
+        EXPECT_TRUE(w->ProgressWheel1->isVisible());
+        EXPECT_TRUE(w->Label2->isVisible());
+        EXPECT_EQ(w->Label2->text(), QStringLiteral("フォント名取得中..."));
     }
-    EXPECT_TRUE(w->ProgressWheel1->isVisible());
-    EXPECT_TRUE(w->Label2->isVisible());
-    EXPECT_EQ(w->Label2->text(), QStringLiteral("フォント名取得中..."));
-    FontList::fontListService().waitUntilFinished();
+    EXPECT_FALSE(w->pChanged);
+
+    testsupport::ScopedFontLists::complete({QStringLiteral("Osaka"), QStringLiteral("IPAGothic")});
     w->Timer1_Action();
+    EXPECT_FALSE(w->Timer1->isActive());
+    EXPECT_FALSE(w->ProgressWheel1->isVisible());
     EXPECT_FALSE(w->Label2->isVisible());
+    EXPECT_EQ(rowsOf(w->PopupMenu24), (QStringList{QStringLiteral("Osaka"), QStringLiteral("IPAGothic")}));
+    EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("Osaka"));
+    EXPECT_FALSE(w->pChanged);
 }
 
 TEST_F(FontPopupWindow, EachTabShowsItsOwnFont)
