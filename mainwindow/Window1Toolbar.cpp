@@ -49,7 +49,7 @@ void Window1::ToolbarItemClicked(const objc::Id& sender)
         ExportCanvas1();
         break;
     case 605:
-        // The anniversary dialog is connected here when it is built.
+        ShowAnnDlg();
         break;
     case 606:
         if (App* app = App::instance())

@@ -322,6 +322,7 @@ TEST_F(WindowToolbar, EachCommandItemRunsItsCommandAndLeavesItsSegmentDeselected
         {602, platform::ShownDialog::SaveFile},   // save: a new design asks for a file
         {603, platform::ShownDialog::SaveFile},   // save as
         {604, platform::ShownDialog::SaveFile},   // export a page
+        {605, platform::ShownDialog::Dialog},     // anniversaries
         {606, platform::ShownDialog::PageSetup},  // page setup
         {607, platform::ShownDialog::Print},      // print
         {608, platform::ShownDialog::Dialog},     // preferences
@@ -336,13 +337,9 @@ TEST_F(WindowToolbar, EachCommandItemRunsItsCommandAndLeavesItsSegmentDeselected
         EXPECT_FALSE(selected(w.ToolbarItemGetButton(c.tag)));
     }
     const auto ownDialogs = dialogs->shownOf(platform::ShownDialog::Dialog);
-    ASSERT_EQ(ownDialogs.size(), 1u);
-    EXPECT_EQ(ownDialogs[0].text, QStringLiteral("PrefDlg"));
-    // Anniversaries: nothing to run yet, and no message either.
-    const size_t all = dialogs->shown.size();
-    click(w, 605);
-    EXPECT_EQ(dialogs->shown.size(), all);
-    EXPECT_FALSE(selected(w.ToolbarItemGetButton(605)));
+    ASSERT_EQ(ownDialogs.size(), 2u);
+    EXPECT_EQ(ownDialogs[0].text, QStringLiteral("AnnDlg"));
+    EXPECT_EQ(ownDialogs[1].text, QStringLiteral("PrefDlg"));
     Globals::gPrintSetup = savedSetup;
     app.attachMainWindow(nullptr);
 }
