@@ -92,6 +92,10 @@ static std::optional<QString> runFileDialog(const FileRequest& r, QFileDialog::A
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
     if (!r.nameFilters.isEmpty())
         dialog.setNameFilters(r.nameFilters);
+    // Set before the name: the dialog then checks an existing file under the
+    // name that will really be written.
+    if (!r.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(r.defaultSuffix);
     if (!r.defaultName.isEmpty())
         dialog.selectFile(r.defaultName);
     makeModal(dialog, r.parent);

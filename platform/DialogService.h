@@ -43,7 +43,8 @@ struct FileRequest {
     QWidget* parent = nullptr;  // sheet on this window, or application-modal
     QString folder;             // the folder the dialog opens in
     QString defaultName;        // save dialogs only
-    QStringList nameFilters;    // open dialogs only; empty = all files
+    QStringList nameFilters;    // open and save dialogs; empty = all files
+    QString defaultSuffix;      // save dialogs: added to a name typed without a dot
     QString title;
 };
 
