@@ -16,9 +16,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
+#include <QTranslator>
 
 namespace {
 App* g_app = nullptr;
@@ -40,6 +43,7 @@ private:
 App::App()
 {
     g_app = this;
+    InstallQtTranslations();
     m_menuBar = MenuBar1::instance();
     AddMenuHandlers();
     if (QCoreApplication* core = QCoreApplication::instance()) {
@@ -101,6 +105,27 @@ QString App::shortVersion()
 QString App::longVersion()
 {
     return QStringLiteral("Vellorin ") + shortVersion();
+}
+
+bool App::InstallQtTranslations()
+{
+    QCoreApplication* core = QCoreApplication::instance();
+    if (!core)
+        return false;
+    const QString name = QStringLiteral("VellorinQtJapanese");
+    if (core->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
+        return true;
+    // Every label of the program is Japanese; Qt's own texts follow them
+    // rather than the machine's locale. "qtbase" holds the texts of the
+    // widgets, dialogs and printing the program uses.
+    auto* translator = new QTranslator(core);
+    translator->setObjectName(name);
+    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 MenuBar1* App::menuBar() const

@@ -49,6 +49,12 @@ public:
 
     MenuBar1* menuBar() const;
 
+    // Installs Qt's own Japanese catalogue once, so the standard dialogs
+    // (file, colour, print, page setup, message boxes) speak the program's
+    // language whatever the machine's locale. The constructor calls it;
+    // false when the catalogue is not installed on this machine.
+    static bool InstallQtTranslations();
+
     // The application's Open event: runs InitApp.
     void Open();
     // Start-up, in this order: OS flags, initial values, palette, menus,

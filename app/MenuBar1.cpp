@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QShortcut>
 
 MenuBar1::MenuBar1(QWidget* parent)
     : QMenuBar(parent)
@@ -172,18 +171,12 @@ void MenuBar1::Untitled0()
     addItem(m, QStringLiteral("FilePrint"), QStringLiteral("プリント..."), QStringLiteral("Cmd+P"));
     addItem(m, QStringLiteral("UntitledMenu2"), QStringLiteral("-"));
     QAction* quit = addItem(m, QStringLiteral("FileQuit"), QStringLiteral("終了"), QStringLiteral("Cmd+Q"), Kind::Quit);
-    // The quit item is hidden, but Cmd+Q still quits. The quit itself is
-    // the framework's: it ends the event loop, and the application's
-    // shutdown runs on the way out.
-    quit->setVisible(false);
+    // The desktops this program runs on have no application menu to hold
+    // the quit item, so it stays at the end of the File menu with its
+    // shortcut. The quit itself is the framework's: the window is asked to
+    // close (a changed design is asked about there), the event loop ends and
+    // the application's shutdown runs once on the way out.
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    auto* sc = new QShortcut(quit->shortcut(), this);
-    sc->setObjectName(QStringLiteral("FileQuitShortcut"));
-    sc->setContext(Qt::WindowShortcut);
-    // Qt counts an invisible action as disabled, so the shortcut raises the
-    // item's signal itself.
-    connect(sc, &QShortcut::activated, quit, [quit] { emit quit->triggered(false); });
-    m_hiddenShortcuts.append(sc);
 }
 
 void MenuBar1::Untitled1()

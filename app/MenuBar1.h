@@ -19,8 +19,6 @@
 
 #include <functional>
 
-class QShortcut;
-
 class MenuBar1 : public QMenuBar {
     Q_OBJECT
 public:
@@ -75,7 +73,4 @@ private:
     void dispatch(const QString& name);
 
     QHash<QString, std::function<bool()>> m_handlers;
-    // Keeps the shortcuts of hidden items working (Qt ignores the shortcut
-    // of an invisible action).
-    QList<QShortcut*> m_hiddenShortcuts;
 };

@@ -14,6 +14,7 @@
 #include "mainwindow/ClrCanvas.h"
 #include "mainwindow/LittleArrows.h"
 #include "mainwindow/ListBox.h"
+#include "mainwindow/PathLabel.h"
 #include "mainwindow/PopupCocoa.h"
 #include "mainwindow/PreviewCanvas.h"
 #include "mainwindow/ProgressWheel.h"
@@ -222,7 +223,7 @@ public:
     QLabel* StaticText19 = nullptr;
     PopupCocoa* PopupMenu10 = nullptr;   // pictMode
     QPushButton* PushButton1 = nullptr;  // background picture "読込..."
-    QLabel* StaticText30 = nullptr;      // background picture path
+    PathLabel* StaticText30 = nullptr;   // background picture path
     QLabel* StaticText29 = nullptr;
     // font and colour tabs
     TabPanel* TabPanel1 = nullptr;

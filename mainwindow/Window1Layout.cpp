@@ -12,9 +12,11 @@
 #include "mainwindow/ClrCanvas.h"
 #include "mainwindow/LittleArrows.h"
 #include "mainwindow/ListBox.h"
+#include "mainwindow/PathLabel.h"
 #include "mainwindow/PopupCocoa.h"
 #include "mainwindow/PreviewCanvas.h"
 #include "mainwindow/ProgressWheel.h"
+#include "mainwindow/SettingsValues.h"
 #include "mainwindow/TabPanel.h"
 
 #include <QGroupBox>
@@ -151,8 +153,9 @@ void Window1::BuildLayout()
     PopupMenu23 = popup(GroupBox1, "PopupMenu23", 545, 232, 125,                                  // 26
                         {QStringLiteral("なし"), QStringLiteral("あり")});
     Label1 = label(GroupBox1, "Label1", 440, 232, 100, 20, QStringLiteral("前月と翌月："));           // 27
-    StaticText30 = new QLabel(QStringLiteral("ファイルなし"), GroupBox1);                         // 28
+    StaticText30 = new PathLabel(QStringLiteral("ファイルなし"), GroupBox1);                      // 28
     {
+        StaticText30->setEmptyText(settings::noFileText());
         StaticText30->setWordWrap(true);
         StaticText30->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         QFont small = StaticText30->font();

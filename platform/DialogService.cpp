@@ -4,11 +4,16 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -42,39 +47,86 @@ void setDialogService(std::unique_ptr<DialogService> service)
 
 // ---- the real service ----------------------------------------------------
 
-int QtDialogs::alert(const AlertRequest& r)
+// Qt sizes a message box from its first text alone and wraps the smaller
+// text under it to that width, which breaks a Japanese sentence anywhere,
+// even in the middle of a word. Each text gets the width of its longest line
+// instead, up to a limit that keeps the box well inside the screen; only a
+// line longer than that wraps.
+int messageBoxLineLimit(const QMessageBox& box)
 {
-    QMessageBox box(r.parent);
+    int screenWidth = 1024;
+    if (const QScreen* screen = box.screen())
+        screenWidth = screen->availableGeometry().width();
+    // Qt lets a box grow to the whole width of a small screen and to the
+    // width less 480 pixels (at most 1000) of a larger one; the icon and the
+    // margins take the rest.
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    return std::clamp(boxLimit - 160, 200, 600);
+}
+
+static void keepSentencesOnOneLine(QMessageBox& box)
+{
+    // Measured in the fonts the style gives the texts.
+    box.ensurePolished();
+    const int limit = messageBoxLineLimit(box);
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        QLabel* label = box.findChild<QLabel*>(QLatin1String(name));
+        if (!label || label->text().isEmpty())
+            continue;
+        int widest = 0;
+        for (const QString& line : label->text().split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n"))))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+        // A pixel to spare: text layout rounds the widths of the glyphs.
+        label->setMinimumWidth(std::min(widest + 1, limit));
+    }
+}
+
+AlertBox makeAlertBox(const AlertRequest& r)
+{
+    AlertBox out;
+    out.box = std::make_unique<QMessageBox>(r.parent);
+    QMessageBox& box = *out.box;
     box.setIcon(QMessageBox::Warning); // the caution icon
     box.setText(r.message);
     box.setInformativeText(r.explanation);
     makeModal(box, r.parent);
-    QPushButton* action = box.addButton(r.actionCaption, QMessageBox::AcceptRole);
-    QPushButton* cancel = nullptr;
-    QPushButton* alternate = nullptr;
+    out.action = box.addButton(r.actionCaption, QMessageBox::AcceptRole);
     if (r.buttons >= 2)
-        cancel = box.addButton(r.cancelCaption, QMessageBox::RejectRole);
+        out.cancel = box.addButton(r.cancelCaption, QMessageBox::RejectRole);
     if (r.buttons >= 3)
-        alternate = box.addButton(r.alternateCaption, QMessageBox::DestructiveRole);
-    box.setDefaultButton(action);
-    if (cancel)
-        box.setEscapeButton(cancel);
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    if (clicked == action)
+        out.alternate = box.addButton(r.alternateCaption, QMessageBox::DestructiveRole);
+    box.setDefaultButton(out.action);
+    if (out.cancel)
+        box.setEscapeButton(out.cancel);
+    keepSentencesOnOneLine(box);
+    return out;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    makeModal(*box, parent);
+    keepSentencesOnOneLine(*box);
+    return box;
+}
+
+int QtDialogs::alert(const AlertRequest& r)
+{
+    AlertBox alert = makeAlertBox(r);
+    alert.box->exec();
+    QAbstractButton* clicked = alert.box->clickedButton();
+    if (clicked == alert.action)
         return AlertAction;
-    if (alternate && clicked == alternate)
+    if (alert.alternate && clicked == alert.alternate)
         return AlertAlternate;
-    if (cancel)
+    if (alert.cancel)
         return AlertCancel;
     return AlertAction;
 }
 
 void QtDialogs::message(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
-    makeModal(box, parent);
-    box.exec();
+    makeMessageBox(parent, text)->exec();
 }
 
 void QtDialogs::beep()
@@ -92,6 +144,10 @@ static std::optional<QString> runFileDialog(const FileRequest& r, QFileDialog::A
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
     if (!r.nameFilters.isEmpty())
         dialog.setNameFilters(r.nameFilters);
+    // Set before the name: the dialog then checks an existing file under the
+    // name that will really be written.
+    if (!r.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(r.defaultSuffix);
     if (!r.defaultName.isEmpty())
         dialog.selectFile(r.defaultName);
     makeModal(dialog, r.parent);

@@ -19,7 +19,9 @@
 #include <vector>
 
 class QDialog;
+class QMessageBox;
 class QPrinter;
+class QPushButton;
 class QWidget;
 
 namespace platform {
@@ -43,7 +45,8 @@ struct FileRequest {
     QWidget* parent = nullptr;  // sheet on this window, or application-modal
     QString folder;             // the folder the dialog opens in
     QString defaultName;        // save dialogs only
-    QStringList nameFilters;    // open dialogs only; empty = all files
+    QStringList nameFilters;    // open and save dialogs; empty = all files
+    QString defaultSuffix;      // save dialogs: added to a name typed without a dot
     QString title;
 };
 
@@ -78,6 +81,20 @@ public:
     virtual bool openDocument(const QString& path) = 0;
     virtual bool openUrl(const QUrl& url) = 0;
 };
+
+// The message box the real service shows for an alert, built but not yet
+// shown, with its buttons (cancel and alternate are null when not shown).
+struct AlertBox {
+    std::unique_ptr<QMessageBox> box;
+    QPushButton* action = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* alternate = nullptr;
+};
+AlertBox makeAlertBox(const AlertRequest& request);
+// The plain message box the real service shows, built but not yet shown.
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text);
+// The widest text line a message box keeps on one line before it wraps.
+int messageBoxLineLimit(const QMessageBox& box);
 
 // The service in use; the real Qt one unless a test installed another.
 DialogService& dialogs();

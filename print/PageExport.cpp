@@ -1,10 +1,12 @@
 #include "print/PageExport.h"
 
 #include "app/Globals.h"
+#include "documents/FileTypes.h"
 #include "platform/DialogService.h"
 #include "platform/Files.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -28,6 +30,26 @@ void showFailureNotice(QWidget* parent, const QString& path)
 QString exportDefaultName()
 {
     return QStringLiteral("名称未設定.jpg");
+}
+
+QString exportNameFilter()
+{
+    QStringList patterns;
+    for (const documents::FileType& type : documents::fileTypes()) {
+        if (type.name != QLatin1String("image/jpeg"))
+            continue;
+        for (const QString& extension : type.extensions.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            patterns << QLatin1Char('*') + extension;
+    }
+    return QStringLiteral("JPEG 画像 (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QString exportFilePath(const QString& chosen)
+{
+    const QFileInfo info(chosen);
+    if (chosen.isEmpty() || info.fileName().contains(QLatin1Char('.')) || chosen.endsWith(QLatin1Char('/')))
+        return chosen;
+    return chosen + QStringLiteral(".jpg");
 }
 
 QImage renderPagePicture(int width, int height, const std::function<void(QPainter&)>& drawPage)
@@ -64,13 +86,16 @@ ExportOutcome exportPage(QWidget* parent, int width, int height, const std::func
     platform::FileRequest request;
     request.parent = parent;
     request.defaultName = exportDefaultName();
-    const std::optional<QString> path = platform::dialogs().saveFile(request);
-    if (!path || path->isEmpty())
+    request.nameFilters = QStringList{exportNameFilter()};
+    request.defaultSuffix = QStringLiteral("jpg");
+    const std::optional<QString> chosen = platform::dialogs().saveFile(request);
+    if (!chosen || chosen->isEmpty())
         return ExportOutcome::Cancelled;
+    const QString path = exportFilePath(*chosen);
 
     const QByteArray jpeg = encodeJpeg(renderPagePicture(width, height, drawPage));
-    if (jpeg.isEmpty() || !platform::replaceFile(*path, jpeg)) {
-        showFailureNotice(parent, *path);
+    if (jpeg.isEmpty() || !platform::replaceFile(path, jpeg)) {
+        showFailureNotice(parent, path);
         return ExportOutcome::Failed;
     }
     return ExportOutcome::Written;

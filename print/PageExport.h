@@ -14,6 +14,12 @@ namespace print {
 
 // The name the save dialog offers.
 QString exportDefaultName();
+// The save dialog's one filter: JPEG pictures, by the extensions the
+// program knows for them.
+QString exportNameFilter();
+// The file a chosen name is written to: a name without a dot gets ".jpg",
+// as the save dialog itself adds it; any other name stays as it is.
+QString exportFilePath(const QString& chosen);
 
 // A page-sized picture, opaque white, with the page drawn into it by
 // drawPage at one pixel per point.

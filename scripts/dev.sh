@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev qt6-image-formats-plugins
+  qt6-base-dev libgl-dev qt6-image-formats-plugins qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth poppler-utils
@@ -82,10 +82,15 @@ cmd=${1:-run}
 case "$cmd" in
   run)
     install_missing
-    build build
+    # Only the program: the test suite has its own build (test).
+    build build -DVELLORIN_BUILD_TESTS=OFF
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      # A fixed authority file, so a screenshot can be taken from another
+      # shell (see README); xvfb-run picks the first free display from :99.
+      auth="${XDG_RUNTIME_DIR:-$HOME}/.vellorin-xvfb-auth"
       echo "No display: starting under xvfb-run (see README)."
-      exec xvfb-run -a ./build/vellorin
+      exec xvfb-run -a -f "$auth" sh -c \
+        'echo "Xvfb display: $DISPLAY  authority file: $XAUTHORITY"; exec ./build/vellorin'
     fi
     exec ./build/vellorin
     ;;

@@ -1,6 +1,6 @@
 // The menu bar: every menu and item found by name, with its caption and
-// shortcut (Command as Ctrl, Option as Alt), the hidden quit item whose
-// shortcut still works, the enabling pass, and the Window-menu marks.
+// shortcut (Command as Ctrl, Option as Alt), the quit item at the end of
+// the File menu, the enabling pass, and the Window-menu marks.
 #include "app/Globals.h"
 #include "app/MenuBar1.h"
 
@@ -105,7 +105,7 @@ TEST(MenuBar, WalkFindsEveryMenuAndItemWithItsCaptionAndShortcut)
                 EXPECT_EQ(a->text(), QString::fromUtf8(it.caption));
             }
             EXPECT_EQ(a->shortcut(), QKeySequence::fromString(QString::fromLatin1(it.keys), QKeySequence::PortableText));
-            EXPECT_EQ(a->isVisible(), QByteArray(it.name) != "FileQuit");
+            EXPECT_TRUE(a->isVisible());
         }
     }
     // The three items the framework treats as the application's own.
@@ -118,8 +118,8 @@ TEST(MenuBar, WalkFindsEveryMenuAndItemWithItsCaptionAndShortcut)
 }
 
 // Separators stand where the bar puts them, also in a row and at a menu's
-// end: the View menu ends with two, the File menu with the one after
-// "プリント..." (the quit item after it is hidden).
+// end: the View menu ends with two; in the File menu the one after
+// "プリント..." stands between it and "終了", the last item.
 TEST(MenuBar, SeparatorsInARowAndAtTheEndAreShown)
 {
     MenuBar1 bar;
@@ -133,6 +133,19 @@ TEST(MenuBar, SeparatorsInARowAndAtTheEndAreShown)
     QMenu* view = bar.menu(QStringLiteral("View"));
     EXPECT_LT(view->actionGeometry(bar.item(QStringLiteral("UntitledSeparator2"))).top(),
               view->actionGeometry(bar.item(QStringLiteral("UntitledSeparator3"))).top());
+
+    // The File menu as a user sees it: ... "プリント...", a separator, then
+    // "終了" with its shortcut, last and taking room.
+    QMenu* file = bar.menu(QStringLiteral("FileMenu"));
+    QAction* print = bar.item(QStringLiteral("FilePrint"));
+    QAction* separator = bar.item(QStringLiteral("UntitledMenu2"));
+    QAction* quit = bar.item(QStringLiteral("FileQuit"));
+    ASSERT_EQ(file->actions().constLast(), quit);
+    EXPECT_LT(file->actionGeometry(print).top(), file->actionGeometry(separator).top());
+    EXPECT_LT(file->actionGeometry(separator).top(), file->actionGeometry(quit).top());
+    EXPECT_FALSE(file->actionGeometry(quit).isEmpty());
+    EXPECT_TRUE(quit->isEnabled());
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 TEST(MenuBar, ShortcutTextConversion)
@@ -189,7 +202,7 @@ TEST(MenuBar, HandlersRunByItemNameAndEnablingPassesGateTheFiveManualItems)
     EXPECT_FALSE(bar.choose(QStringLiteral("WinZoom")));
 }
 
-TEST(MenuBar, KeyboardShortcutsWorkInTheWindowIncludingTheHiddenQuit)
+TEST(MenuBar, KeyboardShortcutsWorkInTheWindowIncludingQuit)
 {
     QMainWindow window;
     auto* bar = new MenuBar1;
@@ -206,7 +219,7 @@ TEST(MenuBar, KeyboardShortcutsWorkInTheWindowIncludingTheHiddenQuit)
 
     QAction* quit = bar->item(QStringLiteral("FileQuit"));
     ASSERT_NE(quit, nullptr);
-    EXPECT_FALSE(quit->isVisible());
+    EXPECT_TRUE(quit->isVisible());
     QSignalSpy quits(quit, &QAction::triggered);
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quits.count(), 1);

@@ -796,3 +796,53 @@ TEST(DataSetWindowTest, ClosingOrQuittingWithAChangedDesignAsksFirst)
     EXPECT_TRUE(app.hasClosed());
     EXPECT_EQ(dialogs->shownOf(ShownDialog::Alert).size(), 3u);
 }
+
+// ---- the picture path label ---------------------------------------------------------
+
+// A picture deep in long folders: the label keeps to its lines and its
+// width, the middle of the path gives way and the file name stays whole;
+// the tooltip holds the full path, text() too.
+TEST(DataSetWindowTest, LongPicturePathShowsItsFileNameWithTheMiddleElided)
+{
+    Flow f;
+    PathLabel* label = f.w.StaticText30;
+    EXPECT_EQ(label->text(), QStringLiteral("ファイルなし"));
+    EXPECT_TRUE(label->toolTip().isEmpty());
+
+    QTemporaryDir pictures;
+    QString folder = pictures.path();
+    for (int i = 0; i < 6; ++i)
+        folder += QStringLiteral("/背景写真をしまっておくとても長い名前のフォルダ%1").arg(i);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fileName = QStringLiteral("二〇二六年十二月の背景.png");
+    const QString picture = folder + QLatin1Char('/') + fileName;
+    writePicture(picture);
+
+    f.dialogs->dialogScripts.push_back(chooseKind(1));
+    f.dialogs->fileAnswers.push_back(picture);
+    f.w.GetPictFile();
+    ASSERT_EQ(f.w.pDataset.text(QStringLiteral("pictPath")), picture);
+    EXPECT_EQ(label->text(), picture);
+    EXPECT_EQ(label->toolTip(), picture);
+
+    const QStringList lines = label->shownLines();
+    const QFontMetrics metrics(label->font());
+    ASSERT_GE(lines.size(), 1);
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), label->contentsRect().height());
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
+    const QString shown = lines.join(QString());
+    EXPECT_TRUE(shown.endsWith(QLatin1Char('/') + fileName)) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(pictures.path().left(8))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("…"))) << shown.toStdString();
+    EXPECT_LT(shown.size(), picture.size());
+
+    // A short path is shown whole.
+    const QString near = pictures.filePath(QStringLiteral("a.png"));
+    writePicture(near);
+    f.dialogs->dialogScripts.push_back(chooseKind(1));
+    f.dialogs->fileAnswers.push_back(near);
+    f.w.GetPictFile();
+    EXPECT_EQ(label->shownLines(), QStringList{near});
+    EXPECT_EQ(label->toolTip(), near);
+}

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -390,6 +392,69 @@ TEST_F(MainWindowClose, EndOfSessionAsksAboutAChangedDesignOrKeepsIt)
         dialogs->alertAnswers.clear();
         app.attachMainWindow(nullptr);
     }
+}
+
+// Ctrl+Q in the window reaches "終了" at the end of the File menu and takes
+// the one quit road: the window is asked to close, so a changed design is
+// asked about. "キャンセル" keeps the window, the design and the loop running.
+TEST_F(MainWindowClose, CtrlQAsksAboutAChangedDesignAndCancelKeepsItAll)
+{
+    removePrefFile();
+    App app;
+    Window1 w;
+    attachAndShow(app, w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QAction* quit = item(w, "FileQuit");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_TRUE(quit->isVisible());
+    EXPECT_EQ(barOf(w)->menu(QStringLiteral("FileMenu"))->actions().constLast(), quit);
+    w.wChanged(true);
+
+    // Once the question has been answered the loop is still running: look at
+    // the state there (ending the loop runs the shutdown), then end it with a
+    // code of our own to show that the quit stopped.
+    dialogs->alertAnswers.push_back(platform::AlertCancel);
+    bool visible = false, changed = false, closed = true, prefWritten = true;
+    QTimer asked;
+    QObject::connect(&asked, &QTimer::timeout, [&] {
+        if (dialogs->shownOf(platform::ShownDialog::Alert).empty())
+            return;
+        asked.stop();
+        visible = w.isVisible();
+        changed = w.pChanged;
+        closed = app.hasClosed();
+        prefWritten = QFile::exists(prefFile());
+        QCoreApplication::exit(7);
+    });
+    asked.start(10);
+    EXPECT_EQ(runUntilQuit([&w] { QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier); }), 7);
+    const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].alert.message, QStringLiteral("内容が変更されています。保存しますか？"));
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(changed);
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(prefWritten);
+}
+
+// "保存しない" lets Ctrl+Q end the program through the shutdown, once.
+TEST_F(MainWindowClose, CtrlQWithoutSavingQuitsThroughTheShutdown)
+{
+    removePrefFile();
+    App app;
+    Window1 w;
+    attachAndShow(app, w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.wChanged(true);
+
+    dialogs->alertAnswers.push_back(platform::AlertAlternate);
+    EXPECT_EQ(runUntilQuit([&w] { QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier); }), 0);
+    EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::Alert).size(), 1u);
+    EXPECT_TRUE(app.hasClosed());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(QFile::exists(prefFile()));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -95,6 +96,47 @@ TEST(PageExport, ExportsTheStartMonth)
         return sum;
     };
     EXPECT_LT(distance(expected), distance(otherMonth));
+}
+
+// The save dialog offers JPEG pictures only and adds ".jpg" to a name typed
+// without one; a name that has an extension is written as typed.
+TEST(PageExport, DialogFiltersJpegAndANameWithoutExtensionGetsJpg)
+{
+    Window1 window;
+    showDesign(window, testsupport::pageDesign(0));
+    QTemporaryDir dir;
+    const QString folderWithDot = dir.filePath(QStringLiteral("2026.cal"));
+    ASSERT_TRUE(QDir().mkpath(folderWithDot));
+    const struct {
+        QString typed;
+        QString written;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("カレンダー")), dir.filePath(QStringLiteral("カレンダー.jpg"))},
+        {folderWithDot + QStringLiteral("/floppy"), folderWithDot + QStringLiteral("/floppy.jpg")},
+        {dir.filePath(QStringLiteral("page.jpg")), dir.filePath(QStringLiteral("page.jpg"))},
+        {dir.filePath(QStringLiteral("page.JPEG")), dir.filePath(QStringLiteral("page.JPEG"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        platform::ScopedScriptedDialogs dialogs;
+        dialogs->fileAnswers.push_back(c.typed);
+        window.ExportCanvas1();
+
+        const auto asked = dialogs->shownOf(platform::ShownDialog::SaveFile);
+        ASSERT_EQ(asked.size(), 1u);
+        ASSERT_EQ(asked[0].file.nameFilters.size(), 1);
+        const QString filter = asked[0].file.nameFilters[0];
+        EXPECT_TRUE(filter.contains(QStringLiteral("*.jpg")) && filter.contains(QStringLiteral("*.jpeg"))) << filter.toStdString();
+        EXPECT_FALSE(filter.contains(QStringLiteral("(*)"))) << filter.toStdString();
+        EXPECT_EQ(asked[0].file.defaultSuffix, QStringLiteral("jpg"));
+        EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Alert).empty());
+
+        QImageReader reader(c.written);
+        EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+        EXPECT_EQ(reader.size(), QSize(255, 260));
+        if (c.typed != c.written)
+            EXPECT_FALSE(QFileInfo::exists(c.typed));
+    }
 }
 
 TEST(PageExport, PictureStartsOpaqueWhite)
