@@ -359,6 +359,21 @@ public:
     void StoreSizeText(const PopupCocoa* popup, const QString& key);
     void StoreColour(const ClrCanvas* swatch, const QString& key);
 
+    // ---- toolbar (Window1Toolbar.cpp) ------------------------------------------------
+    // Builds the toolbar and installs it on the window.
+    void InitToolbar();
+    // A click on a toolbar item, given the clicked control.
+    void ToolbarItemClicked(const platform::objc::Id& sender);
+    // All items enabled except Save, which follows pChanged (visible items only).
+    void ToolbarItemEnable();
+    void ToolbarItemEnableSet(int64_t tag, bool enabled);
+    // The control of the visible item whose segment 0 carries the tag, or nil.
+    platform::objc::Id ToolbarItemGetButton(int64_t tag);
+    // Whether the toolbar is shown (also while the window is not on screen).
+    bool GetWindowToolbarVisible();
+    // The process serial number block; nothing calls it.
+    QByteArray GetCurrentProcess() const;
+
     // ---- fonts (Window1Fonts.cpp) ------------------------------------------------
     void InitFontList();
     void InitFontPopup();

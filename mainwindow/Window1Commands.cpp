@@ -75,9 +75,8 @@ bool Window1::_WinCollapse_Action()
 
 bool Window1::_ViewAppear_Action()
 {
-    const objc::Id window = nativeWindow();
-    objc::send(window, QStringLiteral("toggleToolbarShown:"), {objc::Value()});
-    const bool shown = objc::toInteger(objc::send(window, QStringLiteral("isToolbarShown"))) != 0;
+    objc::send(nativeWindow(), QStringLiteral("toggleToolbarShown:"), {objc::Value()});
+    const bool shown = GetWindowToolbarVisible();
     if (QAction* item = MenuBar1::instance()->item(QStringLiteral("ViewAppear")))
         item->setText(shown ? QStringLiteral("ツールバーを隠す") : QStringLiteral("ツールバーを表示"));
     return true;

@@ -21,6 +21,7 @@ void Window1::wChanged(bool changed)
 {
     pChanged = changed;
     updateSaveEnabling();
+    ToolbarItemEnable();
 }
 
 void Window1::MakeDatasetList()
@@ -229,7 +230,6 @@ void Window1::PushButton1_Action()
 
 void Window1::updateSaveEnabling()
 {
-    // The toolbar's Save item follows the flag too, once the toolbar exists.
     if (auto* bar = qobject_cast<MenuBar1*>(menuWidget()))
         bar->runEnablingPass();
     else

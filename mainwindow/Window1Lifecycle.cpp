@@ -53,15 +53,16 @@ void Window1::InitApp()
     // Each step runs to its end and handles its own failures; the ones
     // after it still run. The page sizes (InitVal) come before the new
     // design sizes the preview and before the list reads the data-set folder.
-    // The toolbar and the anniversary list take their places in this
-    // sequence as they are built: the toolbar after InitVal, the
-    // anniversaries between the data-set list and the font list, and the
-    // toolbar's enabling last.
+    // The anniversary list takes its place between the data-set list and
+    // the font list as it is built. The toolbar's enabling comes last, on
+    // the installed toolbar.
     InitWindowGeo();
     InitVal();
+    InitToolbar();
     InitDefault();
     MakeDatasetList();
     InitFontList();
+    ToolbarItemEnable();
 }
 
 void Window1::InitWindowGeo()

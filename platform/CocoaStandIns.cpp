@@ -1,9 +1,11 @@
 #include "platform/CocoaStandIns.h"
 
+#include "platform/ToolbarStandIns.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QToolBar>
+#include <QMainWindow>
 #include <QWidget>
 
 namespace platform::objc {
@@ -137,33 +139,36 @@ void installCocoaStandIns()
     addMethod(window, "contentView", [](const Id& self, Sel, const std::vector<Value>&) -> Value {
         return getIvar(self, QStringLiteral("contentView"));
     }, "@@:");
+    // The window's toolbar (ToolbarStandIns): a QToolBar at the top of the
+    // window, above the content view.
+    addMethod(window, "setToolbar:", [](const Id& self, Sel, const std::vector<Value>& args) -> Value {
+        const Id toolbar = args.empty() ? Id() : toId(args[0]);
+        setIvar(self, QStringLiteral("toolbar"), toolbar);
+        installToolbar(toolbar, qobject_cast<QMainWindow*>(self->qt.data()));
+        return Value();
+    }, "v@:@");
+    addMethod(window, "toolbar", [](const Id& self, Sel, const std::vector<Value>&) -> Value {
+        return getIvar(self, QStringLiteral("toolbar"));
+    }, "@@:");
     addMethod(window, "toggleToolbarShown:", [](const Id& self, Sel, const std::vector<Value>&) -> Value {
-        auto* w = qobject_cast<QWidget*>(self->qt.data());
-        if (!w)
-            return Value();
-        const QList<QToolBar*> bars = w->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly);
-        if (bars.isEmpty())
-            return Value();
-        const bool show = bars.front()->isHidden();
-        for (QToolBar* b : bars)
-            b->setVisible(show);
+        const Id toolbar = toId(getIvar(self, QStringLiteral("toolbar")));
+        if (toolbar)
+            send(toolbar, QStringLiteral("setVisible:"), {int64_t(!toInteger(send(toolbar, QStringLiteral("isVisible"))))});
         return Value();
     }, "v@:@");
     addMethod(window, "isToolbarShown", [](const Id& self, Sel, const std::vector<Value>&) -> Value {
-        auto* w = qobject_cast<QWidget*>(self->qt.data());
-        if (!w)
-            return int64_t(0);
-        const QList<QToolBar*> bars = w->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly);
-        return int64_t(!bars.isEmpty() && !bars.front()->isHidden());
+        return toInteger(send(toId(getIvar(self, QStringLiteral("toolbar"))), QStringLiteral("isVisible")));
     }, "c@:");
-    // The toolbar's customisation sheet belongs to the toolbar; a window
-    // without one has nothing to customise.
-    addMethod(window, "runToolbarCustomizationPalette:", [](const Id& self, Sel, const std::vector<Value>&) -> Value {
-        setIvar(self, QStringLiteral("customizationRequests"),
-                toInteger(getIvar(self, QStringLiteral("customizationRequests"))) + 1);
+    // The customisation sheet belongs to the toolbar; a window without one
+    // has nothing to customise.
+    addMethod(window, "runToolbarCustomizationPalette:", [](const Id& self, Sel, const std::vector<Value>& args) -> Value {
+        send(toId(getIvar(self, QStringLiteral("toolbar"))), QStringLiteral("runCustomizationPalette:"),
+             {args.empty() ? Value() : args[0]});
         return Value();
     }, "v@:@");
     objc_registerClassPair(window);
+
+    installToolbarStandIns();
 }
 
 Id makeWindow(QWidget* window, QWidget* contentArea)

@@ -8,8 +8,10 @@
 //   NSPopUpButtonCell   arrowPosition / setArrowPosition:
 //   NSApplication       +sharedApplication, arrangeInFront:
 //   NSScreen            +mainScreen, frame, visibleFrame
-//   NSWindow            frame, contentView, toggleToolbarShown:,
-//                       runToolbarCustomizationPalette:, isToolbarShown
+//   NSWindow            frame, contentView, setToolbar: / toolbar,
+//                       toggleToolbarShown:, runToolbarCustomizationPalette:,
+//                       isToolbarShown
+// (the toolbar's own classes: ToolbarStandIns.h)
 //   NSView              frame
 // Frames are in screen points with the origin at the bottom left of the
 // main screen, y growing upwards.

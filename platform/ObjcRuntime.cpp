@@ -118,6 +118,18 @@ void installRootClasses()
                             return self;
                         return self->isa->object;
                     }, QStringLiteral("#@:"));
+    class_addMethod(root, sel_registerName(QStringLiteral("description")),
+                    [](const Id& self, Sel, const std::vector<Value>&) -> Value {
+                        return nsString(QStringLiteral("<%1: 0x%2>")
+                                            .arg(self->isa->name)
+                                            .arg(quintptr(self.get()), 0, 16));
+                    }, QStringLiteral("@@:"));
+    // Objects are shared pointers here: whoever holds one keeps it alive, so
+    // the reference-counting messages have nothing to do.
+    for (const char* name : {"retain", "release", "autorelease"})
+        class_addMethod(root, sel_registerName(QLatin1String(name)),
+                        [](const Id& self, Sel, const std::vector<Value>&) -> Value { return self; },
+                        QStringLiteral("@@:"));
     objc_registerClassPair(root);
 
     Class* str = makePair(root, QStringLiteral("NSString"));
@@ -125,6 +137,28 @@ void installRootClasses()
                     [](const Id& self, Sel, const std::vector<Value>&) -> Value { return int64_t(self->text.size()); },
                     QStringLiteral("Q@:"));
     objc_registerClassPair(str);
+
+    // Arrays: what the toolbar's delegate answers with identifier lists.
+    Class* array = makePair(root, QStringLiteral("NSArray"));
+    class_addMethod(array, sel_registerName(QStringLiteral("count")),
+                    [](const Id& self, Sel, const std::vector<Value>&) -> Value { return int64_t(self->elements.size()); },
+                    QStringLiteral("Q@:"));
+    class_addMethod(array, sel_registerName(QStringLiteral("objectAtIndex:")),
+                    [](const Id& self, Sel, const std::vector<Value>& args) -> Value {
+                        const int64_t i = args.empty() ? -1 : toInteger(args[0]);
+                        if (i < 0 || i >= int64_t(self->elements.size()))
+                            return Value();
+                        return self->elements[size_t(i)];
+                    }, QStringLiteral("@@:Q"));
+    objc_registerClassPair(array);
+    Class* mutableArray = makePair(array, QStringLiteral("NSMutableArray"));
+    class_addMethod(mutableArray, sel_registerName(QStringLiteral("addObject:")),
+                    [](const Id& self, Sel, const std::vector<Value>& args) -> Value {
+                        if (!args.empty())
+                            self->elements.push_back(args[0]);
+                        return Value();
+                    }, QStringLiteral("v@:@"));
+    objc_registerClassPair(mutableArray);
 
     installCocoaStandIns();
 }
@@ -184,6 +218,22 @@ void objc_registerClassPair(Class* cls)
     classTable().insert(cls->name, cls);
     cls->registered = true;
     cls->meta->registered = true;
+}
+
+void objc_disposeClassPair(Class* cls)
+{
+    if (!cls)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(tableLock());
+    if (classTable().value(cls->name, nullptr) == cls)
+        classTable().remove(cls->name);
+    cls->registered = false;
+    cls->meta->registered = false;
+}
+
+QString NSStringFromClass(const Id& classObject)
+{
+    return (classObject && classObject->isa) ? classObject->isa->name : QString();
 }
 
 bool class_addMethod(Class* cls, Sel sel, Imp imp, const QString& types)
@@ -263,6 +313,13 @@ Id nsString(const QString& text)
     Id s = class_createInstance(objc_lookUpClass(QStringLiteral("NSString")));
     s->text = text;
     return s;
+}
+
+Id nsArray(const std::vector<Value>& elements)
+{
+    Id a = class_createInstance(objc_lookUpClass(QStringLiteral("NSMutableArray")));
+    a->elements = elements;
+    return a;
 }
 
 QString toQString(const Value& v)

@@ -80,6 +80,8 @@ public:
     QPointer<QObject> qt;
     // The text of an NSString.
     QString text;
+    // The elements of an NSArray, in order.
+    std::vector<Value> elements;
 };
 
 // ---- selectors ---------------------------------------------------------------
@@ -96,6 +98,11 @@ Class* objc_lookUpClass(const QString& name);
 // when the name is taken. Methods are added before registering it.
 Class* objc_allocateClassPair(Class* superclass, const QString& name);
 void objc_registerClassPair(Class* cls);
+// Takes a class pair out of the class table, so its name may be allocated
+// again. Its memory stays: objects made from it keep a valid class.
+void objc_disposeClassPair(Class* cls);
+// The name of a class object's class ("" for nil).
+QString NSStringFromClass(const Id& classObject);
 // Adds an instance method (to a metaclass: a class method); false when the
 // class itself already has a method of that selector.
 bool class_addMethod(Class* cls, Sel sel, Imp imp, const QString& types);
@@ -119,6 +126,8 @@ void setMessageObserver(MessageObserver observer);
 
 // ---- values ------------------------------------------------------------------
 Id nsString(const QString& text);
+// A new NSMutableArray holding the given elements.
+Id nsArray(const std::vector<Value>& elements);
 QString toQString(const Value& v);
 Id toId(const Value& v);
 int64_t toInteger(const Value& v);

@@ -11,6 +11,7 @@
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
 #include "platform/ObjcRuntime.h"
+#include "platform/ToolbarStandIns.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,8 +59,16 @@ TEST(WindowPlacement, TopFivePointsBelowTheVisibleAreaAndChromeOffTheHeight)
 
 class MainWindowLife : public ::testing::Test {
 protected:
-    void SetUp() override { QDir(platform::dataSetFolder()).removeRecursively(); }
-    void TearDown() override { QDir(platform::dataSetFolder()).removeRecursively(); }
+    void SetUp() override
+    {
+        QDir(platform::dataSetFolder()).removeRecursively();
+        QFile::remove(platform::toolbarConfigurationFile());
+    }
+    void TearDown() override
+    {
+        QDir(platform::dataSetFolder()).removeRecursively();
+        QFile::remove(platform::toolbarConfigurationFile());
+    }
 
     static MenuBar1* barOf(Window1& w) { return qobject_cast<MenuBar1*>(w.menuWidget()); }
     static QAction* item(Window1& w, const char* name) { return barOf(w)->item(QLatin1String(name)); }
@@ -214,8 +223,9 @@ TEST_F(MainWindowLife, MinimiseAndRestoreSwitchTheWindowMenuMark)
 TEST_F(MainWindowLife, ToolbarCommandsGoToTheNativeWindow)
 {
     Window1 w;
-    auto* bar = w.addToolBar(QStringLiteral("tools"));
     w.show();
+    QToolBar* bar = w.findChild<QToolBar*>(QStringLiteral("MySampleToolbar"));
+    ASSERT_NE(bar, nullptr);
     QAction* appear = item(w, "ViewAppear");
     EXPECT_EQ(appear->text(), QStringLiteral("ツールバーを隠す"));
     // Hidden by other means: the caption stays until the command runs.

@@ -1,0 +1,97 @@
+// The window's toolbar: building it, the commands its items run and their
+// enabling. The toolbar itself is toolbar::CocoaToolBar; the reading of a
+// click and the enabled states are toolbar/ToolbarCommands.
+#include "mainwindow/Window1.h"
+
+#include "app/App.h"
+#include "app/Globals.h"
+#include "platform/DialogService.h"
+#include "toolbar/CocoaToolBar.h"
+#include "toolbar/ToolbarCommands.h"
+
+#include <QPointer>
+
+namespace objc = platform::objc;
+
+void Window1::InitToolbar()
+{
+    toolbar::CocoaToolBar::SymbolImages = Globals::gBigSur;
+    // The toolbar keeps what it needs in shared state: no reference is kept.
+    QPointer<Window1> self(this);
+    toolbar::CocoaToolBar(this, nativeWindow(), [self](const objc::Id& sender) {
+        if (self)
+            self->ToolbarItemClicked(sender);
+    });
+}
+
+void Window1::ToolbarItemClicked(const objc::Id& sender)
+{
+    const toolbar::ToolbarClick click = toolbar::readToolbarClick(sender);
+    if (click.kind == toolbar::ToolbarClick::NoDefine) {
+        platform::dialogs().message(this, QStringLiteral("No Define"));
+        return;
+    }
+    if (click.kind != toolbar::ToolbarClick::Command)
+        return;
+    // The same operations the menus run; a click does not look at the
+    // enabled states.
+    switch (click.tag) {
+    case 601:
+        LoadFile(false);
+        break;
+    case 602:
+        SaveFile(false);
+        break;
+    case 603:
+        SaveFile(true);
+        break;
+    case 604:
+        ExportCanvas1();
+        break;
+    case 605:
+        // The anniversary dialog is connected here when it is built.
+        break;
+    case 606:
+        if (App* app = App::instance())
+            app->PrintSetup();
+        break;
+    case 607:
+        PrintSheet();
+        break;
+    case 608:
+        if (App* app = App::instance())
+            app->GenPrefDlg();
+        break;
+    default:
+        break;
+    }
+}
+
+void Window1::ToolbarItemEnable()
+{
+    for (const auto& [tag, enabled] : toolbar::toolbarEnabling(pChanged))
+        ToolbarItemEnableSet(tag, enabled);
+}
+
+void Window1::ToolbarItemEnableSet(int64_t tag, bool enabled)
+{
+    const objc::Id control = ToolbarItemGetButton(tag);
+    if (control)
+        objc::send(control, QStringLiteral("setEnabled:forSegment:"), {int64_t(enabled ? 1 : 0), int64_t(0)});
+}
+
+objc::Id Window1::ToolbarItemGetButton(int64_t tag)
+{
+    return toolbar::findToolbarControl(nativeWindow(), tag);
+}
+
+bool Window1::GetWindowToolbarVisible()
+{
+    const objc::Id bar = objc::toId(objc::send(nativeWindow(), QStringLiteral("toolbar")));
+    return objc::toInteger(objc::send(bar, QStringLiteral("isVisible"))) != 0;
+}
+
+QByteArray Window1::GetCurrentProcess() const
+{
+    return toolbar::currentProcessSerialNumber();
+}
