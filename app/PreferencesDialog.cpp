@@ -325,6 +325,11 @@ void PrefDlg::layoutBottomControls()
     PushButton1->setGeometry(316, kButtonsTop + shift, 82, 20);
     PushButton2->setGeometry(410, kButtonsTop + shift, 70, 20);
     m_separator->setGeometry(0, kSeparatorTop + shift, width(), 4);
+    // The page panel is created after the buttons and, on the shorter pages,
+    // reaches over their upper part: without this it would take their clicks.
+    m_separator->raise();
+    PushButton1->raise();
+    PushButton2->raise();
 }
 
 void PrefDlg::ToolbarPrefDlg1_Open()

@@ -92,6 +92,26 @@ TEST_F(PreferencesDialog, OpensOnTheStoredPageWithThatPagesTitleAndSize)
     }
 }
 
+// On every page the two buttons take the clicks over their whole face; the
+// page panel above them must not cover any part of it.
+TEST_F(PreferencesDialog, ButtonsTakeClicksOverTheirWholeFaceOnEveryPage)
+{
+    for (int64_t page : {0, 1, 2}) {
+        SCOPED_TRACE(page);
+        Globals::gPref[6] = page;
+        run([](PrefDlg& d) {
+            for (QPushButton* button : {d.PushButton1, d.PushButton2}) {
+                SCOPED_TRACE(qPrintable(button->objectName()));
+                const QRect face = button->rect();
+                for (const QPoint p : {QPoint(face.center().x(), 1), face.center(),
+                                       QPoint(face.center().x(), face.bottom() - 1)})
+                    EXPECT_EQ(d.childAt(button->mapTo(&d, p)), button) << p.x() << "," << p.y();
+            }
+            d.PushButton1->click();
+        });
+    }
+}
+
 TEST_F(PreferencesDialog, ShowsTheStoredValues)
 {
     Globals::gPref[5] = 2;   // anything but 1 is the high resolution
