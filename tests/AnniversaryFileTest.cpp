@@ -1,4 +1,5 @@
 // Writing the anniversary file.
+#include "AnniversaryBytes.h"
 #include "TestSupport.h"
 
 #include "anniversaries/AnniversaryFile.h"
@@ -68,27 +69,7 @@ TEST(AnniversaryFileWriting, SaveOutcomes)
 
 namespace {
 
-QByteArray be32(uint32_t v)
-{
-    QByteArray b;
-    b.append(char(v >> 24));
-    b.append(char((v >> 16) & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
-    b.append(char(v & 0xFF));
-    return b;
-}
-
-QByteArray pstr(const QByteArray& bytes)
-{
-    return char(bytes.size()) + bytes;
-}
-
-QByteArray record(const char* yy, const char* mm, const char* dd, const QByteArray& tt)
-{
-    return pstr(yy) + pstr(mm) + pstr(dd) + pstr(tt);
-}
-
-const QByteArray kTag = QByteArray::fromHex("05" "7665723A31");
+using namespace anvsybytes;
 
 } // namespace
 

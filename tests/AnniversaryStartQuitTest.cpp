@@ -1,5 +1,6 @@
 // The anniversary list across a start and a quit of the program: read while
 // the main window opens, matched in the day cells, written back at quit.
+#include "AnniversaryBytes.h"
 #include "PrefsFolderFixture.h"
 
 #include "app/App.h"
@@ -15,27 +16,7 @@
 
 namespace {
 
-QByteArray be32(uint32_t v)
-{
-    QByteArray b;
-    b.append(char(v >> 24));
-    b.append(char((v >> 16) & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
-    b.append(char(v & 0xFF));
-    return b;
-}
-
-QByteArray pstr(const QByteArray& bytes)
-{
-    return char(bytes.size()) + bytes;
-}
-
-QByteArray record(const char* yy, const char* mm, const char* dd, const QByteArray& tt)
-{
-    return pstr(yy) + pstr(mm) + pstr(dd) + pstr(tt);
-}
-
-const QByteArray kTag = QByteArray::fromHex("05" "7665723A31");
+using namespace anvsybytes;
 
 // One run of the program: the application opened, its main window opened
 // (which reads the anniversaries), and at the end the quit's saves.
