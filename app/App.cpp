@@ -136,13 +136,13 @@ MenuBar1* App::menuBar() const
 void App::AddMenuHandlers()
 {
     MenuBar1* bar = menuBar();
-    bar->bind(QStringLiteral("ApplicationAbout"), [this] { return _ApplicationAbout_Action(); });
-    bar->bind(QStringLiteral("EditPreferences"), [this] { return _EditPreferences_Action(); });
-    bar->bind(QStringLiteral("FilePageSetup"), [this] { return _FilePageSetup_Action(); });
-    bar->bind(QStringLiteral("HelpReadme"), [this] { return _HelpReadme_Action(); });
-    bar->bind(QStringLiteral("HelpHome"), [this] { return _HelpHome_Action(); });
-    bar->bind(QStringLiteral("HelpHelpbook"), [this] { return _HelpHelpbook_Action(); });
-    bar->bind(QStringLiteral("WinWindow1"), [this] { return _WinWindow1_Action(); });
+    bar->bind(QStringLiteral("ApplicationAbout"), [this] { return ApplicationAbout_Action(); });
+    bar->bind(QStringLiteral("EditPreferences"), [this] { return EditPreferences_Action(); });
+    bar->bind(QStringLiteral("FilePageSetup"), [this] { return FilePageSetup_Action(); });
+    bar->bind(QStringLiteral("HelpReadme"), [this] { return HelpReadme_Action(); });
+    bar->bind(QStringLiteral("HelpHome"), [this] { return HelpHome_Action(); });
+    bar->bind(QStringLiteral("HelpHelpbook"), [this] { return HelpHelpbook_Action(); });
+    bar->bind(QStringLiteral("WinWindow1"), [this] { return WinWindow1_Action(); });
     connect(bar, &MenuBar1::enableMenuItems, this, &App::Event_EnableMenuItems);
     Event_EnableMenuItems();
 }

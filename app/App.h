@@ -114,13 +114,13 @@ public:
     static QString readmePath();
     static QString helpBookPath();
 
-    bool _ApplicationAbout_Action();
-    bool _EditPreferences_Action();
-    bool _FilePageSetup_Action();
-    bool _HelpReadme_Action();
-    bool _HelpHome_Action();
-    bool _HelpHelpbook_Action();
-    bool _WinWindow1_Action();
+    bool ApplicationAbout_Action();
+    bool EditPreferences_Action();
+    bool FilePageSetup_Action();
+    bool HelpReadme_Action();
+    bool HelpHome_Action();
+    bool HelpHelpbook_Action();
+    bool WinWindow1_Action();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -114,25 +114,25 @@ QString App::helpBookPath()
     return QDir(platform::shareFolder()).filePath(QStringLiteral("help/index.html"));
 }
 
-bool App::_ApplicationAbout_Action()
+bool App::ApplicationAbout_Action()
 {
     GenAboutPanel();
     return true;
 }
 
-bool App::_EditPreferences_Action()
+bool App::EditPreferences_Action()
 {
     GenPrefDlg();
     return true;
 }
 
-bool App::_FilePageSetup_Action()
+bool App::FilePageSetup_Action()
 {
     PrintSetup();
     return true;
 }
 
-bool App::_HelpReadme_Action()
+bool App::HelpReadme_Action()
 {
     const QString path = readmePath();
     if (!QFileInfo(path).isFile()) {
@@ -143,20 +143,20 @@ bool App::_HelpReadme_Action()
     return true;
 }
 
-bool App::_HelpHome_Action()
+bool App::HelpHome_Action()
 {
     ConnectHP();
     return true;
 }
 
-bool App::_HelpHelpbook_Action()
+bool App::HelpHelpbook_Action()
 {
     // Nothing is tested or reported here, as with the desktop's own help.
     platform::dialogs().openUrl(QUrl::fromLocalFile(helpBookPath()));
     return true;
 }
 
-bool App::_WinWindow1_Action()
+bool App::WinWindow1_Action()
 {
     Window1* window = mainWindow();
     if (!window)

@@ -1,8 +1,9 @@
 #pragma once
 // Module-level state and helpers that several windows share: the preference
-// store, the colour palette, the assumed month widths, the page-setup record
-// and the colour conversions.
+// store, the colour palette, the assumed month widths, the page-setup record,
+// the operating-system flags and the alerts.
 
+#include "platform/Conversions.h"
 #include "platform/Value.h"
 
 #include <QColor>
@@ -25,15 +26,7 @@ extern std::array<int64_t, 4> gSheetW;
 // The page-setup record: SetupString, Width, Height and the page geometry.
 extern platform::Dictionary gPrintSetup;
 
-// Colour integer (red * 65536 + green * 256 + blue) to an opaque colour and back.
-// Values outside 0..0xFFFFFF are folded into range so no component overflows.
-QColor gClrItoC(int64_t n);
-int64_t gClrCtoI(const QColor& c);
-
-// Boolean to integer and back. With sense true the mapping is direct
-// (an integer of 1 or more counts as true); with sense false it is inverted.
-int64_t gConvBI(bool value, bool sense);
-bool gConvIB(int64_t value, bool sense);
+// The colour, check-box and file-name conversions: platform/Conversions.h.
 
 // ---- operating-system flags (OsVersion.cpp) ----------------------------
 // gOSver = major * 100 + minor; gBigSur from 1016 on, gTahoe from 2600 on.
@@ -64,14 +57,6 @@ int64_t gCautionDlg(QWidget* parent, int64_t buttons, const QString& alternateCa
                     const QString& message, const QString& explanation);
 // The one-button notice ("OK") most failure paths use.
 void gCautionDlg1(QWidget* parent, const QString& message, const QString& explanation);
-
-// ---- file names (FileNames.cpp) -----------------------------------------
-// True for a name that starts with "." (the empty name is not dotted).
-bool gDottedFI(const QString& name);
-// Splits a name at its last ".": body = text before it (inner dots kept),
-// extension = text after it. A name without a dot sets body to the whole
-// name and leaves extension untouched.
-void gExtractBodyAndExtn(const QString& name, QString& body, QString& extension);
 
 // ---- menu items (MenuBar1.cpp) ------------------------------------------
 // Puts a menu item in the on state with the diamond image (true) or the

@@ -2,7 +2,6 @@
 
 #include "documents/FileTypes.h"
 #include "platform/BinaryStream.h"
-#include "platform/Cooperative.h"
 #include "platform/Files.h"
 #include "platform/Value.h"
 
@@ -99,7 +98,6 @@ QByteArray encodePref(const IntPrefs& pref, const TextPrefs& prefS, const KeptTe
     w.writeInt32(n);
     for (int i = 0; i < n; ++i) {
         w.writeInt32(toInt32(pref[i]));
-        platform::yieldTurn();
     }
     const int m = boundedCount(platform::clampToInt64(platform::textToDouble(prefS[0]) + 1));
     w.writeInt32(m);
@@ -109,7 +107,6 @@ QByteArray encodePref(const IntPrefs& pref, const TextPrefs& prefS, const KeptTe
             w.writePStringBytes(k->bytes);
         else
             w.writePString(prefS[i]);
-        platform::yieldTurn();
     }
     return w.data();
 }
@@ -139,7 +136,6 @@ void decodePref(const QByteArray& bytes, IntPrefs& pref, TextPrefs& prefS,
                 break;
             if (i <= 50)
                 pref[static_cast<size_t>(i)] = *value;
-            platform::yieldTurn();
         }
     }
 
@@ -154,7 +150,6 @@ void decodePref(const QByteArray& bytes, IntPrefs& pref, TextPrefs& prefS,
                 if (kept && text.toUtf8() != *stored)
                     (*kept)[static_cast<size_t>(i)] = KeptText{text, *stored};
             }
-            platform::yieldTurn();
         }
     }
 

@@ -1,10 +1,9 @@
 #include "documents/BackgroundPictures.h"
 
-#include "app/Globals.h"
+#include "platform/Conversions.h"
 #include "documents/DataSetLoad.h"
 #include "documents/DesignKeys.h"
 #include "documents/FolderItems.h"
-#include "platform/Cooperative.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,7 +38,6 @@ void readMonthPictures(const QString& folderPath, DesignRecord& design)
                     design.set(monthPictKey(body.toInt()), picture);
             }
         }
-        platform::yieldTurn();
     }
 }
 

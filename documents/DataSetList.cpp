@@ -1,7 +1,6 @@
 #include "documents/DataSetList.h"
 
 #include "documents/FolderItems.h"
-#include "platform/Cooperative.h"
 #include "documents/FileTypes.h"
 
 #include <QDir>
@@ -38,7 +37,6 @@ std::optional<QStringList> dataSetNames(const QString& folder)
         const bool candidate = !item.isHidden() && !item.isSymLink() && !item.isDir() && item.isFile();
         if (candidate && isDataSetFile(item.filePath()))
             names << item.fileName();
-        platform::yieldTurn();
     }
     return names;
 }
@@ -48,7 +46,6 @@ int rowOfName(const QStringList& rows, const QString& name)
     for (int i = 0; i < rows.size(); ++i) {
         if (rows.at(i) == name && !name.isEmpty())
             return i;
-        platform::yieldTurn();
     }
     return -1;
 }

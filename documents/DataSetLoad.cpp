@@ -4,7 +4,6 @@
 #include "documents/DataSetList.h"
 #include "documents/DesignKeys.h"
 #include "platform/BinaryStream.h"
-#include "platform/Cooperative.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -35,9 +34,7 @@ FontNameMatch matchFontName(const QByteArray& stored, const QStringList& rows)
     for (const QString& row : rows) {
         if (row == asUtf8)
             return {asUtf8, std::nullopt};
-        platform::yieldTurn();
     }
-    platform::yieldTurn();
     if (!rows.isEmpty()) {
         QStringDecoder decoder("Shift_JIS", QStringConverter::Flag::Stateless);
         if (decoder.isValid()) {
@@ -50,12 +47,10 @@ FontNameMatch matchFontName(const QByteArray& stored, const QStringList& rows)
                             bytes = stored;
                         return {asShiftJis, bytes};
                     }
-                    platform::yieldTurn();
                 }
             }
         }
     }
-    platform::yieldTurn();
     // A font that is not offered (not installed, or the list not complete
     // yet) keeps its name: the page draws it with the fallback font, and a
     // save writes back exactly the bytes that were read.

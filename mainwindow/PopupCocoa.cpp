@@ -1,7 +1,6 @@
 #include "mainwindow/PopupCocoa.h"
 
 #include "platform/CocoaStandIns.h"
-#include "platform/Cooperative.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -128,7 +127,6 @@ bool PopupCocoa::SetupCocoaPopup(QWidget* target, const QString& keyPath, const 
             return false;
         current = objc::toId(objc::objc_msgSend(current, getter));
         segments.removeFirst();
-        platform::yieldTurn();
     }
 
     const QString last = segments.front();

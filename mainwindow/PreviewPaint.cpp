@@ -1,6 +1,5 @@
 #include "mainwindow/PreviewPaint.h"
 
-#include "platform/Cooperative.h"
 
 #include <QFont>
 
@@ -28,7 +27,6 @@ void drawHorizontalRuler(QPainter& g, double h)
     for (int i = 0; i <= 13; ++i) {
         const double x = 10 + kPointsPerCm * i;
         g.drawLine(QPointF(x, h - 4), QPointF(x, h - 9));
-        platform::yieldTurn();
     }
     setRulerTextSize(g);
     g.drawText(QPointF(10 + kPointsPerCm * 5 - 2, h - 11), QStringLiteral("5"));
@@ -41,7 +39,6 @@ void drawVerticalRuler(QPainter& g, double w)
     for (int i = 0; i <= 14; ++i) {
         const double y = 10 + kPointsPerCm * i;
         g.drawLine(QPointF(w - 4, y), QPointF(w - 9, y));
-        platform::yieldTurn();
     }
     setRulerTextSize(g);
     g.drawText(QPointF(w - 16, 10 + kPointsPerCm * 5 + 3), QStringLiteral("5"));

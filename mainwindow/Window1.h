@@ -295,16 +295,16 @@ public:
 
     // The window's ten menu commands, bound by item name (Window1Commands.cpp).
     void AddMenuHandlers();
-    bool _FilePrint_Action();
-    bool _FileSave_Action();
-    bool _FileSaveAs_Action();
-    bool _FileOpen_Action();
-    bool _FileExport_Action();
-    bool _OpAnn_Action();
-    bool _WinBringAllFront_Action();
-    bool _WinCollapse_Action();
-    bool _ViewAppear_Action();
-    bool _ViewCustomize_Action();
+    bool FilePrint_Action();
+    bool FileSave_Action();
+    bool FileSaveAs_Action();
+    bool FileOpen_Action();
+    bool FileExport_Action();
+    bool OpAnn_Action();
+    bool WinBringAllFront_Action();
+    bool WinCollapse_Action();
+    bool ViewAppear_Action();
+    bool ViewCustomize_Action();
 
 protected:
     void showEvent(QShowEvent* event) override;

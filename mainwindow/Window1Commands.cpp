@@ -10,56 +10,56 @@ namespace objc = platform::objc;
 void Window1::AddMenuHandlers()
 {
     MenuBar1* bar = MenuBar1::instance();
-    bar->bind(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
-    bar->bind(QStringLiteral("FileSave"), [this] { return _FileSave_Action(); });
-    bar->bind(QStringLiteral("FileSaveAs"), [this] { return _FileSaveAs_Action(); });
-    bar->bind(QStringLiteral("FileOpen"), [this] { return _FileOpen_Action(); });
-    bar->bind(QStringLiteral("FileExport"), [this] { return _FileExport_Action(); });
-    bar->bind(QStringLiteral("OpAnn"), [this] { return _OpAnn_Action(); });
-    bar->bind(QStringLiteral("WinBringAllFront"), [this] { return _WinBringAllFront_Action(); });
-    bar->bind(QStringLiteral("WinCollapse"), [this] { return _WinCollapse_Action(); });
-    bar->bind(QStringLiteral("ViewAppear"), [this] { return _ViewAppear_Action(); });
-    bar->bind(QStringLiteral("ViewCustomize"), [this] { return _ViewCustomize_Action(); });
+    bar->bind(QStringLiteral("FilePrint"), [this] { return FilePrint_Action(); });
+    bar->bind(QStringLiteral("FileSave"), [this] { return FileSave_Action(); });
+    bar->bind(QStringLiteral("FileSaveAs"), [this] { return FileSaveAs_Action(); });
+    bar->bind(QStringLiteral("FileOpen"), [this] { return FileOpen_Action(); });
+    bar->bind(QStringLiteral("FileExport"), [this] { return FileExport_Action(); });
+    bar->bind(QStringLiteral("OpAnn"), [this] { return OpAnn_Action(); });
+    bar->bind(QStringLiteral("WinBringAllFront"), [this] { return WinBringAllFront_Action(); });
+    bar->bind(QStringLiteral("WinCollapse"), [this] { return WinCollapse_Action(); });
+    bar->bind(QStringLiteral("ViewAppear"), [this] { return ViewAppear_Action(); });
+    bar->bind(QStringLiteral("ViewCustomize"), [this] { return ViewCustomize_Action(); });
 }
 
-bool Window1::_FilePrint_Action()
+bool Window1::FilePrint_Action()
 {
     PrintSheet();
     return false;
 }
 
-bool Window1::_FileSave_Action()
+bool Window1::FileSave_Action()
 {
     SaveFile(false);
     return false;
 }
 
-bool Window1::_FileSaveAs_Action()
+bool Window1::FileSaveAs_Action()
 {
     SaveFile(true);
     return false;
 }
 
-bool Window1::_FileOpen_Action()
+bool Window1::FileOpen_Action()
 {
     // Opens a chosen file; a changed design is asked about first.
     LoadFile(false);
     return false;
 }
 
-bool Window1::_FileExport_Action()
+bool Window1::FileExport_Action()
 {
     ExportCanvas1();
     return false;
 }
 
-bool Window1::_OpAnn_Action()
+bool Window1::OpAnn_Action()
 {
     ShowAnnDlg();
     return true;
 }
 
-bool Window1::_WinBringAllFront_Action()
+bool Window1::WinBringAllFront_Action()
 {
     const objc::Id app = objc::toId(objc::send(objc::objc_getClass(QStringLiteral("NSApplication")),
                                                QStringLiteral("sharedApplication")));
@@ -67,13 +67,13 @@ bool Window1::_WinBringAllFront_Action()
     return true;
 }
 
-bool Window1::_WinCollapse_Action()
+bool Window1::WinCollapse_Action()
 {
     showMinimized();
     return true;
 }
 
-bool Window1::_ViewAppear_Action()
+bool Window1::ViewAppear_Action()
 {
     objc::send(nativeWindow(), QStringLiteral("toggleToolbarShown:"), {objc::Value()});
     const bool shown = GetWindowToolbarVisible();
@@ -82,7 +82,7 @@ bool Window1::_ViewAppear_Action()
     return true;
 }
 
-bool Window1::_ViewCustomize_Action()
+bool Window1::ViewCustomize_Action()
 {
     objc::send(nativeWindow(), QStringLiteral("runToolbarCustomizationPalette:"), {objc::Value()});
     return true;

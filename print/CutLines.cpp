@@ -1,6 +1,5 @@
 #include "print/CutLines.h"
 
-#include "platform/Cooperative.h"
 #include "platform/Value.h"
 
 #include <QLineF>
@@ -111,13 +110,11 @@ void dashedLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const LineSink& 
     if (y1 == y2) {
         for (int64_t i = 0; i <= x2 - x1; i += 4) {
             sink(double(x1 + i), double(y1), double(x1 + i + 1), double(y1));
-            platform::yieldTurn();
         }
         return;
     }
     for (int64_t i = 0; i <= y2 - y1; i += 4) {
         sink(double(x1), double(y1 + i), double(x1), double(y1 + i + 1));
-        platform::yieldTurn();
     }
 }
 

@@ -1,7 +1,6 @@
 #include "print/PrintRun.h"
 
 #include "app/Globals.h"
-#include "platform/Cooperative.h"
 #include "platform/DialogService.h"
 #include "print/CutLines.h"
 #include "print/PageSetupStore.h"
@@ -102,7 +101,6 @@ void PrintRun::run()
         if (!job(-1, skipPrintDialog, year, month))
             return;
         skipPrintDialog = Globals::gConvIB(m_ctx.pref[4], true);
-        platform::yieldTurn();
     }
 }
 
@@ -232,10 +230,8 @@ bool PrintRun::job(int64_t sheetCount, bool skipPrintDialog, int64_t& year, int6
             const int steps = sheetCount == 2 ? 6 : 2;
             for (int s = 0; s < steps; ++s) {
                 rules::countYYMM(year, month);
-                platform::yieldTurn();
             }
         }
-        platform::yieldTurn();
     }
     if (begun)
         g.end();
@@ -256,7 +252,6 @@ void PrintRun::sheet(QPainter& g, SheetPositions& sheetPos, double pageScale, in
         if (m_ctx.drawPage)
             m_ctx.drawPage(g, sheetPos[size_t(i)][0], sheetPos[size_t(i)][1], pageScale, year, month);
         rules::countYYMM(year, month);
-        platform::yieldTurn();
     }
     drawCutLines(&g, sheetPos, pageScale, cutLineInputsOf(m_ctx.design, m_ctx.printSetup, m_ctx.pageWidth, m_ctx.pageHeight));
 }

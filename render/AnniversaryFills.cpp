@@ -1,7 +1,6 @@
 #include "render/AnniversaryFills.h"
 
-#include "app/Globals.h"
-#include "platform/Cooperative.h"
+#include "platform/Conversions.h"
 #include "render/MonthWalk.h"
 #include "render/PageLayers.h"
 
@@ -39,9 +38,7 @@ void drawAnniversaryFills(const PageTarget& target, const PageInputs& in, int64_
             walk.next(row * kGridColumns + col);
             if (walk.state.dayKind > rules::kAnniversaryMark)
                 fillAnniversaryCell(target, in, row, col);
-            platform::yieldTurn();
         }
-        platform::yieldTurn();
     }
 
     // Days beyond the five rows: their anniversaries are looked up directly;
@@ -56,7 +53,6 @@ void drawAnniversaryFills(const PageTarget& target, const PageInputs& in, int64_
             else if (extra == 1)
                 fillAnniversaryCell(target, in, 0, i - 1);
         }
-        platform::yieldTurn();
     }
 }
 

@@ -2,7 +2,7 @@
 // text hanging under the number and the holiday name on the cell's bottom line.
 #include "render/DayCellPass.h"
 
-#include "app/Globals.h"
+#include "platform/Conversions.h"
 #include "render/PageText.h"
 
 namespace render {

@@ -2,8 +2,7 @@
 // each cell's number followed by its texts, then the days beyond the grid.
 #include "render/DayCellPass.h"
 
-#include "app/Globals.h"
-#include "platform/Cooperative.h"
+#include "platform/Conversions.h"
 #include "render/PageLayers.h"
 #include "render/PageText.h"
 
@@ -38,9 +37,7 @@ void drawDayCells(const PageTarget& target, const PageInputs& in, int64_t year, 
                 drawAnniversaryTextStep(pass, row, col);
                 drawHolidayNameStep(pass, row, col);
             }
-            platform::yieldTurn();
         }
-        platform::yieldTurn();
     }
     if (pass.walk.state.day >= pass.walk.dayCount)
         return;

@@ -1,8 +1,7 @@
 #include "render/MiniCalendars.h"
 
-#include "app/Globals.h"
+#include "platform/Conversions.h"
 #include "documents/DesignDefaults.h"
-#include "platform/Cooperative.h"
 #include "render/MonthWalk.h"
 #include "render/PageLayers.h"
 #include "render/PageText.h"
@@ -109,9 +108,7 @@ void drawMiniCalendarDays(const PageTarget& target, const PageInputs& in, int64_
                 drawPageText(target.g, d.text(QStringLiteral("dayFont")), s, Globals::gClrItoC(d.integer(key)), x, y,
                              QString::number(cell.day));
             }
-            platform::yieldTurn();
         }
-        platform::yieldTurn();
     }
 }
 
@@ -146,7 +143,6 @@ void drawMiniCalendar(const PageTarget& target, const PageInputs& in, int64_t ye
             const double w = pageTextWidth(g, font, s, initials[i]);
             const double x = (double(p->x0 + 17 + kCellWidth * i) + (kCellWidth - w / scale) / 2 - 1) * scale;
             drawPageText(g, font, s, colour, x, double(p->y0) * scale + s + 2, initials[i]);
-            platform::yieldTurn();
         }
     }
 

@@ -4,7 +4,7 @@
 // remembered per-month background picture the caller owns.
 #include "render/MonthPage.h"
 
-#include "app/Globals.h"
+#include "platform/Conversions.h"
 #include "render/PageBackground.h"
 #include "render/PageLayers.h"
 #include "render/PageText.h"

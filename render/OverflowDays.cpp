@@ -5,8 +5,7 @@
 // of the first week.
 #include "render/DayCellPass.h"
 
-#include "app/Globals.h"
-#include "platform/Cooperative.h"
+#include "platform/Conversions.h"
 #include "render/PageLayers.h"
 #include "render/PageText.h"
 #include "rules/DateMath.h"
@@ -70,7 +69,6 @@ void drawNumbers(DayCellPass& pass)
             const double y = pass.target.y(double(pass.in.weekLine[0] + 3)) + s * 0.8;
             drawPageText(pass.target.g, font, s, colour, x, y, QString::number(day));
         }
-        platform::yieldTurn();
     }
 }
 
@@ -88,7 +86,6 @@ void drawAnniversaryTexts(DayCellPass& pass)
         // Below the text that the cell's own day may already carry.
         if (!cell.anniversaryText.isEmpty() && d.integer(QStringLiteral("annName")) > 1 && row >= 0)
             drawAnniversaryText(pass, row, column, cell.anniversaryText);
-        platform::yieldTurn();
     }
 }
 
@@ -111,7 +108,6 @@ void drawSubstituteName(DayCellPass& pass)
                              substituteHolidayName());
             }
         }
-        platform::yieldTurn();
     }
 }
 

@@ -1,6 +1,5 @@
 #include "rules/CellResolver.h"
 
-#include "platform/Cooperative.h"
 #include "rules/DateMath.h"
 #include "rules/Equinox.h"
 #include "rules/Holidays.h"
@@ -36,7 +35,6 @@ QString anniversaryTextOf(int64_t year, int64_t month, int64_t day,
         const int64_t yy = a.YY.toInteger();
         if ((yy == 0 || yy == year) && a.MM.toInteger() == month && a.DD.toInteger() == day)
             return a.tt.text();
-        platform::yieldTurn();
     }
     return QString();
 }

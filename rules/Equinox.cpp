@@ -1,6 +1,5 @@
 #include "rules/Equinox.h"
 
-#include "platform/Cooperative.h"
 
 #include <cmath>
 
@@ -83,7 +82,6 @@ double SunLongitude(double jd)
     double L = 280.4659 + 36000.7695 * t;
     for (const auto& row : series) {
         L = L + row[0] * std::cos(0.017453292519943 * (row[2] + row[1] * t));
-        platform::yieldTurn();
     }
     if (!std::isfinite(L))
         return 0.0;
@@ -113,7 +111,6 @@ int64_t search(int64_t year, int64_t month, const int64_t* days, int count, bool
             best = distance;
             result = days[i];
         }
-        platform::yieldTurn();
     }
     return result;
 }

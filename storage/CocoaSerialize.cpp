@@ -1,6 +1,5 @@
 #include "storage/CocoaSerialize.h"
 
-#include "platform/Cooperative.h"
 #include "platform/Value.h"
 #include "storage/Enigma.h"
 
@@ -135,7 +134,6 @@ void CocoaSerialize::AddArrayString(const QStringList& values)
     ObjectRef element = ArchiveObject::makeArray();
     for (const QString& value : values) {
         element->array.push_back(ArchiveObject::makeString(value));
-        platform::yieldTurn();
     }
     OutAry->array.push_back(element);
 }
@@ -147,7 +145,6 @@ void CocoaSerialize::AddArrayInteger(const std::vector<int64_t>& values)
     ObjectRef element = ArchiveObject::makeArray();
     for (int64_t value : values) {
         element->array.push_back(ArchiveObject::makeInteger(value));
-        platform::yieldTurn();
     }
     OutAry->array.push_back(element);
 }
@@ -165,9 +162,7 @@ void CocoaSerialize::AddIndexTable(const IndexTable& table)
             if (size_t(r) < table.size() && size_t(c) < table[size_t(r)].size())
                 cell = table[size_t(r)][size_t(c)];
             element->array.push_back(ArchiveObject::makeInteger(int64_t(cell)));
-            platform::yieldTurn();
         }
-        platform::yieldTurn();
     }
     OutAry->array.push_back(element);
 }
@@ -192,11 +187,9 @@ void CocoaSerialize::AddDictionaryBoard(const SerialDictionaries& boards, int64_
                 else
                     entry = ArchiveObject::makeString(EncodeString(QString::number(integerOf(value)), mode));
                 stored->setObjectForKey(QString::number(key), entry);
-                platform::yieldTurn();
             }
         }
         element->array.push_back(stored);
-        platform::yieldTurn();
     }
     OutAry->array.push_back(element);
 }
@@ -227,11 +220,9 @@ void CocoaSerialize::AddDictionaryCard(const SerialDictionaries& cards, const st
                 else
                     entry = ArchiveObject::makeString(EncodeString(QString::number(integerOf(it->second)), mode));
                 stored->setObjectForKey(QString::number(key), entry);
-                platform::yieldTurn();
             }
         }
         element->array.push_back(stored);
-        platform::yieldTurn();
     }
     OutAry->array.push_back(element);
 }
@@ -252,7 +243,6 @@ QStringList& CocoaSerialize::RestoreArrayString(const ObjectRef& root, int64_t i
     values.reserve(qsizetype(element->array.size()));
     for (const ObjectRef& entry : element->array) {
         values.append(storedText(entry));
-        platform::yieldTurn();
     }
     return values;
 }
@@ -264,7 +254,6 @@ std::vector<int64_t>& CocoaSerialize::RestoreArrayInteger(const ObjectRef& root,
     // The destination keeps its size; the stored count is not consulted.
     for (size_t i = 0; i < values.size(); ++i) {
         values[i] = storedIntValue(entryAt(element, i));
-        platform::yieldTurn();
     }
     return values;
 }
@@ -275,9 +264,7 @@ IndexTable& CocoaSerialize::RestoreIndexTable(const ObjectRef& root, int64_t ind
     for (size_t r = 0; r < size_t(kTableRows) && r < table.size(); ++r) {
         for (size_t c = 0; c < size_t(kTableColumns) && c < table[r].size(); ++c) {
             table[r][c] = uint32_t(storedIntValue(entryAt(element, r * kTableColumns + c)));
-            platform::yieldTurn();
         }
-        platform::yieldTurn();
     }
     return table;
 }
@@ -299,7 +286,6 @@ SerialDictionary restoreDictionary(CocoaSerialize& s, const ObjectRef& stored, i
             restored[key] = storedText(value);
         else
             restored[key] = platform::textToDouble(s.DecodeString(storedText(value), mode));
-        platform::yieldTurn();
     }
     return restored;
 }
@@ -317,7 +303,6 @@ SerialDictionaries& CocoaSerialize::RestoreDictionaryBoard(const ObjectRef& root
         // Stored dictionary i lands at entry i + 1.
         boards.resize(i + 2);
         boards[i + 1] = restoreDictionary(*this, element->array[i], mode, 24, [](int64_t k) { return k == 31; });
-        platform::yieldTurn();
     }
     return boards;
 }
@@ -338,7 +323,6 @@ SerialDictionaries& CocoaSerialize::RestoreDictionaryCard(const ObjectRef& root,
         const auto seventeen = card.find(17);
         card[22] = seventeen == card.end() ? SerialValue() : seventeen->second;
         cards[i] = std::move(card);
-        platform::yieldTurn();
     }
     return cards;
 }

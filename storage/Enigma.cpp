@@ -1,6 +1,5 @@
 #include "storage/Enigma.h"
 
-#include "platform/Cooperative.h"
 
 namespace Enigma {
 
@@ -27,7 +26,6 @@ int alphabetValue(char c)
     for (int i = 0; i < kAlphabetSize; ++i) {
         if (kAlphabet[i] == c)
             return i;
-        platform::yieldTurn();
     }
     return -1;
 }
@@ -51,7 +49,6 @@ int Initialize(const QByteArray& key)
         number = tableEntry(number) + keyStep(static_cast<unsigned char>(key[p]));
         if (number > 100)
             number -= kTableSize;
-        platform::yieldTurn();
     }
     return number;
 }
@@ -68,7 +65,6 @@ QByteArray Encode(const QByteArray& text, const QByteArray& key)
             break;
         out.append(kAlphabet[v / kAlphabetSize]);
         out.append(kAlphabet[v % kAlphabetSize]);
-        platform::yieldTurn();
     }
     return out;
 }
@@ -86,7 +82,6 @@ QByteArray Decode(const QByteArray& text, const QByteArray& key)
             break;
         const qint64 v = qint64(high) * kAlphabetSize + low;
         out.append(char((v ^ (qint64(k) ^ position)) & 0xFF));
-        platform::yieldTurn();
     }
     return out;
 }
@@ -100,7 +95,6 @@ QByteArray nEncode(const QByteArray& text, const QByteArray& key)
         const int shifted = int(static_cast<unsigned char>(text[i])) - 64
                             + int(static_cast<unsigned char>(key[i % key.size()]));
         out[i] = char(shifted & 0xFF);
-        platform::yieldTurn();
     }
     return out;
 }
@@ -114,7 +108,6 @@ QByteArray nDecode(const QByteArray& text, const QByteArray& key)
         const int shifted = int(static_cast<unsigned char>(text[i]))
                             - int(static_cast<unsigned char>(key[i % key.size()])) + 64;
         out[i] = char(shifted & 0xFF);
-        platform::yieldTurn();
     }
     return out;
 }

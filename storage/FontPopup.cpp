@@ -1,6 +1,5 @@
 #include "storage/FontPopup.h"
 
-#include "platform/Cooperative.h"
 
 namespace FontPopup {
 
@@ -26,7 +25,6 @@ void fillFontPopup(PopupRows& popup, const QStringList& names)
     popup.removeAllRows();
     for (const QString& name : names) {
         popup.addRow(name);
-        platform::yieldTurn();
     }
 }
 
@@ -38,7 +36,6 @@ bool selectFontRow(PopupRows& popup, const QString& fontName)
             popup.selectRow(row);
             return true;
         }
-        platform::yieldTurn();
     }
     return false;
 }

@@ -213,7 +213,7 @@ TEST_F(WindowToolbar, TheToolbarSitsAboveTheFixedContentAndTheWindowGrowsByIt)
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
     // Hiding the toolbar gives its height back; the content keeps its size.
     const int withBar = w.height();
-    w._ViewAppear_Action();
+    w.ViewAppear_Action();
     QApplication::processEvents();
     EXPECT_EQ(w.content->size(), QSize(780, 660));
     EXPECT_LT(w.height(), withBar);

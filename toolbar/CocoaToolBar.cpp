@@ -1,7 +1,6 @@
 #include "toolbar/CocoaToolBar.h"
 
 #include "app/NSGlobals.h"
-#include "platform/Cooperative.h"
 #include "platform/DialogService.h"
 
 #include <QWidget>
@@ -444,7 +443,6 @@ Id findToolbarControl(const Id& nativeWindow, int64_t tag)
         const Id cell = toId(send(control, QStringLiteral("cell")));
         if (toInteger(send(cell, QStringLiteral("tagForSegment:"), {int64_t(0)})) == tag)
             return control;
-        platform::yieldTurn();
     }
     return Id();
 }
