@@ -1,0 +1,218 @@
+// The data-set list in the window: which files it shows, when a selection
+// switches designs, and the unsaved-changes question on such a switch,
+// driven on an offscreen Window1 with scripted dialogs against temporary
+// folders.
+#include "documents/FileTypes.h"
+#include "mainwindow/Window1.h"
+#include "platform/DialogService.h"
+
+#include "DataSetTestSupport.h"
+#include "DataSetWindowFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using datasettest::Flow;
+using platform::ShownDialog;
+using datasettest::fileBytes;
+using datasettest::unreplaceableName;
+
+// ---- the list ----------------------------------------------------------------
+
+TEST(DataSetWindowTest, ListHoldsExactlyTheDataSetsOfAMixedFolder)
+{
+    Flow f;
+    EXPECT_TRUE(f.rows().isEmpty()); // no folder yet: nothing, and no message
+    f.writeSet(QStringLiteral("b"), 2002);
+    f.writeSet(QStringLiteral("a.txt"), 2001);
+    {
+        QFile untyped(f.inFolder(QStringLiteral("c untyped")));
+        ASSERT_TRUE(untyped.open(QIODevice::WriteOnly));
+        untyped.write(QByteArray("\x05ver:5", 6));
+    }
+    for (const char* other : {".hidden", "empty", "other"}) {
+        QFile file(f.inFolder(QString::fromLatin1(other)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (QByteArray(other) == ".hidden")
+            file.write(QByteArray("\x05ver:5", 6));
+        else if (QByteArray(other) == "other")
+            file.write(QByteArray("\x05pref2", 6));
+    }
+    QDir().mkpath(f.inFolder(QStringLiteral("d folder")));
+    ASSERT_TRUE(QFile::link(f.inFolder(QStringLiteral("b")), f.inFolder(QStringLiteral("e link"))));
+    // A data set known by its type code alone, whatever it holds.
+    const bool typed = datasettest::typeCodesWork(f.folder());
+    datasettest::writeBytes(f.inFolder(QStringLiteral("f typed")), "no tag at all");
+    if (typed)
+        FolderItemEx::gSetType(f.inFolder(QStringLiteral("f typed")), QStringLiteral("pref"));
+
+    f.w.MakeDatasetList();
+    QStringList expected{"a.txt", "b", "c untyped"};
+    if (typed)
+        expected << QStringLiteral("f typed");
+    EXPECT_EQ(f.rows(), expected);
+    EXPECT_EQ(f.selectedRow(), -1);
+    EXPECT_TRUE(f.dialogs->shown.empty());
+
+    // A rebuild runs no switch and keeps the name of the last selection.
+    f.click(QStringLiteral("b"));
+    EXPECT_EQ(f.w.pLBname, QStringLiteral("b"));
+    EXPECT_EQ(f.shownYear(), 2002);
+    f.w.MakeDatasetList();
+    EXPECT_EQ(f.selectedRow(), -1);
+    EXPECT_EQ(f.w.pLBname, QStringLiteral("b"));
+    EXPECT_EQ(f.shownYear(), 2002);
+    EXPECT_EQ(f.w.pFdata, f.inFolder(QStringLiteral("b")));
+}
+
+TEST(DataSetWindowTest, TheHandlerRunsOnlyWhenTheSelectionReallyChanges)
+{
+    Flow f;
+    f.writeSet(QStringLiteral("a"), 2001);
+    f.writeSet(QStringLiteral("b"), 2002);
+    f.w.MakeDatasetList();
+
+    f.w.ListBox1->setListIndex(1); // code selects another row: the switch runs
+    EXPECT_EQ(f.shownYear(), 2002);
+    f.edit(1999);
+    f.w.ListBox1->setListIndex(1); // the row already selected: no switch, no question
+    EXPECT_EQ(f.shownYear(), 1999);
+    EXPECT_EQ(f.count(ShownDialog::Alert), 0u);
+    EXPECT_TRUE(f.w.pChanged);
+}
+
+TEST(DataSetWindowTest, ARowWhoseFileIsGoneShowsTheNoticeAndKeepsTheDesign)
+{
+    Flow f;
+    f.writeSet(QStringLiteral("a"), 2001);
+    f.writeSet(QStringLiteral("gone"), 2002);
+    f.w.MakeDatasetList();
+    f.click(QStringLiteral("a"));
+    QFile::remove(f.inFolder(QStringLiteral("gone")));
+    f.click(QStringLiteral("gone"));
+    EXPECT_EQ(f.shownYear(), 2001);
+    EXPECT_EQ(f.w.pFdata, f.inFolder(QStringLiteral("a")));
+    EXPECT_EQ(f.selectedName(), QStringLiteral("gone"));
+    ASSERT_EQ(f.count(ShownDialog::Alert), 1u);
+    EXPECT_EQ(f.dialogs->shownOf(ShownDialog::Alert)[0].alert.message, QStringLiteral("ファイルを開けません。"));
+}
+
+// ---- the unsaved-changes question on a switch in the list -----------------------
+
+TEST(DataSetWindowTest, TheQuestionsThreeAnswers)
+{
+    struct Case {
+        const char* label;
+        int answer;
+        int64_t shown;
+        bool changed;
+        const char* selected;
+        const char* aYear;
+    };
+    const Case cases[] = {
+        {"save", platform::AlertAction, 2003, false, "c", "2050"},
+        {"don't save", platform::AlertAlternate, 2003, false, "c", "2001"},
+        {"cancel", platform::AlertCancel, 2050, true, "a", "2001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Flow f;
+        const QString a = f.writeSet(QStringLiteral("a"), 2001);
+        f.writeSet(QStringLiteral("c"), 2003);
+        f.w.MakeDatasetList();
+        f.click(QStringLiteral("a"));
+        f.edit(2050);
+        f.dialogs->alertAnswers.push_back(c.answer);
+        f.click(QStringLiteral("c"));
+
+        const auto alerts = f.dialogs->shownOf(ShownDialog::Alert);
+        ASSERT_EQ(alerts.size(), 1u); // asked once: going back to a's row asks nothing
+        EXPECT_EQ(alerts[0].alert.parent, &f.w);
+        EXPECT_EQ(alerts[0].alert.buttons, 3);
+        EXPECT_EQ(alerts[0].alert.actionCaption, QStringLiteral("保存"));
+        EXPECT_EQ(alerts[0].alert.alternateCaption, QStringLiteral("保存しない"));
+        EXPECT_EQ(alerts[0].alert.cancelCaption, QStringLiteral("キャンセル"));
+        EXPECT_EQ(alerts[0].alert.message, QStringLiteral("内容が変更されています。保存しますか？"));
+        EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存しないと、変更内容は失われます。"));
+        EXPECT_EQ(f.shownYear(), c.shown);
+        EXPECT_EQ(f.w.pChanged, c.changed);
+        EXPECT_EQ(f.selectedName(), QString::fromLatin1(c.selected));
+        EXPECT_EQ(f.w.pLBname, QString::fromLatin1(c.selected));
+        EXPECT_EQ(fileBytes(a).mid(7, 4), QByteArray(c.aYear));
+    }
+}
+
+TEST(DataSetWindowTest, ACancelledOrFailedSaveInsideTheQuestionStopsTheSwitch)
+{
+    {
+        SCOPED_TRACE("new design, save dialog cancelled");
+        Flow f;
+        f.writeSet(QStringLiteral("c"), 2003);
+        f.w.MakeDatasetList();
+        f.edit(2050);
+        f.dialogs->alertAnswers.push_back(platform::AlertAction);
+        f.dialogs->fileAnswers.push_back(std::nullopt);
+        f.click(QStringLiteral("c"));
+        EXPECT_EQ(f.count(ShownDialog::SaveFile), 1u);
+        EXPECT_EQ(f.shownYear(), 2050);
+        EXPECT_TRUE(f.w.pChanged);
+        EXPECT_TRUE(f.w.pFdata.isEmpty());
+        EXPECT_EQ(f.selectedRow(), -1);
+        EXPECT_EQ(f.w.pLBname, QString());
+    }
+    {
+        SCOPED_TRACE("save fails");
+        Flow f;
+        const QString locked = f.writeSet(unreplaceableName(), 2001);
+        f.writeSet(QStringLiteral("c"), 2003);
+        f.w.MakeDatasetList();
+        f.click(unreplaceableName());
+        f.edit(2050);
+        f.dialogs->alertAnswers.push_back(platform::AlertAction);
+        f.click(QStringLiteral("c"));
+        const auto alerts = f.dialogs->shownOf(ShownDialog::Alert);
+        ASSERT_EQ(alerts.size(), 2u); // the question, then the notice
+        EXPECT_EQ(alerts[1].alert.message, QStringLiteral("ファイルを開けません。"));
+        EXPECT_EQ(f.shownYear(), 2050);
+        EXPECT_TRUE(f.w.pChanged);
+        EXPECT_EQ(f.selectedName(), unreplaceableName());
+        EXPECT_EQ(f.w.pFdata, locked);
+    }
+}
+
+TEST(DataSetWindowTest, SavingANewDesignFromTheQuestionGoesOnToTheChosenRow)
+{
+    Flow f;
+    f.writeSet(QStringLiteral("c"), 2003);
+    f.w.MakeDatasetList();
+    f.edit(2050);
+    const QString y = f.inFolder(QStringLiteral("y"));
+    f.dialogs->alertAnswers.push_back(platform::AlertAction);
+    f.dialogs->fileAnswers.push_back(y);
+    f.click(QStringLiteral("c"));
+    EXPECT_TRUE(fileBytes(y).startsWith(QByteArray("\x05ver:5\x04" "2050", 11)));
+    EXPECT_EQ(f.rows(), (QStringList{"c", "y"}));
+    EXPECT_EQ(f.selectedName(), QStringLiteral("c"));
+    EXPECT_EQ(f.shownYear(), 2003);
+    EXPECT_EQ(f.w.pFdata, f.inFolder(QStringLiteral("c")));
+    EXPECT_FALSE(f.w.pChanged);
+    EXPECT_EQ(f.count(ShownDialog::Alert), 1u);
+}
+
+TEST(DataSetWindowTest, ClearingTheSelectionShowsANewDefaultDesign)
+{
+    Flow f;
+    f.writeSet(QStringLiteral("a"), 2001);
+    f.w.MakeDatasetList();
+    f.click(QStringLiteral("a"));
+    f.edit(2050);
+    f.dialogs->alertAnswers.push_back(platform::AlertAlternate);
+    f.click(QString());
+    EXPECT_EQ(f.count(ShownDialog::Alert), 1u);
+    EXPECT_TRUE(f.w.pFdata.isEmpty());
+    EXPECT_EQ(f.shownYear(), QDate::currentDate().year());
+    EXPECT_FALSE(f.w.pChanged);
+    EXPECT_EQ(f.w.pLBname, QString());
+}
