@@ -8,6 +8,7 @@
 #include "anniversaries/TextInputDlg.h"
 #include "app/MenuBar1.h"
 #include "platform/DialogService.h"
+#include "rules/CellResolver.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -386,9 +387,7 @@ TEST_F(AnniversaryCommand, ChangedRowsReplaceTheListAndTheChangeFlagIsLeftAlone)
     EXPECT_TRUE(w->pChanged);
     // The calendar reads the new list at once.
     w->pDataset.set(QStringLiteral("annName"), int64_t(2));
-    QString text;
-    w->DrawCal2anniversary(2040, 7, 7, text);
-    EXPECT_EQ(text, QStringLiteral("星祭り"));
+    EXPECT_EQ(rules::anniversaryTextOf(2040, 7, 7, w->pAnvsy), QStringLiteral("星祭り"));
 }
 
 TEST_F(AnniversaryCommand, EmptiedDialogEmptiesTheList)

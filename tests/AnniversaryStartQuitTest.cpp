@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
+#include "rules/CellResolver.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,9 +72,7 @@ TEST_F(AnniversaryStartQuit, TheOneRecordExampleIsRewrittenByteForByte)
     write(bytes);
     ProgramRun run;
     ASSERT_EQ(run.window->pAnvsy.size(), 1);
-    QString text;
-    run.window->DrawCal2anniversary(2031, 5, 3, text);
-    EXPECT_EQ(text, QStringLiteral("憲法記"));
+    EXPECT_EQ(rules::anniversaryTextOf(2031, 5, 3, run.window->pAnvsy), QStringLiteral("憲法記"));
     EXPECT_TRUE(dialogs->shown.empty());
     write(QByteArray("changed"));
     run.quit();
@@ -96,11 +95,8 @@ TEST_F(AnniversaryStartQuit, FirstRecordOfADayWinsInItsYear)
 {
     write(kTag + be32(1) + record("0", "7", "7", "every year") + record("2030", "7", "7", "only 2030"));
     ProgramRun run;
-    QString text;
-    run.window->DrawCal2anniversary(2030, 7, 7, text);
-    EXPECT_EQ(text, QStringLiteral("every year"));
-    run.window->DrawCal2anniversary(2029, 7, 7, text);
-    EXPECT_EQ(text, QStringLiteral("every year"));
+    EXPECT_EQ(rules::anniversaryTextOf(2030, 7, 7, run.window->pAnvsy), QStringLiteral("every year"));
+    EXPECT_EQ(rules::anniversaryTextOf(2029, 7, 7, run.window->pAnvsy), QStringLiteral("every year"));
 }
 
 TEST_F(AnniversaryStartQuit, DamagedFilesStartWithWhatIsWholeAndSayNothing)
