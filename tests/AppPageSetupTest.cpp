@@ -9,9 +9,11 @@
 #include "platform/Folders.h"
 #include "print/PageSetupStore.h"
 
+#include "PdfTestSupport.h"
+#include "PrefsFolderFixture.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QPageLayout>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -22,8 +24,6 @@ class AppPageSetupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedPref = Globals::gPref;
-        savedSetup = Globals::gPrintSetup;
         QDir(platform::preferencesSubfolder()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(platform::preferencesSubfolder()));
         Globals::gPrintSetup.clear();
@@ -32,18 +32,11 @@ protected:
     void TearDown() override
     {
         QDir(platform::preferencesSubfolder()).removeRecursively();
-        Globals::gPref = savedPref;
-        Globals::gPrintSetup = savedSetup;
     }
     static QString file() { return QDir(platform::preferencesSubfolder()).filePath(QStringLiteral("printSetup")); }
-    static void chooseA4With18PointMargins(QPrinter& p)
-    {
-        p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
-                                    QPageLayout::Point));
-    }
+    static void chooseA4With18PointMargins(QPrinter& p) { p.setPageLayout(testsupport::a4With18PointMargins()); }
 
-    std::array<int64_t, 51> savedPref{};
-    platform::Dictionary savedSetup;
+    testsupport::SavedPreferences saved;
     platform::ScopedScriptedDialogs dialogs;
 };
 

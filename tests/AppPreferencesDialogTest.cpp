@@ -7,6 +7,8 @@
 #include "platform/DialogService.h"
 #include "print/PrintRun.h"
 
+#include "PrefsFolderFixture.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -24,7 +26,6 @@ class PreferencesDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = Globals::gPref;
         app = std::make_unique<App>();
         app->InitVal();
         app->InitColor();
@@ -33,7 +34,6 @@ protected:
     void TearDown() override
     {
         app.reset();
-        Globals::gPref = saved;
     }
 
     // Runs the dialog with one script; the script's return is ignored, the
@@ -51,7 +51,7 @@ protected:
         EXPECT_TRUE(dialogs->dialogScripts.empty());
     }
 
-    std::array<int64_t, 51> saved;
+    testsupport::SavedPreferences saved;
     platform::ScopedScriptedDialogs dialogs;
     std::unique_ptr<App> app;
 };

@@ -3,8 +3,9 @@
 #include "mainwindow/ClrCanvas.h"
 #include "platform/DialogService.h"
 
+#include "MouseSupport.h"
+
 #include <QApplication>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -37,12 +38,7 @@ protected:
     }
     void TearDown() override { platform::setDialogService(nullptr); }
 
-    void click()
-    {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), swatch.mapToGlobal(QPointF(10, 10)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&swatch, &press);
-    }
+    void click() { testsupport::pressLeft(&swatch, QPointF(10, 10)); }
 
     PickerScript* script = nullptr;
     ClrCanvas swatch;

@@ -4,6 +4,7 @@
 #include "render/PageLayers.h"
 
 #include "PageFixture.h"
+#include "RecordedTexts.h"
 #include "RecordingPaintDevice.h"
 
 #include <QPainter>
@@ -12,12 +13,11 @@
 
 using testsupport::PageFixture;
 using testsupport::RecordedOp;
+using testsupport::expectAt;
+using testsupport::only;
 using testsupport::RecordingPaintDevice;
 
 namespace {
-
-// QPainter hands text x positions to the engine in 1/64 units.
-constexpr double kXTolerance = 1.0 / 64;
 
 void drawCells(const PageFixture& f, RecordingPaintDevice& dev, int64_t year, int64_t month, int64_t left = 0,
                int64_t top = 0, double scale = 1.0)
@@ -25,20 +25,6 @@ void drawCells(const PageFixture& f, RecordingPaintDevice& dev, int64_t year, in
     QPainter p(&dev);
     const render::PageInputs in = f.inputs();
     render::drawDayCells(render::PageTarget{p, left, top, scale}, in, year, month);
-}
-
-// The one text of that content; fails the test when there is not exactly one.
-RecordedOp only(const RecordingPaintDevice& dev, const QString& text)
-{
-    const auto found = dev.textsNamed(text);
-    EXPECT_EQ(found.size(), 1u) << "text " << text.toStdString();
-    return found.empty() ? RecordedOp{} : found.front();
-}
-
-void expectAt(const RecordedOp& t, double x, double y)
-{
-    EXPECT_NEAR(t.pos.x(), x, kXTolerance) << t.text.toStdString();
-    EXPECT_DOUBLE_EQ(t.pos.y(), y) << t.text.toStdString();
 }
 
 // Floppy page grid without mini calendars.

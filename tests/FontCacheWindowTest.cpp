@@ -11,8 +11,8 @@
 #include "FontListSupport.h"
 #include "PrefsFolderFixture.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -46,12 +46,7 @@ protected:
     void SetUp() override
     {
         PrefsFolderFixture::SetUp();
-        w = std::make_unique<Window1>();
-        w->show();
-        QApplication::processEvents();
-        w->InitVal();
-        w->InitDefault();
-        w->wChanged(false);
+        w = testsupport::openWindowOnNewDesign();
         // The window's opening started the font list; each test starts
         // again from an empty list that is still being gathered.
         lists = std::make_unique<testsupport::ScopedFontLists>();

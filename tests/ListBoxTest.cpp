@@ -2,9 +2,10 @@
 // and its empty selection.
 #include "mainwindow/ListBox.h"
 
+#include "MouseSupport.h"
+
 #include <QApplication>
 #include <QFocusEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -59,12 +60,7 @@ TEST_F(ListBoxTest, UserClickSelectsAndRaisesOnce)
     list.AddRow(QStringLiteral("b"));
     list.show();
     const QRect r = list.visualItemRect(list.item(1));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(r.center()), list.viewport()->mapToGlobal(QPointF(r.center())),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list.viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(r.center()), list.viewport()->mapToGlobal(QPointF(r.center())),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(list.viewport(), &release);
+    testsupport::clickLeft(list.viewport(), QPointF(r.center()));
     EXPECT_EQ(rows, (std::vector<int>{1}));
 }
 

@@ -7,12 +7,13 @@
 #include "mainwindow/TabPanel.h"
 #include "mainwindow/Window1.h"
 
+#include "MouseSupport.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -359,14 +360,7 @@ TEST_F(MainWindowLayout, RadioButtonsFormOneGroupAndArrowsReportTheirHalf)
     int up = 0, down = 0;
     QObject::connect(win->LittleArrows1, &LittleArrows::Up, [&] { ++up; });
     QObject::connect(win->LittleArrows1, &LittleArrows::Down, [&] { ++down; });
-    auto press = [&](int y) {
-        QMouseEvent e(QEvent::MouseButtonPress, QPointF(6, y), win->LittleArrows1->mapToGlobal(QPointF(6, y)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(win->LittleArrows1, &e);
-        QMouseEvent r(QEvent::MouseButtonRelease, QPointF(6, y), win->LittleArrows1->mapToGlobal(QPointF(6, y)),
-                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(win->LittleArrows1, &r);
-    };
+    auto press = [&](int y) { testsupport::clickLeft(win->LittleArrows1, QPointF(6, y)); };
     press(3);
     EXPECT_EQ(up, 1);
     EXPECT_EQ(down, 0);

@@ -5,6 +5,7 @@
 #include "render/PageText.h"
 
 #include "PageFixture.h"
+#include "RecordedTexts.h"
 #include "RecordingPaintDevice.h"
 
 #include <QPainter>
@@ -15,11 +16,12 @@
 
 using testsupport::PageFixture;
 using testsupport::RecordedOp;
+using testsupport::expectAt;
+using testsupport::only;
+using testsupport::first;
 using testsupport::RecordingPaintDevice;
 
 namespace {
-
-constexpr double kXTolerance = 1.0 / 64;
 
 void drawMini(const PageFixture& f, RecordingPaintDevice& dev, int64_t year, int64_t month, bool isPrev,
               int64_t left = 0, int64_t top = 0, double scale = 1.0)
@@ -27,27 +29,6 @@ void drawMini(const PageFixture& f, RecordingPaintDevice& dev, int64_t year, int
     QPainter p(&dev);
     const render::PageInputs in = f.inputs();
     render::drawMiniCalendar(render::PageTarget{p, left, top, scale}, in, year, month, isPrev);
-}
-
-RecordedOp only(const RecordingPaintDevice& dev, const QString& text)
-{
-    const auto found = dev.textsNamed(text);
-    EXPECT_EQ(found.size(), 1u) << "text " << text.toStdString();
-    return found.empty() ? RecordedOp{} : found.front();
-}
-
-// The first text of that content: the month number is drawn before the days.
-RecordedOp first(const RecordingPaintDevice& dev, const QString& text)
-{
-    const auto found = dev.textsNamed(text);
-    EXPECT_FALSE(found.empty()) << "text " << text.toStdString();
-    return found.empty() ? RecordedOp{} : found.front();
-}
-
-void expectAt(const RecordedOp& t, double x, double y)
-{
-    EXPECT_NEAR(t.pos.x(), x, kXTolerance) << t.text.toStdString();
-    EXPECT_DOUBLE_EQ(t.pos.y(), y) << t.text.toStdString();
 }
 
 // A width as the target painter measures it, in device units.

@@ -1,9 +1,17 @@
 #pragma once
-// Reading printed PDF files back in tests: page count, a 360-dpi greyscale
-// raster (pdftoppm) and the text in layout order (pdftotext). The poppler
-// tools are installed by scripts/dev.sh; tests skip their checks without them.
+// Printing to PDF in tests: the A4 page setup the print tests assume, and
+// reading printed PDF files back: page count, a 360-dpi greyscale raster
+// (pdftoppm) and the text in layout order (pdftotext). The poppler tools are
+// installed by scripts/dev.sh; tests skip their checks without them.
+
+#include "platform/Value.h"
+#include "print/PageSetupStore.h"
 
 #include <QFile>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -12,6 +20,24 @@
 #include <algorithm>
 
 namespace testsupport {
+
+// A4 portrait with 18-point margins: a printable area of 559 x 806 points.
+inline QPageLayout a4With18PointMargins()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
+                       QPageLayout::Point);
+}
+
+// The page-setup record of a PDF printer set to that page.
+inline platform::Dictionary a4PageSetupRecord()
+{
+    QPrinter a4;
+    a4.setOutputFormat(QPrinter::PdfFormat);
+    a4.setPageLayout(a4With18PointMargins());
+    platform::Dictionary record;
+    print::printSetupParam(record, a4);
+    return record;
+}
 
 // Pages in the PDF file, counted from its page objects.
 inline int pdfPages(const QString& path)

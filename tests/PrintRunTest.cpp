@@ -134,11 +134,7 @@ protected:
         pref[11] = 1;
         for (int i = 0; i < 4; ++i)
             pref[size_t(40 + i)] = sheetW[size_t(i)];
-        QPrinter a4;
-        a4.setOutputFormat(QPrinter::PdfFormat);
-        a4.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
-                                     QPageLayout::Point));
-        print::printSetupParam(setup, a4);
+        setup = testsupport::a4PageSetupRecord();
     }
 
     void setSize(int64_t size)

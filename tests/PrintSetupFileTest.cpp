@@ -5,6 +5,8 @@
 #include "platform/Files.h"
 #include "print/PageSetupStore.h"
 
+#include "PrefsFolderFixture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,13 +53,11 @@ protected:
         ASSERT_TRUE(dir.isValid());
         folder = dir.filePath(QStringLiteral("Vellorin初期設定"));
         ASSERT_TRUE(QDir().mkpath(folder));
-        savedPref = Globals::gPref;
         Globals::gPref.fill(0);
     }
     void TearDown() override
     {
         print::setPrinterDriverCheck({});
-        Globals::gPref = savedPref;
     }
     QString file() const { return QDir(folder).filePath(QStringLiteral("printSetup")); }
     void writeRaw(const QByteArray& bytes) const
@@ -70,7 +70,7 @@ protected:
 
     QTemporaryDir dir;
     QString folder;
-    std::array<int64_t, 51> savedPref{};
+    testsupport::SavedPreferences saved;
     platform::ScopedScriptedDialogs dialogs;
 };
 

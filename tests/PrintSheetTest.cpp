@@ -2,13 +2,13 @@
 // placed positions and the print scale, in month order, under the cut lines.
 #include "PageTestSupport.h"
 #include "PdfTestSupport.h"
+#include "PrefsFolderFixture.h"
 
 #include "app/Globals.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "print/PageSetupStore.h"
 
-#include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -22,25 +22,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        savedPref = Globals::gPref;
-        savedSetup = Globals::gPrintSetup;
         Globals::gPref.fill(0);
         Globals::gPref[11] = 1;
         for (int i = 0; i < 4; ++i)
             Globals::gPref[size_t(40 + i)] = Globals::gSheetW[size_t(i)];
-        QPrinter a4;
-        a4.setOutputFormat(QPrinter::PdfFormat);
-        a4.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
-                                     QPageLayout::Point));
-        Globals::gPrintSetup.clear();
-        print::printSetupParam(Globals::gPrintSetup, a4);
+        Globals::gPrintSetup = testsupport::a4PageSetupRecord();
     }
-    void TearDown() override
-    {
-        Globals::gPref = savedPref;
-        Globals::gPrintSetup = savedSetup;
-    }
-
     void printToPdf(Window1& window, const QString& file)
     {
         dialogs->printerAnswers.push_back([file](QPrinter& p) {
@@ -52,8 +39,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::array<int64_t, 51> savedPref{};
-    platform::Dictionary savedSetup;
+    testsupport::SavedPreferences saved;
     platform::ScopedScriptedDialogs dialogs;
 };
 

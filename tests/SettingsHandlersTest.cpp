@@ -11,12 +11,12 @@
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "render/GridTables.h"
+#include "MouseSupport.h"
 #include "WindowFixture.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,12 +92,7 @@ protected:
         QAction* save = bar ? bar->item(QStringLiteral("FileSave")) : nullptr;
         return save && save->isEnabled();
     }
-    void click(QWidget* target)
-    {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &press);
-    }
+    void click(QWidget* target) { testsupport::pressLeft(target, QPointF(5, 5)); }
 
     PaintCounter counter;
 };

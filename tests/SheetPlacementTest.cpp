@@ -3,7 +3,8 @@
 #include "print/PageSetupStore.h"
 #include "print/SheetPlacement.h"
 
-#include <QPageLayout>
+#include "PdfTestSupport.h"
+
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -87,8 +88,7 @@ TEST(SheetPlacement, PrintableAreaOfAnA4PageWithEighteenPointMargins)
     // The record's area for the page setup the placement table above assumes.
     QPrinter p;
     p.setOutputFormat(QPrinter::PdfFormat);
-    ASSERT_TRUE(p.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18), QPageLayout::Point)));
+    ASSERT_TRUE(p.setPageLayout(testsupport::a4With18PointMargins()));
     platform::Dictionary record;
     print::printSetupParam(record, p);
     EXPECT_EQ(record.value(QStringLiteral("Width")).toInteger(), 559);

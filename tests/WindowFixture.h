@@ -16,17 +16,21 @@
 
 namespace testsupport {
 
+// A window shown and showing a new default design, not marked changed.
+inline std::unique_ptr<Window1> openWindowOnNewDesign()
+{
+    auto w = std::make_unique<Window1>();
+    w->show();
+    QApplication::processEvents();
+    w->InitVal();
+    w->InitDefault();
+    w->wChanged(false);
+    return w;
+}
+
 class OpenedWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        w = std::make_unique<Window1>();
-        w->show();
-        QApplication::processEvents();
-        w->InitVal();
-        w->InitDefault();
-        w->wChanged(false);
-    }
+    void SetUp() override { w = openWindowOnNewDesign(); }
     void TearDown() override { w.reset(); }
 
     PopupCocoa* popup(const char* name) const { return w->findChild<PopupCocoa*>(QLatin1String(name)); }
