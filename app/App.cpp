@@ -3,7 +3,6 @@
 #include "app/Globals.h"
 #include "app/MenuBar1.h"
 #include "app/PreferenceFile.h"
-#include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
 #include "storage/FontCache.h"
@@ -18,6 +17,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMainWindow>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
@@ -69,8 +69,8 @@ App::App()
 
 void App::commitSessionData(SessionQuitRequest& request)
 {
-    Window1* window = mainWindow();
-    if (m_closed || !window || !window->pChanged)
+    AppWindow* window = mainWindow();
+    if (m_closed || !window || !window->hasUnsavedChanges())
         return;
     if (!request.allowsInteraction()) {
         request.cancel();
@@ -222,7 +222,7 @@ void App::CloseApp()
     m_closed = true;
     // Each step tests its own condition; a failing step never stops the next.
     SavePref();
-    if (Window1* window = mainWindow())
+    if (AppWindow* window = mainWindow())
         window->SaveAnvsy();
     SavePrintSetup();
     SaveFontList();
@@ -241,18 +241,19 @@ void App::SaveFontList()
     FontList::gFontListSaveSerial(folder, true);
 }
 
-void App::attachMainWindow(Window1* window)
+void App::attachMainWindow(AppWindow* window)
 {
     if (m_windowGuard)
         m_windowGuard->removeEventFilter(this);
     m_window = window;
-    m_windowGuard = window;
-    if (!window)
+    QMainWindow* widget = window ? window->appWidget() : nullptr;
+    m_windowGuard = widget;
+    if (!widget)
         return;
     MenuBar1* bar = menuBar();
-    if (window->menuWidget() != bar)
-        window->setMenuBar(bar);
-    window->installEventFilter(this);
+    if (widget->menuWidget() != bar)
+        widget->setMenuBar(bar);
+    widget->installEventFilter(this);
     bar->runEnablingPass();
 }
 

@@ -3,17 +3,19 @@
 // application-level commands and holds the one main window.
 //
 // main() creates it (after the QApplication), runs Open() to its end, and
-// only then creates and shows Window1 and hands it over with
-// attachMainWindow(). Shutdown (CloseApp) runs exactly once whichever way
+// only then creates and shows the main window and hands it over with
+// attachMainWindow(). The application knows the window only as an AppWindow. Shutdown (CloseApp) runs exactly once whichever way
 // the program ends: the main window closing, the quit shortcut, or the
 // desktop ending the session (aboutToQuit), which first asks about a changed
 // design (commitSessionData).
 
+#include "app/AppWindow.h"
+#include "platform/Value.h"
+
 #include <QObject>
 #include <QPointer>
-
-#include "mainwindow/Window1.h"
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
 
@@ -76,8 +78,11 @@ public:
     // The main window, created after Open() has finished. Attaching sets the
     // shared menu bar on it and watches it so that closing it ends the
     // program through CloseApp.
-    void attachMainWindow(Window1* window);
-    Window1* mainWindow() const { return m_windowGuard ? m_window : nullptr; }
+    void attachMainWindow(AppWindow* window);
+    AppWindow* mainWindow() const { return m_windowGuard ? m_window : nullptr; }
+    // The main window's widget (the parent of the application's dialogs), or
+    // null when there is none.
+    QWidget* mainWidget() const { return m_windowGuard.data(); }
 
     // The desktop is about to end the session: a changed design is asked
     // about as a quit from the window would ask ("キャンセル" cancels the
@@ -91,11 +96,17 @@ public:
     // Gives a menu item a named symbol image where the desktop has one.
     void AddMenuItemIcon(QAction* item, const QString& symbolName);
 
-    // ---- page setup (the printing code provides these) ----------------------
+    // ---- page setup (AppPageSetup.cpp) ---------------------------------------
     void PrintSetup();
     void PrintSetupParam(QPrinter& printer);
     void LoadPrintSetup();
     void SavePrintSetup();
+    // The page-setup command on any record, with the notice when there is
+    // no printer driver.
+    static void runPageSetup(QWidget* parent, platform::Dictionary& record);
+    // The start-up restore of a record from folder/printSetup, with the
+    // notice when the kept file is missing.
+    static void restorePageSetup(const QString& folder, int64_t keepSetup, platform::Dictionary& record);
 
     // ---- application commands (AppCommands.cpp) ------------------------------
     // The preferences dialog: opens on the page shown last, writes the edited
@@ -130,9 +141,9 @@ private:
 
     QPointer<MenuBar1> m_menuBar;
     // The guard is a plain widget pointer so that checks made while the
-    // window is being destroyed never treat it as a Window1 any more.
+    // window is being destroyed never treat it as the main window any more.
     QPointer<QWidget> m_windowGuard;
-    Window1* m_window = nullptr;
+    AppWindow* m_window = nullptr;
     bool m_closed = false;
     bool m_quitting = false;
 };

@@ -29,7 +29,7 @@ void App::GenPrefDlg()
     using Globals::gConvIB;
     using Globals::gPref;
 
-    auto dlg = std::make_unique<PrefDlg>(mainWindow());
+    auto dlg = std::make_unique<PrefDlg>(mainWidget());
     if (gPref[5] == 1)
         dlg->RadioButton2->setChecked(true);
     else
@@ -71,7 +71,7 @@ int64_t App::GenPrefDlg2(const QString& text)
 
 void App::GenAboutPanel()
 {
-    auto panel = std::make_unique<AboutPanel>(mainWindow());
+    auto panel = std::make_unique<AboutPanel>(mainWidget());
     panel->StaticText3->setText(QStringLiteral("Ver. ") + shortVersion());
     panel->Label1->setText(QStringLiteral("Universal Application"));
     panel->StaticText2->setText(aboutCredits());
@@ -90,7 +90,7 @@ void App::ConnectHP()
 {
     const QString address = homePageAddress();
     const int64_t answer = Globals::gCautionDlg(
-        mainWindow(), 2, QString(), QStringLiteral("キャンセル"), QStringLiteral("接続する"),
+        mainWidget(), 2, QString(), QStringLiteral("キャンセル"), QStringLiteral("接続する"),
         QStringLiteral("Vellorinのホームページに接続しますか？"),
         QStringLiteral("ブラウザを起動して、") + address + QStringLiteral(" にアクセスします。"));
     if (answer != 2)
@@ -158,7 +158,7 @@ bool App::HelpHelpbook_Action()
 
 bool App::WinWindow1_Action()
 {
-    Window1* window = mainWindow();
+    QWidget* window = mainWidget();
     if (!window)
         return true;
     if (window->isMinimized())

@@ -8,7 +8,7 @@
 // Sizes are those of the window's content area, below the toolbar. The
 // dialog itself is the toolbar strip plus the content area.
 
-#include "app/NSGlobals.h"
+#include "platform/NSGlobals.h"
 
 #include <QDialog>
 #include <QRect>

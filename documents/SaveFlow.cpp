@@ -1,6 +1,5 @@
 #include "documents/SaveFlow.h"
 
-#include "app/Globals.h"
 #include "platform/DialogService.h"
 
 #include <QDir>
@@ -23,19 +22,6 @@ std::optional<QString> chooseDataSetToOpen(QWidget* parent, const QString& dataS
     request.parent = parent;
     request.folder = dataSetFolder;
     return platform::dialogs().openFile(request);
-}
-
-UnsavedChangesAnswer askAboutUnsavedChanges(QWidget* parent)
-{
-    const int64_t answer = Globals::gCautionDlg(parent, 3, QStringLiteral("保存しない"), QStringLiteral("キャンセル"),
-                                                QStringLiteral("保存"),
-                                                QStringLiteral("内容が変更されています。保存しますか？"),
-                                                QStringLiteral("保存しないと、変更内容は失われます。"));
-    if (answer == 2)
-        return UnsavedChangesAnswer::Save;
-    if (answer == 0)
-        return UnsavedChangesAnswer::DontSave;
-    return UnsavedChangesAnswer::Cancel;
 }
 
 bool liesInFolder(const QString& file, const QString& folder)

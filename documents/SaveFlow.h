@@ -1,6 +1,7 @@
 #pragma once
-// The questions and file dialogs of Save, Save As and Open, as sheets on
-// the main window opening in the data-set folder.
+// The file dialogs of Save, Save As and Open, as sheets on the main window
+// opening in the data-set folder. (The unsaved-changes question is the
+// window's own: Window1::SaveCheck.)
 
 #include <QString>
 
@@ -19,11 +20,6 @@ std::optional<QString> chooseSaveFile(QWidget* parent, const QString& dataSetFol
 // known by type code or content), so the dialog offers every file; the
 // load reads whatever is chosen.
 std::optional<QString> chooseDataSetToOpen(QWidget* parent, const QString& dataSetFolder);
-
-// The unsaved-changes question, asked before a changed design is replaced,
-// the window closes or the application quits.
-enum class UnsavedChangesAnswer { Save, DontSave, Cancel };
-UnsavedChangesAnswer askAboutUnsavedChanges(QWidget* parent);
 
 // Whether file lies directly in folder.
 bool liesInFolder(const QString& file, const QString& folder);

@@ -6,6 +6,7 @@
 // where the logic lives and is tested on its own.
 
 #include "anniversaries/Anniversary.h"
+#include "app/AppWindow.h"
 #include "documents/DesignRecord.h"
 #include "print/SheetPlacement.h"
 #include "render/PageInputs.h"
@@ -39,11 +40,15 @@
 class QPainter;
 class PreviewCanvas;
 
-class Window1 : public QMainWindow {
+class Window1 : public QMainWindow, public AppWindow {
     Q_OBJECT
 public:
     explicit Window1(QWidget* parent = nullptr);
     ~Window1() override;
+
+    // What the application object reaches (AppWindow).
+    QMainWindow* appWidget() override { return this; }
+    bool hasUnsavedChanges() const override { return pChanged; }
 
     // ---- state ---------------------------------------------------------
     documents::DesignRecord pDataset;        // the design shown
@@ -75,7 +80,7 @@ public:
     // Writes pAnvsy to "anvsy" at shutdown. An empty list writes nothing,
     // unless the file read at start held records: those were deleted, and
     // the file is replaced by an empty one so they do not come back.
-    void SaveAnvsy();
+    void SaveAnvsy() override;
     bool pAnvsyFromFile = false;  // LoadAnvsy found records in the file
     // The anniversary dialog (Edit menu, toolbar): replaces pAnvsy with the
     // dialog's rows when they were changed and repaints the preview. The
@@ -120,7 +125,7 @@ public:
     // closes or the application quits. False when the user keeps the changed
     // design ("キャンセル", or the save it asked for was cancelled or failed):
     // the caller then stops.
-    bool SaveCheck();
+    bool SaveCheck() override;
     void GetPictFile();
     void GetPictFolder();
     bool GetPictFolder2(const QString& body) const;

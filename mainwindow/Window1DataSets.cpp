@@ -3,11 +3,11 @@
 #include "mainwindow/Window1.h"
 
 #include "app/Globals.h"
-#include "documents/BGKindDlg.h"
 #include "documents/BackgroundPictures.h"
 #include "documents/DataSetList.h"
 #include "documents/DataSetLoad.h"
 #include "documents/SaveFlow.h"
+#include "mainwindow/BGKindDlg.h"
 #include "mainwindow/PreviewCanvas.h"
 #include "platform/DialogService.h"
 #include "documents/FileTypes.h"
@@ -99,14 +99,18 @@ bool Window1::SaveCheck()
 {
     if (!pChanged)
         return true;
-    switch (documents::askAboutUnsavedChanges(this)) {
-    case documents::UnsavedChangesAnswer::Save:
+    // Asked before a changed design is replaced, the window closes or the
+    // application quits: "保存" saves, "保存しない" drops the changes,
+    // "キャンセル" keeps the design as it is.
+    const int64_t answer = Globals::gCautionDlg(this, 3, QStringLiteral("保存しない"), QStringLiteral("キャンセル"),
+                                                QStringLiteral("保存"),
+                                                QStringLiteral("内容が変更されています。保存しますか？"),
+                                                QStringLiteral("保存しないと、変更内容は失われます。"));
+    if (answer == 2)
         return SaveFile(false);
-    case documents::UnsavedChangesAnswer::DontSave:
+    if (answer == 0) {
         wChanged(false);
         return true;
-    case documents::UnsavedChangesAnswer::Cancel:
-        break;
     }
     return false;
 }

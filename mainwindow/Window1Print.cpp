@@ -25,7 +25,7 @@ print::PrintRun makeRun(Window1& w)
         if (App* app = App::instance())
             app->PrintSetup();
         else
-            print::printSetup(&w, Globals::gPrintSetup);
+            App::runPageSetup(&w, Globals::gPrintSetup);
     };
     return print::PrintRun(std::move(ctx));
 }

@@ -3,7 +3,7 @@
 // top of the main screen's visible area (below the menu bar, wherever the
 // Dock is), from four native frames (origin bottom left, y up).
 
-#include "app/NSGlobals.h"
+#include "platform/NSGlobals.h"
 
 #include <cstdint>
 

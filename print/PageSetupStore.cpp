@@ -1,6 +1,5 @@
 #include "print/PageSetupStore.h"
 
-#include "app/Globals.h"
 #include "documents/FileTypes.h"
 #include "platform/BinaryStream.h"
 #include "platform/DialogService.h"
@@ -229,18 +228,18 @@ void printSetupParam(platform::Dictionary& record, const QPrinter& printer)
     record.insert(QStringLiteral("Height"), platform::Value(int64_t(area.height())));
 }
 
-void printSetup(QWidget* parent, platform::Dictionary& record)
+PageSetupOutcome printSetup(QWidget* parent, platform::Dictionary& record)
 {
-    if (!printerDriverAvailable()) {
-        Globals::gCautionDlg1(nullptr, QStringLiteral("プリンタドライバが見つかりません。"), QStringLiteral("用紙設定は行われません。"));
-        return;
-    }
+    if (!printerDriverAvailable())
+        return PageSetupOutcome::NoPrinterDriver;
     auto printer = newPrinterSetup();
     const QString stored = record.value(QStringLiteral("SetupString")).toText();
     if (!stored.isEmpty())
         applySetupString(*printer, stored);
-    if (platform::dialogs().pageSetup(parent, *printer))
-        printSetupParam(record, *printer);
+    if (!platform::dialogs().pageSetup(parent, *printer))
+        return PageSetupOutcome::Cancelled;
+    printSetupParam(record, *printer);
+    return PageSetupOutcome::Confirmed;
 }
 
 // ---- the file "printSetup" ------------------------------------------------
@@ -267,32 +266,31 @@ std::optional<QByteArray> decodePrintSetupFile(const QByteArray& file)
     return r.readBytes(*n);
 }
 
-void loadPrintSetup(const QString& folder, int64_t keepSetup, platform::Dictionary& record)
+PrintSetupLoad loadPrintSetup(const QString& folder, int64_t keepSetup, platform::Dictionary& record)
 {
     if (keepSetup == 0)
-        return;
+        return PrintSetupLoad::NotRestored;
     if (!QFileInfo(folder).isDir())
-        return;
+        return PrintSetupLoad::NotRestored;
     const QString path = QDir(folder).filePath(QString::fromLatin1(kPrintSetupFileName));
     const QFileInfo info(path);
-    if (!info.exists()) {
-        Globals::gCautionDlg1(nullptr, QStringLiteral("用紙設定ファイルがみつかりません。"), QStringLiteral("再度、用紙設定を行って下さい。"));
-        return;
-    }
+    if (!info.exists())
+        return PrintSetupLoad::MissingFile;
     if (!info.isFile() || info.size() > kMaxFileBytes)
-        return;
+        return PrintSetupLoad::NotRestored;
     const auto bytes = platform::readWholeFile(path);
     if (!bytes)
-        return;
+        return PrintSetupLoad::NotRestored;
     const auto text = decodePrintSetupFile(*bytes);
     // An empty text is "no page setup", as in the record.
     if (!text || text->isEmpty())
-        return;
+        return PrintSetupLoad::NotRestored;
     if (!printerDriverAvailable())
-        return;
+        return PrintSetupLoad::NotRestored;
     auto printer = newPrinterSetup();
     applySetupString(*printer, QString::fromUtf8(*text));
     printSetupParam(record, *printer);
+    return PrintSetupLoad::Restored;
 }
 
 void savePrintSetup(const QString& folder, int64_t keepSetup, const platform::Dictionary& record)

@@ -53,10 +53,12 @@ bool applySetupString(QPrinter& printer, const QString& text);
 // Width and Height, replacing what was there.
 void printSetupParam(platform::Dictionary& record, const QPrinter& printer);
 
-// The page-setup command: checks for a printer driver (notice and nothing
-// more without one), presets the dialog from the record's text, shows the
-// page-setup dialog on parent and stores the confirmed setup in the record.
-void printSetup(QWidget* parent, platform::Dictionary& record);
+// The page-setup command: checks for a printer driver (nothing more without
+// one: the caller tells the user), presets the dialog from the record's
+// text, shows the page-setup dialog on parent and stores the confirmed setup
+// in the record.
+enum class PageSetupOutcome { Confirmed, Cancelled, NoPrinterDriver };
+PageSetupOutcome printSetup(QWidget* parent, platform::Dictionary& record);
 
 // ---- the file "printSetup" ------------------------------------------------
 
@@ -70,9 +72,11 @@ QByteArray encodePrintSetupFile(const QByteArray& text);
 std::optional<QByteArray> decodePrintSetupFile(const QByteArray& file);
 
 // Restores the record from folder/printSetup at start when keepSetup
-// (preference 3) is not 0. A missing file is announced with a notice; a
-// damaged one, or no printer driver, leaves the record without a page setup.
-void loadPrintSetup(const QString& folder, int64_t keepSetup, platform::Dictionary& record);
+// (preference 3) is not 0. A missing file is reported as MissingFile (the
+// caller tells the user); a damaged one, or no printer driver, leaves the
+// record without a page setup.
+enum class PrintSetupLoad { Restored, NotRestored, MissingFile };
+PrintSetupLoad loadPrintSetup(const QString& folder, int64_t keepSetup, platform::Dictionary& record);
 
 // Writes folder/printSetup at quit when keepSetup is not 0, the record holds
 // a page setup and the folder exists; the old file is replaced only by a

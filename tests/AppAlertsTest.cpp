@@ -2,8 +2,8 @@
 // dialog service, the file-name helpers, the operating-system flags and the
 // rectangle helper.
 #include "app/Globals.h"
-#include "app/NSGlobals.h"
 #include "platform/DialogService.h"
+#include "platform/NSGlobals.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // Choosing background pictures from the window: the background-kind sheet,
 // one picture for every month or a folder of month pictures, and the
 // picture path label, with scripted dialogs against temporary folders.
-#include "documents/BGKindDlg.h"
+#include "mainwindow/BGKindDlg.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 

@@ -1,5 +1,6 @@
 // The page-setup record, its text form, the page-setup command and the file
 // "printSetup".
+#include "app/App.h"
 #include "app/Globals.h"
 #include "platform/DialogService.h"
 #include "platform/Files.h"
@@ -110,7 +111,7 @@ TEST_F(PrintSetupFileTest, RoundTripRestoresPrintableArea)
         print::savePrintSetup(folder, 1, saved);
 
         platform::Dictionary loaded = emptyRecord();
-        print::loadPrintSetup(folder, 1, loaded);
+        App::restorePageSetup(folder, 1, loaded);
         EXPECT_EQ(loaded.value(QStringLiteral("Width")).toInteger(), c.w);
         EXPECT_EQ(loaded.value(QStringLiteral("Height")).toInteger(), c.h);
         EXPECT_EQ(loaded.value(QStringLiteral("SetupString")).toText(), saved.value(QStringLiteral("SetupString")).toText());
@@ -131,7 +132,7 @@ TEST_F(PrintSetupFileTest, KeepOffLeavesAnExistingFileUntouched)
     EXPECT_EQ(QFileInfo(file()).lastModified(), before);
 
     platform::Dictionary loaded = emptyRecord();
-    print::loadPrintSetup(folder, 0, loaded);
+    App::restorePageSetup(folder, 0, loaded);
     EXPECT_EQ(loaded, emptyRecord());
     EXPECT_TRUE(dialogs->shown.empty()) << "no notice with the preference off";
 }
@@ -158,7 +159,7 @@ TEST_F(PrintSetupFileTest, MissingFolderIsNeitherCreatedNorReported)
     EXPECT_FALSE(QFileInfo::exists(gone));
 
     platform::Dictionary loaded = emptyRecord();
-    print::loadPrintSetup(gone, 1, loaded);
+    App::restorePageSetup(gone, 1, loaded);
     EXPECT_EQ(loaded, emptyRecord());
     EXPECT_TRUE(dialogs->shown.empty());
 }
@@ -167,7 +168,7 @@ TEST_F(PrintSetupFileTest, MissingFileShowsTheNoticeAndStartsWithoutSetup)
 {
     Globals::gPref[10] = 1; // beep before alerts
     platform::Dictionary loaded = emptyRecord();
-    print::loadPrintSetup(folder, 1, loaded);
+    App::restorePageSetup(folder, 1, loaded);
     EXPECT_EQ(loaded, emptyRecord());
     const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
     ASSERT_EQ(alerts.size(), 1u);
@@ -196,7 +197,7 @@ TEST_F(PrintSetupFileTest, DamagedFilesLoadAsNoPageSetup)
         SCOPED_TRACE(c.name);
         writeRaw(c.bytes);
         platform::Dictionary loaded = emptyRecord();
-        print::loadPrintSetup(folder, 1, loaded);
+        App::restorePageSetup(folder, 1, loaded);
         EXPECT_EQ(loaded, emptyRecord());
         EXPECT_EQ(readRaw(), c.bytes) << "loading never changes the file";
     }
@@ -208,7 +209,7 @@ TEST_F(PrintSetupFileTest, TagIsNotCompared)
     const QByteArray text = setupFor(QPageSize::Letter, QPageLayout::Portrait, 18).toUtf8();
     writeRaw(QByteArray("\x03xyz", 4) + be32(int32_t(text.size())) + text);
     platform::Dictionary loaded = emptyRecord();
-    print::loadPrintSetup(folder, 1, loaded);
+    App::restorePageSetup(folder, 1, loaded);
     EXPECT_EQ(loaded.value(QStringLiteral("Width")).toInteger(), 576);
 }
 
@@ -218,7 +219,7 @@ TEST_F(PrintSetupFileTest, UnreadableTextGivesTheDefaultLayout)
     const QByteArray foreign("<?xml version=\"1.0\"?><plist><dict/></plist>");
     writeRaw(kTag + be32(int32_t(foreign.size())) + foreign);
     platform::Dictionary loaded = emptyRecord();
-    print::loadPrintSetup(folder, 1, loaded);
+    App::restorePageSetup(folder, 1, loaded);
 
     const QSize area = print::printableAreaPoints(*print::newPrinterSetup());
     EXPECT_EQ(loaded.value(QStringLiteral("Width")).toInteger(), area.width());
@@ -232,7 +233,7 @@ TEST_F(PrintSetupFileTest, NoPrinterDriverAtStartDropsTheText)
     writeRaw(kTag + be32(int32_t(text.size())) + text);
     print::setPrinterDriverCheck([] { return false; });
     platform::Dictionary loaded = emptyRecord();
-    print::loadPrintSetup(folder, 1, loaded);
+    App::restorePageSetup(folder, 1, loaded);
     EXPECT_EQ(loaded, emptyRecord());
     EXPECT_TRUE(dialogs->shown.empty());
 }
@@ -280,7 +281,7 @@ TEST_F(PageSetupCommandTest, NoPrinterDriverShowsTheNoticeAndNoDialog)
 {
     print::setPrinterDriverCheck([] { return false; });
     platform::Dictionary record = emptyRecord();
-    print::printSetup(&window, record);
+    App::runPageSetup(&window, record);
     EXPECT_EQ(record, emptyRecord());
     EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::PageSetup).empty());
     const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
@@ -298,7 +299,7 @@ TEST_F(PageSetupCommandTest, ConfirmedSetupIsStoredWithItsPrintableArea)
         return true;
     });
     platform::Dictionary record = emptyRecord();
-    print::printSetup(&window, record);
+    App::runPageSetup(&window, record);
     const auto shown = dialogs->shownOf(platform::ShownDialog::PageSetup);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].parent, &window);
@@ -324,7 +325,7 @@ TEST_F(PageSetupCommandTest, DialogStartsFromTheStoredSetupAndCancelKeepsIt)
         p.setPageSize(QPageSize(QPageSize::Letter)); // changed, then cancelled
         return false;
     });
-    print::printSetup(&window, record);
+    App::runPageSetup(&window, record);
     EXPECT_EQ(seen, QSize(559, 806));
     EXPECT_EQ(record, before);
 }

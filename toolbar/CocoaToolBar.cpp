@@ -1,6 +1,6 @@
 #include "toolbar/CocoaToolBar.h"
 
-#include "app/NSGlobals.h"
+#include "platform/NSGlobals.h"
 #include "platform/DialogService.h"
 
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "documents/BGKindDlg.h"
+#include "mainwindow/BGKindDlg.h"
 
 #include <QGroupBox>
 #include <QLabel>

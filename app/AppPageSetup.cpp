@@ -1,0 +1,43 @@
+// The application's page-setup operations: the record is the global
+// gPrintSetup, the file lives in the preferences subfolder, and preference 3
+// decides whether it outlives the launch. The printing code does the work
+// and reports; the notices are the application's.
+#include "app/App.h"
+
+#include "app/Globals.h"
+#include "platform/Folders.h"
+#include "print/PageSetupStore.h"
+
+void App::PrintSetup()
+{
+    runPageSetup(mainWidget(), Globals::gPrintSetup);
+}
+
+void App::PrintSetupParam(QPrinter& printer)
+{
+    print::printSetupParam(Globals::gPrintSetup, printer);
+}
+
+void App::LoadPrintSetup()
+{
+    restorePageSetup(platform::preferencesSubfolder(), Globals::gPref[3], Globals::gPrintSetup);
+}
+
+void App::SavePrintSetup()
+{
+    print::savePrintSetup(platform::preferencesSubfolder(), Globals::gPref[3], Globals::gPrintSetup);
+}
+
+void App::runPageSetup(QWidget* parent, platform::Dictionary& record)
+{
+    if (print::printSetup(parent, record) == print::PageSetupOutcome::NoPrinterDriver)
+        Globals::gCautionDlg1(nullptr, QStringLiteral("プリンタドライバが見つかりません。"),
+                              QStringLiteral("用紙設定は行われません。"));
+}
+
+void App::restorePageSetup(const QString& folder, int64_t keepSetup, platform::Dictionary& record)
+{
+    if (print::loadPrintSetup(folder, keepSetup, record) == print::PrintSetupLoad::MissingFile)
+        Globals::gCautionDlg1(nullptr, QStringLiteral("用紙設定ファイルがみつかりません。"),
+                              QStringLiteral("再度、用紙設定を行って下さい。"));
+}
