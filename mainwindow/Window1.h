@@ -56,20 +56,6 @@ public:
     std::array<int64_t, 8> pDOWline{};       // x of the vertical grid lines
     std::vector<int64_t> pWEEKline;          // y of the horizontal grid lines
 
-    // ---- calendar rules --------------------------------------------------
-    int64_t GetWOD(int64_t year, int64_t month, int64_t day) const;
-    void CountYYMM(int64_t& year, int64_t& month) const;
-    int64_t DrawCal2sun() const;
-    int64_t DrawCal2mon() const;
-    int64_t DrawCal2tue() const;
-    int64_t DrawCal2wed() const;
-    bool DrawCal2holiday(int64_t year, int64_t month, int64_t day, int64_t equinoxDay, QString& holidayName) const;
-    bool DrawCal2holiday92x(int64_t day, int64_t column, int64_t equinoxDay) const;
-    void DrawCal2(int64_t cellIndex, int64_t year, int64_t month, int64_t equinoxDay,
-                  int64_t firstColumn, int64_t dayCount, int64_t& dayKind, int64_t& day,
-                  QString& holidayName, bool& sundayHoliday, QString& anniversaryText) const;
-    void DrawCal2anniversary(int64_t year, int64_t month, int64_t day, QString& anniversaryText) const;
-
     // ---- grid tables (Window1Grid.cpp) -------------------------------------
     void InitDOWLine();
     void InitWeekLine();
@@ -94,16 +80,9 @@ public:
     std::array<int64_t, 4> pCanvas1H{};  // page height in points by page-size index
     void InitVal();
     void InitDataset();
-    void InitDataset2();
-    void InitDataset3();
-    void InitDataset4();
-    void InitDataset5();
     void InitDefault();
     bool SaveDataset(const QString& file);
     void LoadDataset(const QString& file);
-    QString LoadDatasetFontName(const QByteArray& stored) const;
-    QString LoadDatasetPath(const QString& stored) const;
-    QImage LoadDatasetPict(const QString& path) const;
     // The rows of the font-name popup, which stand for the installed fonts.
     QStringList fontPopupRows() const;
 
@@ -114,7 +93,6 @@ public:
     bool pEnblLB = false;   // true only while MakeDatasetList rebuilds ListBox1
     void wChanged(bool changed);
     void MakeDatasetList();
-    bool MakeDatasetList2(const QString& file) const;
     int SaveFileLB(const QString& name) const;
     void ListBox1_Change();
     // Save (false) or Save As (true); true when the design was written.
@@ -128,7 +106,6 @@ public:
     bool SaveCheck() override;
     void GetPictFile();
     void GetPictFolder();
-    bool GetPictFolder2(const QString& body) const;
     void PushButton1_Action();
     // Selects a list row in code (-1 for none) without switching designs:
     // the handler only records the row's name.
@@ -386,8 +363,6 @@ public:
     platform::objc::Id ToolbarItemGetButton(int64_t tag);
     // Whether the toolbar is shown (also while the window is not on screen).
     bool GetWindowToolbarVisible();
-    // The process serial number block; nothing calls it.
-    QByteArray GetCurrentProcess() const;
 
     // ---- fonts (Window1Fonts.cpp) ------------------------------------------------
     void InitFontList();

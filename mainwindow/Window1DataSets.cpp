@@ -37,11 +37,6 @@ void Window1::MakeDatasetList()
     pEnblLB = false;
 }
 
-bool Window1::MakeDatasetList2(const QString& file) const
-{
-    return documents::isDataSetFile(file);
-}
-
 int Window1::SaveFileLB(const QString& name) const
 {
     QStringList rows;
@@ -220,11 +215,6 @@ void Window1::GetPictFile()
 void Window1::GetPictFolder()
 {
     documents::readMonthPictures(pDataset.text(QStringLiteral("pictPath")), pDataset);
-}
-
-bool Window1::GetPictFolder2(const QString& body) const
-{
-    return documents::isMonthBody(body);
 }
 
 void Window1::PushButton1_Action()

@@ -33,11 +33,6 @@ void Window1::InitDataset()
     pDataset = documents::newDesign(documents::today(), Globals::gPref);
 }
 
-void Window1::InitDataset2() { documents::setBlock2Defaults(pDataset, Globals::gPref); }
-void Window1::InitDataset3() { documents::setBlock3Defaults(pDataset); }
-void Window1::InitDataset4() { documents::setBlock4Defaults(pDataset); }
-void Window1::InitDataset5() { documents::setBlock5Defaults(pDataset); }
-
 void Window1::InitDefault()
 {
     pFdata.clear();
@@ -84,19 +79,4 @@ void Window1::LoadDataset(const QString& file)
     pPicBG = QImage();
     pFdata = file;
     InitControl();
-}
-
-QString Window1::LoadDatasetFontName(const QByteArray& stored) const
-{
-    return documents::matchFontName(stored, fontPopupRows()).name;
-}
-
-QString Window1::LoadDatasetPath(const QString& stored) const
-{
-    return documents::fixPicturePath(stored, documents::LoadContext{}.volumesRoot);
-}
-
-QImage Window1::LoadDatasetPict(const QString& path) const
-{
-    return documents::openPicture(path);
 }

@@ -90,8 +90,3 @@ bool Window1::GetWindowToolbarVisible()
     const objc::Id bar = objc::toId(objc::send(nativeWindow(), QStringLiteral("toolbar")));
     return objc::toInteger(objc::send(bar, QStringLiteral("isVisible"))) != 0;
 }
-
-QByteArray Window1::GetCurrentProcess() const
-{
-    return toolbar::currentProcessSerialNumber();
-}
