@@ -67,7 +67,6 @@ public:
     // unless the file read at start held records: those were deleted, and
     // the file is replaced by an empty one so they do not come back.
     void SaveAnvsy() override;
-    bool pAnvsyFromFile = false;  // LoadAnvsy found records in the file
     // The anniversary dialog (Edit menu, toolbar): replaces pAnvsy with the
     // dialog's rows when they were changed and repaints the preview. The
     // list is not part of the design, so the change flag is left alone.
@@ -90,7 +89,6 @@ public:
     // (Window1DataSets.cpp)
     bool pChanged = false;  // the design has changes that no save has written; set through wChanged
     QString pLBname;        // column 0 of the list row selected when ListBox1_Change last ran, "" for none
-    bool pEnblLB = false;   // true only while MakeDatasetList rebuilds ListBox1
     void wChanged(bool changed);
     void MakeDatasetList();
     int SaveFileLB(const QString& name) const;
@@ -112,7 +110,6 @@ public:
     void selectDatasetRowQuietly(int row);
     // The list row of the design shown (its file in the data-set folder), or -1.
     int rowOfDesignShown() const;
-    bool pQuietLB = false;  // set by selectDatasetRowQuietly
     // The File menu's Save (and the toolbar's) follow pChanged.
     void updateSaveEnabling();
     // The window's part of the menu enabling: Open, Save As and Print always,
@@ -166,86 +163,18 @@ public:
     QLabel* StaticText21 = nullptr;
     ListBox* ListBox1 = nullptr;
     // print range
-    QGroupBox* GroupBox6 = nullptr;
-    QLabel* StaticText9 = nullptr;
     QLineEdit* EditField1 = nullptr;
     LittleArrows* LittleArrows1 = nullptr;
-    QLabel* StaticText13 = nullptr;
     PopupCocoa* PopupMenu1 = nullptr;
     QRadioButton* RadioButton1 = nullptr;
     QRadioButton* RadioButton2 = nullptr;
-    // preview and rulers
-    PreviewCanvas* Canvas10 = nullptr;   // horizontal ruler
-    PreviewCanvas* Canvas9 = nullptr;    // vertical ruler
     // Canvas1, the page preview, is with the page renderer's members above.
     // settings group
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* StaticText1 = nullptr;
-    PopupCocoa* PopupMenu4 = nullptr;    // size
-    QLabel* StaticText14 = nullptr;
     PopupCocoa* PopupMenu5 = nullptr;    // cutline
-    QLabel* StaticText20 = nullptr;
-    PopupCocoa* PopupMenu12 = nullptr;   // extra
-    QLabel* StaticText15 = nullptr;
-    PopupCocoa* PopupMenu6 = nullptr;    // dow1st
-    QLabel* StaticText16 = nullptr;
-    PopupCocoa* PopupMenu7 = nullptr;    // dowLange
-    QLabel* StaticText18 = nullptr;
-    PopupCocoa* PopupMenu9 = nullptr;    // ymPos
-    QLabel* Label1 = nullptr;
-    PopupCocoa* PopupMenu23 = nullptr;   // miniCal
-    QLabel* StaticText17 = nullptr;
-    PopupCocoa* PopupMenu8 = nullptr;    // holName
-    QLabel* StaticText35 = nullptr;
-    PopupCocoa* PopupMenu21 = nullptr;   // annName
-    QLabel* StaticText37 = nullptr;
-    PopupCocoa* PopupMenu22 = nullptr;   // frame
-    QLabel* StaticText12 = nullptr;
-    PopupCocoa* PopupMenu11 = nullptr;   // line
-    QLabel* StaticText19 = nullptr;
-    PopupCocoa* PopupMenu10 = nullptr;   // pictMode
     QPushButton* PushButton1 = nullptr;  // background picture "読込..."
     PathLabel* StaticText30 = nullptr;   // background picture path
-    QLabel* StaticText29 = nullptr;
     // font and colour tabs
     TabPanel* TabPanel1 = nullptr;
-    QLabel* StaticText10 = nullptr;
-    QLabel* StaticText11 = nullptr;
-    PopupCocoa* PopupMenu3 = nullptr;    // dayFsize
-    QLabel* StaticText5 = nullptr;
-    ClrCanvas* Canvas5 = nullptr;        // dayColorN
-    QLabel* StaticText6 = nullptr;
-    ClrCanvas* Canvas6 = nullptr;        // dayColorS
-    QLabel* StaticText7 = nullptr;
-    ClrCanvas* Canvas7 = nullptr;        // dayColorT
-    QLabel* StaticText8 = nullptr;
-    ClrCanvas* Canvas8 = nullptr;        // dayColorH
-    QLabel* StaticText36 = nullptr;
-    ClrCanvas* Canvas14 = nullptr;       // dayColorA
-    QLabel* StaticText23 = nullptr;
-    QLabel* StaticText24 = nullptr;
-    PopupCocoa* PopupMenu14 = nullptr;   // dowFsize
-    QLabel* StaticText3 = nullptr;
-    ClrCanvas* Canvas3 = nullptr;        // dowColor
-    QLabel* StaticText25 = nullptr;
-    QLabel* StaticText26 = nullptr;
-    PopupCocoa* PopupMenu16 = nullptr;   // ymFsize
-    QLabel* StaticText2 = nullptr;
-    ClrCanvas* Canvas2 = nullptr;        // ymColor
-    QLabel* StaticText27 = nullptr;
-    QLabel* StaticText28 = nullptr;
-    PopupCocoa* PopupMenu18 = nullptr;   // holFsize
-    QLabel* StaticText22 = nullptr;
-    ClrCanvas* Canvas11 = nullptr;       // holColor
-    QLabel* StaticText31 = nullptr;
-    QLabel* StaticText32 = nullptr;
-    PopupCocoa* PopupMenu20 = nullptr;   // annFsize
-    QLabel* StaticText33 = nullptr;
-    ClrCanvas* Canvas12 = nullptr;       // annColor
-    QLabel* StaticText34 = nullptr;
-    ClrCanvas* Canvas13 = nullptr;       // annBkClr
-    QLabel* StaticText4 = nullptr;
-    ClrCanvas* Canvas4 = nullptr;        // lineColor
     PopupCocoa* PopupMenu24 = nullptr;   // the shared font-name popup
     // font progress and timer
     QTimer* Timer1 = nullptr;
@@ -295,6 +224,83 @@ protected:
 private:
     bool m_opened = false;
     platform::objc::Id m_nativeWindow;
+    bool pAnvsyFromFile = false;  // LoadAnvsy found records in the file
+    bool pEnblLB = false;         // true only while MakeDatasetList rebuilds ListBox1
+    bool pQuietLB = false;        // set by selectDatasetRowQuietly
+
+    // The controls only the window's own code reaches; the others are with
+    // the layout above.
+    // print range
+    QGroupBox* GroupBox6 = nullptr;
+    QLabel* StaticText9 = nullptr;
+    QLabel* StaticText13 = nullptr;
+    // rulers
+    PreviewCanvas* Canvas10 = nullptr;   // horizontal ruler
+    PreviewCanvas* Canvas9 = nullptr;    // vertical ruler
+    // settings group
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    PopupCocoa* PopupMenu4 = nullptr;    // size
+    QLabel* StaticText14 = nullptr;
+    QLabel* StaticText20 = nullptr;
+    PopupCocoa* PopupMenu12 = nullptr;   // extra
+    QLabel* StaticText15 = nullptr;
+    PopupCocoa* PopupMenu6 = nullptr;    // dow1st
+    QLabel* StaticText16 = nullptr;
+    PopupCocoa* PopupMenu7 = nullptr;    // dowLange
+    QLabel* StaticText18 = nullptr;
+    PopupCocoa* PopupMenu9 = nullptr;    // ymPos
+    QLabel* Label1 = nullptr;
+    PopupCocoa* PopupMenu23 = nullptr;   // miniCal
+    QLabel* StaticText17 = nullptr;
+    PopupCocoa* PopupMenu8 = nullptr;    // holName
+    QLabel* StaticText35 = nullptr;
+    PopupCocoa* PopupMenu21 = nullptr;   // annName
+    QLabel* StaticText37 = nullptr;
+    PopupCocoa* PopupMenu22 = nullptr;   // frame
+    QLabel* StaticText12 = nullptr;
+    PopupCocoa* PopupMenu11 = nullptr;   // line
+    QLabel* StaticText19 = nullptr;
+    PopupCocoa* PopupMenu10 = nullptr;   // pictMode
+    QLabel* StaticText29 = nullptr;
+    // font and colour tabs
+    QLabel* StaticText10 = nullptr;
+    QLabel* StaticText11 = nullptr;
+    PopupCocoa* PopupMenu3 = nullptr;    // dayFsize
+    QLabel* StaticText5 = nullptr;
+    ClrCanvas* Canvas5 = nullptr;        // dayColorN
+    QLabel* StaticText6 = nullptr;
+    ClrCanvas* Canvas6 = nullptr;        // dayColorS
+    QLabel* StaticText7 = nullptr;
+    ClrCanvas* Canvas7 = nullptr;        // dayColorT
+    QLabel* StaticText8 = nullptr;
+    ClrCanvas* Canvas8 = nullptr;        // dayColorH
+    QLabel* StaticText36 = nullptr;
+    ClrCanvas* Canvas14 = nullptr;       // dayColorA
+    QLabel* StaticText23 = nullptr;
+    QLabel* StaticText24 = nullptr;
+    PopupCocoa* PopupMenu14 = nullptr;   // dowFsize
+    QLabel* StaticText3 = nullptr;
+    ClrCanvas* Canvas3 = nullptr;        // dowColor
+    QLabel* StaticText25 = nullptr;
+    QLabel* StaticText26 = nullptr;
+    PopupCocoa* PopupMenu16 = nullptr;   // ymFsize
+    QLabel* StaticText2 = nullptr;
+    ClrCanvas* Canvas2 = nullptr;        // ymColor
+    QLabel* StaticText27 = nullptr;
+    QLabel* StaticText28 = nullptr;
+    PopupCocoa* PopupMenu18 = nullptr;   // holFsize
+    QLabel* StaticText22 = nullptr;
+    ClrCanvas* Canvas11 = nullptr;       // holColor
+    QLabel* StaticText31 = nullptr;
+    QLabel* StaticText32 = nullptr;
+    PopupCocoa* PopupMenu20 = nullptr;   // annFsize
+    QLabel* StaticText33 = nullptr;
+    ClrCanvas* Canvas12 = nullptr;       // annColor
+    QLabel* StaticText34 = nullptr;
+    ClrCanvas* Canvas13 = nullptr;       // annBkClr
+    QLabel* StaticText4 = nullptr;
+    ClrCanvas* Canvas4 = nullptr;        // lineColor
 
 public:
 
