@@ -4,10 +4,11 @@
 //
 // main() creates it (after the QApplication), runs Open() to its end, and
 // only then creates and shows the main window and hands it over with
-// attachMainWindow(). The application knows the window only as an AppWindow. Shutdown (CloseApp) runs exactly once whichever way
-// the program ends: the main window closing, the quit shortcut, or the
-// desktop ending the session (aboutToQuit), which first asks about a changed
-// design (commitSessionData).
+// attachMainWindow(); the application knows the window only as an
+// AppWindow. Shutdown (CloseApp) runs exactly once whichever way the program
+// ends: the main window closing, the quit shortcut, or the desktop ending
+// the session (aboutToQuit), which first asks about a changed design
+// (commitSessionData).
 
 #include "app/AppWindow.h"
 #include "platform/Value.h"
