@@ -135,8 +135,14 @@ public:
         }
         case ArchiveObject::Kind::Dictionary: {
             Node keys = Node::makeArray();
-            for (const auto& item : object->dictionary)
-                keys.items.push_back(Node::makeUid(encode(ArchiveObject::makeString(item.first), depth + 1)));
+            for (const auto& item : object->dictionary) {
+                // Each key becomes a text object of its own. It must outlive
+                // the archiving: objects are known by their address, and a
+                // freed key's address handed to the next key would make every
+                // key of the dictionary one and the same entry.
+                m_keys.push_back(ArchiveObject::makeString(item.first));
+                keys.items.push_back(Node::makeUid(encode(m_keys.back(), depth + 1)));
+            }
             Node values = Node::makeArray();
             for (const auto& item : object->dictionary)
                 values.items.push_back(Node::makeUid(encode(item.second, depth + 1)));
@@ -182,7 +188,10 @@ private:
     }
 
     std::vector<Node> m_objects;
+    // Known by address: every object here must stay alive until the
+    // archiving ends (the caller's graph does; the keys are held below).
     std::unordered_map<const ArchiveObject*, uint64_t> m_uids;
+    std::vector<ObjectRef> m_keys;
     uint64_t m_arrayClass = 0;
     uint64_t m_dictionaryClass = 0;
 };
