@@ -78,6 +78,9 @@ run_fuzzers() {
   fi
 }
 
+# The suites run a second time with freed memory reused at once (see test).
+REUSE_TESTS='BinaryPlist.*:KeyedArchive.*:CocoaSerialize.*:FontCache.*:BinaryStreams.*:Files.*:DesignValues.*:Enigma*:DataSetFile*:PrintSetupFile*:AnniversaryFile*:AppPreferenceFile*'
+
 cmd=${1:-run}
 case "$cmd" in
   run)
@@ -102,6 +105,13 @@ case "$cmd" in
     build build-test -DVELLORIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=
     export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
     ctest --test-dir build-test --output-on-failure --parallel "$JOBS" --timeout 600
+    # AddressSanitizer holds freed memory back before handing it out again,
+    # which hides a fault the plain builds show: an object still known by the
+    # address of one already freed. The tests of the file writers and readers
+    # run once more with freed memory reused at once, as a plain build does.
+    ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0:thread_local_quarantine_size_kb=0 \
+      ./build-test/tests/vellorin_tests --gtest_brief=1 \
+      --gtest_filter="$REUSE_TESTS"
     # A short run of every fuzz harness over its seeds and a little beyond.
     build_fuzz
     run_fuzzers "${VELLORIN_FUZZ_SMOKE_SECONDS:-5}"
