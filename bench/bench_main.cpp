@@ -7,11 +7,12 @@
 
 #include "app/Globals.h"
 #include "documents/DesignDefaults.h"
-#include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "print/PageSetupStore.h"
 #include "print/PageExport.h"
+#include "print/PrintRun.h"
+#include "render/PageSource.h"
 #include "render/PageText.h"
 #include "rules/CellResolver.h"
 #include "rules/DateMath.h"
@@ -60,24 +61,30 @@ QImage backgroundPicture()
     return picture;
 }
 
-// A main window holding the design, as the preview, the export and the
-// print run see it.
-std::unique_ptr<Window1> windowFor(int64_t size, bool full)
+// The design and the anniversaries, as the preview, the export and the
+// print run draw them; no window is made.
+struct Pages {
+    documents::DesignRecord design;
+    anniversaries::AnniversaryList anniversaries;
+    QImage lastMonthPicture;
+
+    render::PageSource source() { return render::PageSource{design, anniversaries, lastMonthPicture, {}}; }
+};
+
+std::unique_ptr<Pages> pagesFor(int64_t size, bool full)
 {
-    auto w = std::make_unique<Window1>();
-    w->pDataset = documents::newDesign(QDate(2025, 3, 1), Globals::gPref);
-    w->pDataset.set(QStringLiteral("size"), size);
-    w->pDataset.set(QStringLiteral("annName"), int64_t(full ? 3 : 2));
+    auto p = std::make_unique<Pages>();
+    p->design = documents::newDesign(QDate(2025, 3, 1), Globals::gPref);
+    p->design.set(QStringLiteral("size"), size);
+    p->design.set(QStringLiteral("annName"), int64_t(full ? 3 : 2));
     if (full) {
-        w->pDataset.set(QStringLiteral("miniCal"), int64_t(1));
-        w->pDataset.set(QStringLiteral("pictMode"), int64_t(2));
-        w->pDataset.set(QStringLiteral("pictKind"), int64_t(1));
-        w->pDataset.set(QStringLiteral("pict"), backgroundPicture());
+        p->design.set(QStringLiteral("miniCal"), int64_t(1));
+        p->design.set(QStringLiteral("pictMode"), int64_t(2));
+        p->design.set(QStringLiteral("pictKind"), int64_t(1));
+        p->design.set(QStringLiteral("pict"), backgroundPicture());
     }
-    w->pAnvsy = fiftyAnniversaries();
-    w->InitDOWLine();
-    w->InitWeekLine();
-    return w;
+    p->anniversaries = fiftyAnniversaries();
+    return p;
 }
 
 void DrawPage(benchmark::State& state)
@@ -85,14 +92,15 @@ void DrawPage(benchmark::State& state)
     const int64_t size = state.range(0);
     const bool full = state.range(1) != 0;
     const double scale = state.range(2) == 5 ? 5.0 : 1.0;
-    auto w = windowFor(size, full);
+    auto pages = pagesFor(size, full);
+    const render::PageSource source = pages->source();
     const int width = int(documents::kPageWidth[size] * scale);
     const int height = int(documents::kPageHeight[size] * scale);
     QImage image(width, height, QImage::Format_RGB32);
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter g(&image);
-        w->DrawCal(g, 0, 0, scale, 2025, 3);
+        render::drawPage(render::PageTarget{g, 0, 0, scale}, source, 2025, 3);
     }
 }
 
@@ -100,11 +108,13 @@ void ExportJpeg(benchmark::State& state)
 {
     const int64_t size = state.range(0);
     const bool full = state.range(1) != 0;
-    auto w = windowFor(size, full);
+    auto pages = pagesFor(size, full);
+    const render::PageSource source = pages->source();
     const QString path = scratch().filePath(QStringLiteral("page.jpg"));
     for (auto _ : state) {
-        const QImage page = print::renderPagePicture(int(documents::kPageWidth[size]), int(documents::kPageHeight[size]),
-                                                     [&](QPainter& g) { w->DrawCal(g, 0, 0, 1.0, 2025, 3); });
+        const QImage page = print::renderPagePicture(
+            int(documents::kPageWidth[size]), int(documents::kPageHeight[size]),
+            [&](QPainter& g) { render::drawPage(render::PageTarget{g, 0, 0, 1.0}, source, 2025, 3); });
         const QByteArray jpeg = print::encodeJpeg(page);
         if (!platform::replaceFile(path, jpeg))
             state.SkipWithError("could not write the JPEG");
@@ -117,7 +127,7 @@ void PrintYear(benchmark::State& state)
 {
     const int64_t size = state.range(0);
     const bool full = state.range(1) != 0;
-    auto w = windowFor(size, full);
+    auto pages = pagesFor(size, full);
     Globals::gPref[5] = 0;  // 360 dpi
     Globals::gPref[11] = 1; // one job
     for (int i = 0; i < 4; ++i)
@@ -136,7 +146,11 @@ void PrintYear(benchmark::State& state)
             p.setOutputFileName(file);
             return true;
         });
-        w->PrintSheet();
+        const render::PageSize page = render::pageSizeOf(size);
+        print::PrintContext ctx{pages->design, Globals::gPref, Globals::gSheetW, Globals::gPrintSetup, nullptr,
+                                page.width,    page.height,    print::pageDrawerOf(pages->source()), {}};
+        if (print::PrintRun(std::move(ctx)).run() != print::RunNotice::None)
+            state.SkipWithError("the print run gave up");
     }
     if (QFileInfo(file).size() <= 0)
         state.SkipWithError("the print run wrote no PDF");

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     window->pDataset = std::move(loaded.design);
     window->pPicBG = QImage();
     window->InitControl();
-    const render::PageInputs in = window->pageInputs();
-    QImage page(int(in.pageWidth), int(in.pageHeight), QImage::Format_RGB32);
+    const render::PageSize in = render::pageSizeOf(window->pDataset.integer(QStringLiteral("size")));
+    QImage page(int(in.width), int(in.height), QImage::Format_RGB32);
     QPainter g(&page);
     window->Canvas1_Paint(g);
     return 0;

@@ -1,13 +1,21 @@
 #include "mainwindow/PreviewPaint.h"
 
-
 #include <QFont>
+#include <QPaintDevice>
 
 namespace preview {
 
 void fillPaper(QPainter& g, int width, int height)
 {
     g.fillRect(QRectF(0, 0, width, height), QColor(255, 255, 255));
+}
+
+void paintStartMonth(QPainter& g, const render::PageSource& source)
+{
+    if (g.device())
+        fillPaper(g, g.device()->width(), g.device()->height());
+    render::drawPage(render::PageTarget{g, 0, 0, 1.0}, source, source.design.integer(QStringLiteral("stYY")),
+                     source.design.integer(QStringLiteral("stMM")));
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // shading paint. The window's paint handlers call these with their canvas's
 // painter; they are plain so that a test can paint them onto a picture.
 
+#include "render/PageSource.h"
+
 #include <QColor>
 #include <QPainter>
 
@@ -14,6 +16,11 @@ constexpr double kPointsPerCm = 72.0 / 2.54;
 // The paper of the preview: white over the canvas's whole area. The page is
 // drawn over it by the renderer, which never fills the page itself.
 void fillPaper(QPainter& g, int width, int height);
+
+// The preview's whole paint: paper over the painter's device, then the
+// renderer's page of the source's start month ("stYY", "stMM") at its
+// top-left corner, one device unit per point.
+void paintStartMonth(QPainter& g, const render::PageSource& source);
 
 // The horizontal ruler above the preview, on a canvas h points high: base
 // line and 14 ticks (0 to 13 cm) from x = 10, labels "5" and "10".

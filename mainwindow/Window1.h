@@ -8,8 +8,7 @@
 #include "anniversaries/Anniversary.h"
 #include "app/AppWindow.h"
 #include "documents/DesignRecord.h"
-#include "print/SheetPlacement.h"
-#include "render/PageInputs.h"
+#include "render/PageSource.h"
 
 // The window's control classes, so every handler can use the controls.
 #include "mainwindow/ClrCanvas.h"
@@ -53,11 +52,13 @@ public:
     // ---- state ---------------------------------------------------------
     documents::DesignRecord pDataset;        // the design shown
     anniversaries::AnniversaryList pAnvsy;   // the anniversary list
-    std::array<int64_t, 8> pDOWline{};       // x of the vertical grid lines
-    std::vector<int64_t> pWEEKline;          // y of the horizontal grid lines
+    // The grid rows kept for a design whose rows have no table (an unknown
+    // page size, an "extra" of 2 or more): those of the last design shown
+    // that had one. Every page computes its own grid from its design.
+    std::vector<int64_t> pWEEKline;
 
-    // ---- grid tables (Window1Grid.cpp) -------------------------------------
-    void InitDOWLine();
+    // ---- grid rows (Window1Grid.cpp) -------------------------------------
+    // Keeps the rows of the design shown in pWEEKline when it has a row table.
     void InitWeekLine();
 
     // ---- anniversaries (Window1Anniversaries.cpp) -------------------------------
@@ -118,11 +119,9 @@ public:
 
     // ---- page renderer (Window1Render.cpp) ------------------------------------
     QImage pPicBG;  // per-month background taken last
-    render::PageInputs pageInputs() const;
-    void DrawCal(QPainter& g, int64_t left, int64_t top, double pageScale, int64_t year, int64_t month);
-    std::array<QString, 7> DrawCalDow() const;
-    int64_t GetStrigWidth(const QString& text, const QString& fontName, int64_t fontSize) const;
-    QImage DrawCalBGbyMonth(int64_t month);
+    // What the preview, the export and the print run draw pages from: the
+    // design, the anniversaries, pPicBG and the kept grid rows.
+    render::PageSource pageSource();
     // The preview: a page-sized canvas showing the start month. CreatePreview
     // makes it (on the central widget, creating one when there is none) so
     // the layout can place it; the constructor calls it.
@@ -132,25 +131,11 @@ public:
     // Saves the start month's page as a JPEG picture (File > 画像書き出し...).
     void ExportCanvas1();
 
-    // cell layers: fills, mini calendars, day cells (Window1Cells.cpp)
-    void DrawCalDaysBack(QPainter& g, int64_t left, int64_t top, double pageScale, int64_t year, int64_t month) const;
-    void DrawCal2Fillrect(QPainter& g, int64_t left, int64_t top, double pageScale, int64_t row, int64_t col) const;
-    void DrawCalMini(QPainter& g, bool isPrev, int64_t left, int64_t top, double pageScale, int64_t year,
-                     int64_t month) const;
-    std::array<QString, 7> DrawCalDowSmall() const;
-    void DrawCalMiniDays(QPainter& g, int64_t left, int64_t top, double pageScale, int64_t year, int64_t month) const;
-    void DrawCalDays(QPainter& g, int64_t left, int64_t top, double pageScale, int64_t year, int64_t month) const;
-
     // ---- printing and export -------------------------------------------------
-    // Print runs (Window1Print.cpp): the logic is print::PrintRun's; these
-    // hand it the design, the preferences, the page-setup record and DrawCal.
+    // The print run (Window1Print.cpp): the logic is print::PrintRun's; this
+    // hands it the design, the preferences, the page-setup record and the
+    // renderer's page of pageSource(), and shows the notice it hands back.
     void PrintSheet();
-    bool PrintSheet2(int64_t sheetCount, bool skipPrintDialog, int64_t& year, int64_t& month);
-    double PrintSheet2scle() const;
-    void PrintSheet22(QPainter& g, print::SheetPositions& sheetPos, double pageScale, int64_t& year, int64_t& month);
-    void GetSheetPos(print::SheetPositions& sheetPos) const;
-    void PrintSheet2CL(QPainter* g, const print::SheetPositions& sheetPos, double pageScale) const;
-    void PrintSheet2CLBreak(QPainter& g, int64_t x1, int64_t y1, int64_t x2, int64_t y2) const;
 
     // ---- window layout, lifecycle and commands ----------------------------------
     // The controls, by their numbered names (also their objectName). Each is

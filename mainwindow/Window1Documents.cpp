@@ -40,7 +40,6 @@ void Window1::InitDefault()
     // A month without its own picture must not show one of the design before.
     pPicBG = QImage();
     InitControl();
-    InitDOWLine();
     InitWeekLine();
 }
 

@@ -1,12 +1,7 @@
-// Window1's grid tables, refilled from the design's page size.
+// Window1's kept grid rows, refreshed from the design shown.
 #include "mainwindow/Window1.h"
 
 #include "render/GridTables.h"
-
-void Window1::InitDOWLine()
-{
-    pDOWline = render::dowLines(pDataset.integer(QStringLiteral("size")));
-}
 
 void Window1::InitWeekLine()
 {

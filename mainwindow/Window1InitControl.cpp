@@ -55,7 +55,6 @@ void Window1::InitControl()
         RadioButton2->setChecked(true);
     selectIndex(PopupMenu4, d.integer(QStringLiteral("size")));
     ResizePreview(d.integer(QStringLiteral("size")));
-    InitDOWLine();
     InitWeekLine();
     selectIndex(PopupMenu5, d.integer(QStringLiteral("cutline")));
     selectIndex(PopupMenu10, d.integer(QStringLiteral("pictMode")));

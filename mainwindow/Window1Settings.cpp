@@ -31,6 +31,9 @@ constexpr int kFontPopupHidden = -100;
 
 void Window1::RepaintPreview()
 {
+    // The rows kept for a design without a row table are those of the
+    // design as it was last shown with one.
+    InitWeekLine();
     Canvas1->update();
 }
 
@@ -113,7 +116,6 @@ void Window1::PopupMenu4_Change()
         return;
     pDataset.set(QStringLiteral("size"), int64_t(PopupMenu4->ListIndex()));
     ResizePreview(pDataset.integer(QStringLiteral("size")));
-    InitDOWLine();
     InitWeekLine();
     wChanged(true);
     RepaintPreview();

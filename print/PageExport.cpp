@@ -1,6 +1,5 @@
 #include "print/PageExport.h"
 
-#include "app/Globals.h"
 #include "documents/FileTypes.h"
 #include "platform/DialogService.h"
 #include "platform/Files.h"
@@ -17,13 +16,6 @@ namespace print {
 namespace {
 
 constexpr int kDotsPerMeterAt72Dpi = 2835;
-
-void showFailureNotice(QWidget* parent, const QString& path)
-{
-    // The shared one-button caution notice, which also beeps first when the
-    // user asked for that.
-    Globals::gCautionDlg1(parent, QStringLiteral("画像を書き出せませんでした。"), path);
-}
 
 } // namespace
 
@@ -81,7 +73,17 @@ QByteArray encodeJpeg(const QImage& picture)
     return bytes;
 }
 
-ExportOutcome exportPage(QWidget* parent, int width, int height, const std::function<void(QPainter&)>& drawPage)
+QImage startMonthPicture(const render::PageSource& source)
+{
+    const render::PageSize page = render::pageSizeOf(source.design.integer(QStringLiteral("size")));
+    const int64_t year = source.design.integer(QStringLiteral("stYY"));
+    const int64_t month = source.design.integer(QStringLiteral("stMM"));
+    return renderPagePicture(int(page.width), int(page.height), [&](QPainter& g) {
+        render::drawPage(render::PageTarget{g, 0, 0, 1.0}, source, year, month);
+    });
+}
+
+ExportResult exportPage(QWidget* parent, const render::PageSource& source)
 {
     platform::FileRequest request;
     request.parent = parent;
@@ -90,15 +92,13 @@ ExportOutcome exportPage(QWidget* parent, int width, int height, const std::func
     request.defaultSuffix = QStringLiteral("jpg");
     const std::optional<QString> chosen = platform::dialogs().saveFile(request);
     if (!chosen || chosen->isEmpty())
-        return ExportOutcome::Cancelled;
+        return ExportResult{ExportOutcome::Cancelled, QString()};
     const QString path = exportFilePath(*chosen);
 
-    const QByteArray jpeg = encodeJpeg(renderPagePicture(width, height, drawPage));
-    if (jpeg.isEmpty() || !platform::replaceFile(path, jpeg)) {
-        showFailureNotice(parent, path);
-        return ExportOutcome::Failed;
-    }
-    return ExportOutcome::Written;
+    const QByteArray jpeg = encodeJpeg(startMonthPicture(source));
+    if (jpeg.isEmpty() || !platform::replaceFile(path, jpeg))
+        return ExportResult{ExportOutcome::Failed, path};
+    return ExportResult{ExportOutcome::Written, path};
 }
 
 } // namespace print

@@ -1,6 +1,8 @@
 #pragma once
 // Saving one page of the design as a JPEG picture at one pixel per point.
 
+#include "render/PageSource.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -28,11 +30,21 @@ QImage renderPagePicture(int width, int height, const std::function<void(QPainte
 // The picture as JPEG bytes at quality 100; empty when encoding failed.
 QByteArray encodeJpeg(const QImage& picture);
 
+// The page of the source's start month ("stYY", "stMM") on a picture of
+// its page size, as renderPagePicture makes it.
+QImage startMonthPicture(const render::PageSource& source);
+
 enum class ExportOutcome { Cancelled, Written, Failed };
 
+struct ExportResult {
+    ExportOutcome outcome = ExportOutcome::Cancelled;
+    QString path;  // the file written or not written; empty when cancelled
+};
+
 // Asks for a file through the dialog service (a sheet on parent), draws the
-// page and replaces the chosen file with the JPEG as a whole: a failed write
-// leaves any existing file as it was and shows a notice on parent.
-ExportOutcome exportPage(QWidget* parent, int width, int height, const std::function<void(QPainter&)>& drawPage);
+// start month's page and replaces the chosen file with the JPEG as a whole:
+// a failed write leaves any existing file as it was. Tells nobody: the
+// caller reports a failure.
+ExportResult exportPage(QWidget* parent, const render::PageSource& source);
 
 } // namespace print

@@ -1,6 +1,6 @@
 #include "print/PrintRun.h"
 
-#include "app/Globals.h"
+#include "platform/Conversions.h"
 #include "platform/DialogService.h"
 #include "print/CutLines.h"
 #include "print/PageSetupStore.h"
@@ -78,6 +78,13 @@ CutLineInputs cutLineInputsOf(const documents::DesignRecord& design, const platf
     return in;
 }
 
+PageDrawer pageDrawerOf(const render::PageSource& source)
+{
+    return [source](QPainter& g, int64_t left, int64_t top, double pageScale, int64_t year, int64_t month) {
+        render::drawPage(render::PageTarget{g, left, top, pageScale}, source, year, month);
+    };
+}
+
 // ---- the run ---------------------------------------------------------------
 
 PrintRun::PrintRun(PrintContext context)
@@ -85,7 +92,7 @@ PrintRun::PrintRun(PrintContext context)
 {
 }
 
-void PrintRun::run()
+RunNotice PrintRun::run()
 {
     const int64_t sheetCount =
         sheetCountOf(m_ctx.design.integer(QStringLiteral("prKind")), m_ctx.design.integer(QStringLiteral("size")));
@@ -94,14 +101,15 @@ void PrintRun::run()
 
     if (m_ctx.pref[11] != 0) {
         job(sheetCount, false, year, month);
-        return;
+        return m_notice;
     }
     bool skipPrintDialog = false;
     for (int64_t k = 1; k <= sheetCount; ++k) {
         if (!job(-1, skipPrintDialog, year, month))
-            return;
+            return m_notice;
         skipPrintDialog = Globals::gConvIB(m_ctx.pref[4], true);
     }
+    return m_notice;
 }
 
 QString PrintRun::numberedFile(int jobNumber) const
@@ -186,7 +194,7 @@ bool PrintRun::job(int64_t sheetCount, bool skipPrintDialog, int64_t& year, int6
 
     const int granted = printer->resolution();
     if (granted <= 0) {
-        Globals::gCautionDlg1(m_ctx.parent, QStringLiteral("プリンタの解像度が得られません。"), QStringLiteral("印刷を中止します。"));
+        m_notice = RunNotice::NoPrinterResolution;
         return false;
     }
     pageScale = grantedPageScale(pageScale, requested, granted);

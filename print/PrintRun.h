@@ -5,13 +5,16 @@
 //
 // A run only reads the design, the preferences and the page-setup record;
 // the page-setup command that a job may run first is the only writer of the
-// record. The page drawing is handed in (the main window's month page), so
-// a run can be followed with a drawer that only records.
+// record. The page drawing is handed in (pageDrawerOf gives the month page
+// of the renderer), so a run can be followed with a drawer that only
+// records. A run tells the user nothing itself: what went wrong comes back
+// as a notice for its caller to show.
 
 #include "documents/DesignRecord.h"
 #include "platform/Value.h"
 #include "print/CutLines.h"
 #include "print/SheetPlacement.h"
+#include "render/PageSource.h"
 
 #include <QSet>
 #include <QString>
@@ -31,12 +34,16 @@ namespace print {
 using PageDrawer = std::function<void(QPainter& g, int64_t left, int64_t top, double pageScale, int64_t year,
                                       int64_t month)>;
 
+// The renderer's month page of the source. The drawer holds the source (its
+// references included) and is used while they live.
+PageDrawer pageDrawerOf(const render::PageSource& source);
+
 struct PrintContext {
     const documents::DesignRecord& design;
     const std::array<int64_t, 51>& pref;        // preferences 3, 4, 5, 11, 40-43
     const std::array<int64_t, 4>& sheetW;       // assumed month widths, tenths of a millimetre
     platform::Dictionary& printSetup;           // the page-setup record
-    QWidget* parent = nullptr;                  // the main window: parent of the print dialog
+    QWidget* parent = nullptr;                  // parent of the print dialog
     int64_t pageWidth = 255;                    // one page in points
     int64_t pageHeight = 260;
     PageDrawer drawPage;
@@ -72,12 +79,18 @@ CutLineInputs cutLineInputsOf(const documents::DesignRecord& design, const platf
 
 // ---- the run ---------------------------------------------------------------
 
+// What the caller of a run has to tell the user.
+enum class RunNotice {
+    None,
+    NoPrinterResolution,  // the printer granted no resolution: the job was given up
+};
+
 class PrintRun {
 public:
     explicit PrintRun(PrintContext context);
 
-    // The whole run, from the design's start month.
-    void run();
+    // The whole run, from the design's start month; what to tell the user.
+    RunNotice run();
 
     // One print job. sheetCount > 0: sheets 1..sheetCount that lie in the
     // print dialog's page range; -1: exactly the next sheet of the run.
@@ -96,6 +109,9 @@ public:
     // PDF files this run has written, in order.
     const QStringList& writtenFiles() const { return m_written; }
 
+    // What to tell the user after the jobs so far (the last notice given).
+    RunNotice notice() const { return m_notice; }
+
 private:
     void carryDestination(QPrinter& printer, int jobNumber) const;
     void settleDestination(QPrinter& printer, int jobNumber);
@@ -103,6 +119,7 @@ private:
 
     PrintContext m_ctx;
     int m_jobs = 0;
+    RunNotice m_notice = RunNotice::None;
     // Where the first job of the run went; later jobs start from it.
     bool m_haveDestination = false;
     bool m_destinationPdf = false;

@@ -7,6 +7,7 @@
 #include "platform/Conversions.h"
 #include "render/PageBackground.h"
 #include "render/PageLayers.h"
+#include "render/PageSource.h"
 #include "render/PageText.h"
 
 #include <QPainter>
@@ -157,6 +158,16 @@ void drawMonthPage(const PageTarget& target, const PageInputs& in, int64_t year,
     drawAnniversaryFills(target, in, year, month);
     drawFrameLines(target, in);
     drawDayCells(target, in, year, month);
+}
+
+PageInputs pageInputsFor(const PageSource& source)
+{
+    return pageInputsFor(source.design, source.anniversaries, source.keptWeekLine);
+}
+
+void drawPage(const PageTarget& target, const PageSource& source, int64_t year, int64_t month)
+{
+    drawMonthPage(target, pageInputsFor(source), year, month, source.lastMonthPicture);
 }
 
 } // namespace render

@@ -1,6 +1,6 @@
 #pragma once
 // The frame of a month page: its title, weekday header and frame lines, and
-// the helpers that the window's page methods share with it.
+// the small helpers it is made of.
 
 #include <QString>
 

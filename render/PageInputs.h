@@ -1,6 +1,7 @@
 #pragma once
 // What every layer of a month page reads: the design, the anniversary list,
-// the grid tables and the page size, and where and how large to draw.
+// the grid tables and the page size, and where and how large to draw; and
+// the builder that makes them from a design.
 
 #include "anniversaries/Anniversary.h"
 #include "documents/DesignRecord.h"
@@ -36,5 +37,23 @@ struct PageTarget {
     double x(double pageX) const { return (pageX + double(left)) * pageScale; }
     double y(double pageY) const { return (pageY + double(top)) * pageScale; }
 };
+
+// A page in points.
+struct PageSize {
+    int64_t width = 255;
+    int64_t height = 260;
+};
+
+// The page of a page-size index; an index no design can hold gives the
+// floppy page, as the preview canvas keeps it.
+PageSize pageSizeOf(int64_t size);
+
+// The inputs of a page of the design, with the grid tables computed from its
+// page size, "extra" and mini-calendar setting. A design whose rows have no
+// table (a page size outside the four or an "extra" of 2 or more) is drawn
+// on keptWeekLine: the rows its holder kept from the last design that had
+// one, or none.
+PageInputs pageInputsFor(const documents::DesignRecord& design, const anniversaries::AnniversaryList& anniversaries,
+                         const std::vector<int64_t>& keptWeekLine = {});
 
 } // namespace render

@@ -11,7 +11,7 @@
 
 namespace render {
 
-// One whole month page. lastMonthPicture is the window's remembered
+// One whole month page. lastMonthPicture is the caller's remembered
 // per-month background (a month without its own picture shows the one
 // taken last); it is updated when the month has a picture of its own.
 void drawMonthPage(const PageTarget& target, const PageInputs& in, int64_t year, int64_t month,

@@ -184,7 +184,7 @@ TEST(DataSetFileTest, NewDefaultDesignReplacesTheWholeRecord)
     EXPECT_EQ(w.pDataset.keys().size(), 39);
     EXPECT_FALSE(w.pDataset.has(QStringLiteral("pict4")));
     // The grid follows the new floppy-disk page.
-    EXPECT_EQ(w.pDOWline[0], 5);
+    EXPECT_EQ(render::pageInputsFor(w.pageSource()).dowLine[0], 5);
     EXPECT_EQ(w.pWEEKline, (std::vector<int64_t>{39, 82, 125, 168, 211, 254}));
 }
 

@@ -374,7 +374,8 @@ TEST(DataSetLoadTest, ValuesOutOfRangeLoadAndStayInsideTheTables)
         w.LoadDataset(path);
         ASSERT_EQ(w.pFdata, path);
         EXPECT_EQ(w.pDataset.text(QStringLiteral("stYY")), QString::fromLatin1(c.year));
-        for (int64_t x : w.pDOWline) {
+        const render::PageInputs in = render::pageInputsFor(w.pageSource());
+        for (int64_t x : in.dowLine) {
             EXPECT_GE(x, 0);
             EXPECT_LE(x, 368);
         }
@@ -382,10 +383,10 @@ TEST(DataSetLoadTest, ValuesOutOfRangeLoadAndStayInsideTheTables)
             EXPECT_GE(y, 0);
             EXPECT_LE(y, 391);
         }
-        const render::PageInputs in = w.pageInputs();
         EXPECT_GT(in.pageWidth, 0);
         QImage page(400, 400, QImage::Format_RGB32);
         QPainter g(&page);
-        w.DrawCal(g, 0, 0, 1.0, w.pDataset.integer(QStringLiteral("stYY")), w.pDataset.integer(QStringLiteral("stMM")));
+        render::drawPage(render::PageTarget{g, 0, 0, 1.0}, w.pageSource(), w.pDataset.integer(QStringLiteral("stYY")),
+                         w.pDataset.integer(QStringLiteral("stMM")));
     }
 }

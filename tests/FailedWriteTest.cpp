@@ -181,7 +181,6 @@ TEST(FailedWrite, JpegExportTellsTheUserAndKeepsTheEarlierPicture)
     QTemporaryDir dir;
     Window1 window;
     window.pDataset = testsupport::pageDesign(0);
-    window.InitDOWLine();
     window.InitWeekLine();
     const QString old = dir.filePath(QStringLiteral("page.jpg"));
     const QByteArray earlier("an earlier picture");

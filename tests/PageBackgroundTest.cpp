@@ -152,9 +152,9 @@ TEST(PageBackground, WindowRemembersThePerMonthPicture)
     window.pDataset = testsupport::pageDesign(0);
     const QImage october = solid(5, 5, Qt::cyan);
     window.pDataset.set(QStringLiteral("pict10"), october);
-    EXPECT_TRUE(window.DrawCalBGbyMonth(9).isNull());
-    EXPECT_EQ(window.DrawCalBGbyMonth(10), october);
-    EXPECT_EQ(window.DrawCalBGbyMonth(11), october);
+    EXPECT_TRUE(render::pictureForMonth(window.pDataset, 9, window.pPicBG).isNull());
+    EXPECT_EQ(render::pictureForMonth(window.pDataset, 10, window.pPicBG), october);
+    EXPECT_EQ(render::pictureForMonth(window.pDataset, 11, window.pPicBG), october);
     EXPECT_EQ(window.pPicBG, october);
 }
 

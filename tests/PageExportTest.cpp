@@ -6,6 +6,8 @@
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "print/PageExport.h"
+#include "render/MonthPage.h"
+#include "render/PageLayers.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +24,6 @@ namespace {
 void showDesign(Window1& window, const documents::DesignRecord& d)
 {
     window.pDataset = d;
-    window.InitDOWLine();
     window.InitWeekLine();
 }
 
@@ -60,7 +61,7 @@ TEST(PageExport, WritesAJpegOfThePageSizeAtOnePixelPerPoint)
         EXPECT_EQ(image.size(), sizes[size]) << size;
         // Paper where the page draws nothing, the frame where the grid is.
         EXPECT_TRUE(nearColour(image.pixelColor(1, image.height() - 2), Qt::white, 3)) << size;
-        const int x0 = int(window.pDOWline[0]);
+        const int x0 = int(render::pageInputsFor(window.pageSource()).dowLine[0]);
         const int y = int((window.pWEEKline[1] + window.pWEEKline[2]) / 2);
         EXPECT_TRUE(nearColour(image.pixelColor(x0, y), QColor(0x00, 0xC0, 0x00), 24)) << size;
     }
@@ -75,8 +76,10 @@ TEST(PageExport, ExportsTheStartMonth)
     d.set(QStringLiteral("stYY"), 2024);
     d.set(QStringLiteral("stMM"), 11);
     showDesign(window, d);
-    const QImage expected = print::renderPagePicture(255, 260, [&](QPainter& g) { window.DrawCal(g, 0, 0, 1.0, 2024, 11); });
-    const QImage otherMonth = print::renderPagePicture(255, 260, [&](QPainter& g) { window.DrawCal(g, 0, 0, 1.0, 2025, 3); });
+    const QImage expected = print::renderPagePicture(
+        255, 260, [&](QPainter& g) { render::drawPage(render::PageTarget{g, 0, 0, 1.0}, window.pageSource(), 2024, 11); });
+    const QImage otherMonth = print::renderPagePicture(
+        255, 260, [&](QPainter& g) { render::drawPage(render::PageTarget{g, 0, 0, 1.0}, window.pageSource(), 2025, 3); });
     ASSERT_NE(expected, otherMonth);
 
     QTemporaryDir dir;
@@ -233,12 +236,13 @@ TEST(Preview, CanvasShowsTheStartMonthOnWhite)
     const QImage shown = window.Canvas1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(255, 260));
     EXPECT_EQ(shown.pixelColor(252, 258), QColor(Qt::white));
-    // The grid as the mini calendars place it: the paint refreshes the rows.
+    // The grid as the mini calendars place it: the page takes its rows from the design.
     EXPECT_EQ(shown.pixelColor(22, 74), QColor(0x00, 0xC0, 0x00));
     EXPECT_EQ(shown.pixelColor(5, 100), QColor(0x00, 0xC0, 0x00));
     EXPECT_EQ(shown.pixelColor(22, 39), QColor(Qt::white));
 
-    const QImage drawn = print::renderPagePicture(255, 260, [&](QPainter& g) { window.DrawCal(g, 0, 0, 1.0, 2020, 4); });
+    const QImage drawn = print::renderPagePicture(
+        255, 260, [&](QPainter& g) { render::drawPage(render::PageTarget{g, 0, 0, 1.0}, window.pageSource(), 2020, 4); });
     EXPECT_EQ(shown, drawn);
 }
 
@@ -249,7 +253,6 @@ TEST(Preview, DesignWithAnUnknownPageSizeStillPaints)
     documents::DesignRecord d = testsupport::pageDesign(0);
     d.set(QStringLiteral("size"), 12);
     window.pDataset = d;
-    window.InitDOWLine();
     window.InitWeekLine();
     EXPECT_TRUE(window.pWEEKline.empty());
     const QImage shown = window.Canvas1->grab().toImage();
@@ -268,10 +271,11 @@ TEST(Preview, WeekdayNamesOfTheWindowDesign)
     d.set(QStringLiteral("dow1st"), 1);
     d.set(QStringLiteral("dowLange"), 0);
     showDesign(window, d);
-    const auto names = window.DrawCalDow();
+    const auto names = render::weekdayNames(window.pDataset.integer(QStringLiteral("dowLange")),
+                                            window.pDataset.integer(QStringLiteral("dow1st")));
     EXPECT_EQ(names.front(), QStringLiteral("月"));
     EXPECT_EQ(names.back(), QStringLiteral("日"));
-    EXPECT_EQ(window.GetStrigWidth(QStringLiteral("2020.4"), QStringLiteral("Osaka"), 12), 36);
+    EXPECT_EQ(render::stringWidthPoints(QStringLiteral("2020.4"), QStringLiteral("Osaka"), 12), 36);
 }
 
 } // namespace

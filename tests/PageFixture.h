@@ -54,7 +54,7 @@ struct PageFixture {
     }
 
     // The inputs of a page: grid tables filled from the design as the window fills them.
-    render::PageInputs inputs() const { return pageInputsFor(design, anniversaries); }
+    render::PageInputs inputs() const { return render::pageInputsFor(design, anniversaries); }
 };
 
 } // namespace testsupport

@@ -1,10 +1,9 @@
 #pragma once
-// A complete design for page tests, set key by key, and the page inputs the
-// window would hand the renderer for it.
+// A complete design for page tests, set key by key; the page inputs of a
+// design come from the renderer's own builder.
 
 #include "documents/DesignRecord.h"
-#include "render/GridTables.h"
-#include "render/PageInputs.h"
+#include "render/PageSource.h"
 
 #include <QImage>
 #include <QPainter>
@@ -52,21 +51,8 @@ inline documents::DesignRecord pageDesign(int64_t size = 0)
     return d;
 }
 
-inline render::PageInputs pageInputsFor(const documents::DesignRecord& d,
-                                        const anniversaries::AnniversaryList& anniversaries)
-{
-    static constexpr int64_t kWidth[4] = {255, 368, 337, 340};
-    static constexpr int64_t kHeight[4] = {260, 365, 391, 340};
-    const int64_t size = d.integer(QStringLiteral("size"));
-    const int64_t i = (size >= 0 && size <= 3) ? size : 0;
-    render::PageInputs in{d, anniversaries};
-    in.dowLine = render::dowLines(size);
-    if (auto rows = render::weekLines(size, d.integer(QStringLiteral("extra")), d.integer(QStringLiteral("miniCal"))))
-        in.weekLine.assign(rows->begin(), rows->end());
-    in.pageWidth = kWidth[i];
-    in.pageHeight = kHeight[i];
-    return in;
-}
+// The page inputs of a design, built as the window builds them.
+using render::pageInputsFor;
 
 // A page-sized white picture at 72 dpi.
 inline QImage whitePage(int width, int height)

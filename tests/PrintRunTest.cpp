@@ -2,6 +2,7 @@
 // page ranges, the print scale, and what lands on the paper.
 #include "PdfTestSupport.h"
 
+#include "mainwindow/OutputNotices.h"
 #include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "print/PageSetupStore.h"
@@ -161,7 +162,8 @@ protected:
         return ctx;
     }
 
-    void run() { print::PrintRun(context()).run(); }
+    // A run as the window makes it: what the run hands back is shown on the window.
+    void run() { notices::showPrintNotice(&window, print::PrintRun(context()).run()); }
 
     QString out(const QString& name = QStringLiteral("out.pdf")) const { return dir.filePath(name); }
 
@@ -400,6 +402,21 @@ TEST_F(PrintRunTest, NoGrantedResolutionStopsWithANotice)
     const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].alert.parent, &window);
+}
+
+TEST_F(PrintRunTest, NoGrantedResolutionIsHandedBackNotShown)
+{
+    // The run itself tells nobody: its caller shows the notice.
+    pref[11] = 0;
+    dialogs->printerAnswers.push_back(toPdf(out(), 0, 0, -1));
+    print::PrintRun job(context());
+    EXPECT_EQ(job.run(), print::RunNotice::NoPrinterResolution);
+    EXPECT_EQ(job.notice(), print::RunNotice::NoPrinterResolution);
+    EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Alert).empty());
+    EXPECT_TRUE(drawn.empty());
+
+    dialogs->printerAnswers.push_back(toPdf(out()));
+    EXPECT_EQ(print::PrintRun(context()).run(), print::RunNotice::None);
 }
 
 // ---- on the paper ----------------------------------------------------------

@@ -50,7 +50,6 @@ TEST_F(PrintSheetTest, FloppyYearPrintsTitlesInOrderAndGridsAtThePlacedPositions
     d.set(QStringLiteral("stYY"), 2024);
     d.set(QStringLiteral("stMM"), 11);
     window.pDataset = d;
-    window.InitDOWLine();
     window.InitWeekLine();
     const QString file = dir.filePath(QStringLiteral("year.pdf"));
     printToPdf(window, file);

@@ -258,7 +258,7 @@ TEST_F(SettingsWindow, PageSizeResizesThePreviewAndItsGrid)
         popup("PopupMenu4")->setListIndex(c.row);
         EXPECT_EQ(w->Canvas1->size(), QSize(c.width, c.height)) << c.row;
         EXPECT_EQ(w->Canvas1->pos(), corner);
-        EXPECT_EQ(w->pDOWline, render::dowLines(c.row));
+        EXPECT_EQ(render::pageInputsFor(w->pageSource()).dowLine, render::dowLines(c.row));
     }
 }
 
@@ -307,7 +307,8 @@ TEST_F(SettingsWindow, BackgroundNoneDropsThePictureAndDisablesLoading)
         QImage page(w->Canvas1->size(), QImage::Format_RGB32);
         page.fill(Qt::white);
         QPainter g(&page);
-        w->DrawCal(g, 0, 0, 1.0, w->pDataset.integer(QStringLiteral("stYY")), w->pDataset.integer(QStringLiteral("stMM")));
+        render::drawPage(render::PageTarget{g, 0, 0, 1.0}, w->pageSource(), w->pDataset.integer(QStringLiteral("stYY")),
+                         w->pDataset.integer(QStringLiteral("stMM")));
         g.end();
         return page.pixelColor(2, 2);
     };

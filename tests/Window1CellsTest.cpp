@@ -1,6 +1,9 @@
-// The window's cell-layer methods draw from the window's own design,
-// anniversary list and grid tables, and the whole page road reaches them.
+// The cell layers draw from what the window holds (its design, anniversary
+// list and kept grid rows), and the whole page road reaches them.
 #include "mainwindow/Window1.h"
+#include "render/AnniversaryFills.h"
+#include "render/MiniCalendars.h"
+#include "render/PageLayers.h"
 
 #include "PageFixture.h"
 #include "RecordingPaintDevice.h"
@@ -18,13 +21,12 @@ void setUp(Window1& window, const testsupport::PageFixture& f)
 {
     window.pDataset = f.design;
     window.pAnvsy = f.anniversaries;
-    window.InitDOWLine();
     window.InitWeekLine();
 }
 
 } // namespace
 
-TEST(Window1Cells, MethodsDrawFromTheWindowsState)
+TEST(Window1Cells, LayersDrawFromTheWindowsState)
 {
     testsupport::PageFixture f;
     f.set("annName", 3);
@@ -36,9 +38,10 @@ TEST(Window1Cells, MethodsDrawFromTheWindowsState)
     RecordingPaintDevice dev;
     {
         QPainter p(&dev);
-        window.DrawCalDaysBack(p, 0, 0, 1.0, 2025, 6);
-        window.DrawCal2Fillrect(p, 100, 50, 5.0, 1, 2);
-        window.DrawCalDays(p, 0, 0, 1.0, 2025, 6);
+        const render::PageInputs in = render::pageInputsFor(window.pageSource());
+        render::drawAnniversaryFills(render::PageTarget{p, 0, 0, 1.0}, in, 2025, 6);
+        render::fillAnniversaryCell(render::PageTarget{p, 100, 50, 5.0}, in, 1, 2);
+        render::drawDayCells(render::PageTarget{p, 0, 0, 1.0}, in, 2025, 6);
     }
     const auto rects = dev.rects();
     ASSERT_EQ(rects.size(), 2u);
@@ -49,10 +52,14 @@ TEST(Window1Cells, MethodsDrawFromTheWindowsState)
     EXPECT_EQ(ten[0].colour, f.colour("dayColorA"));
     EXPECT_EQ(dev.textsNamed(QStringLiteral("記念")).size(), 1u);
 
-    EXPECT_EQ(window.DrawCalDowSmall()[0], QStringLiteral("日"));
+    const auto initials = [&window] {
+        return render::miniWeekdayInitials(window.pDataset.integer(QStringLiteral("dowLange")),
+                                           window.pDataset.integer(QStringLiteral("dow1st")));
+    };
+    EXPECT_EQ(initials()[0], QStringLiteral("日"));
     window.pDataset.set(QStringLiteral("dowLange"), 1);
     window.pDataset.set(QStringLiteral("dow1st"), 1);
-    EXPECT_EQ(window.DrawCalDowSmall()[0], QStringLiteral("Mo"));
+    EXPECT_EQ(initials()[0], QStringLiteral("Mo"));
 }
 
 TEST(Window1Cells, WholePageDrawsTheCellLayersInOrder)
@@ -67,7 +74,7 @@ TEST(Window1Cells, WholePageDrawsTheCellLayersInOrder)
     RecordingPaintDevice dev;
     {
         QPainter p(&dev);
-        window.DrawCal(p, 0, 0, 1.0, 2025, 3);
+        render::drawPage(render::PageTarget{p, 0, 0, 1.0}, window.pageSource(), 2025, 3);
     }
     const auto& ops = dev.ops();
     const auto indexOf = [&ops](auto pred) {
