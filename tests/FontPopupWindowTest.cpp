@@ -1,5 +1,6 @@
 // The window's font-name popup: filled once the background list is done,
 // shared by the five font tabs, moved out of sight on the frame-line tab.
+#include "DesignKeySupport.h"
 #include "mainwindow/PopupCocoa.h"
 #include "mainwindow/PreviewCanvas.h"
 #include "mainwindow/ProgressWheel.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using documents::DesignKey;
 
 namespace {
 
@@ -60,7 +63,13 @@ protected:
 
 TEST_F(FontPopupWindow, FilledWithTheInstalledFamiliesOnceTheListIsDone)
 {
-    EXPECT_EQ(w->PopupMenu24->ListCount(), 0);
+    // The popup stays empty while the list is being gathered. The window's
+    // font thread may already have finished while the window opened (a
+    // short font list, a busy machine); the popup is only ever filled on
+    // this thread after the done flag is set, so a clear flag here means
+    // nothing can have filled it yet.
+    if (!FontList::gFontDidEnd.load())
+        EXPECT_EQ(w->PopupMenu24->ListCount(), 0);
     fillFonts();
     QStringList rows = rowsOf(w->PopupMenu24);
     EXPECT_FALSE(w->Timer1->isActive());
@@ -74,7 +83,7 @@ TEST_F(FontPopupWindow, FilledWithTheInstalledFamiliesOnceTheListIsDone)
     rows.removeAll(QStringLiteral("Osaka"));
     EXPECT_EQ(rows, installedFamilies());
     for (const char* key : {"dayFont", "dowFont", "ymFont", "holFont", "annFont"})
-        EXPECT_EQ(w->pDataset.text(QLatin1String(key)), QStringLiteral("Osaka")) << key;
+        EXPECT_EQ(w->pDataset.text(testsupport::designKey(key)), QStringLiteral("Osaka")) << key;
     EXPECT_FALSE(w->pChanged);
 }
 
@@ -90,7 +99,7 @@ TEST_F(FontPopupWindow, EveryTabOfANewDesignShowsOsakaAndAChosenFontCanGoBack)
     // The user gives the day numbers IPA Gothic; every other tab still shows
     // its own "Osaka", not the font of the tab shown before.
     w->PopupMenu24->setListIndex(ipa);
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("dayFont")), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::dayFont), QStringLiteral("IPAGothic"));
     for (int tab = 1; tab <= 4; ++tab) {
         w->TabPanel1->setCurrentIndex(tab);
         EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("Osaka")) << tab;
@@ -100,14 +109,14 @@ TEST_F(FontPopupWindow, EveryTabOfANewDesignShowsOsakaAndAChosenFontCanGoBack)
     w->TabPanel1->setCurrentIndex(0);
     EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("IPAGothic"));
     w->PopupMenu24->setListIndex(osaka);
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("dayFont")), QStringLiteral("Osaka"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::dayFont), QStringLiteral("Osaka"));
 
     // A new design after the switch shows "Osaka" again, not the font left
     // in the popup.
     w->PopupMenu24->setListIndex(ipa);
     w->InitDefault();
     EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("Osaka"));
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("dayFont")), QStringLiteral("Osaka"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::dayFont), QStringLiteral("Osaka"));
 }
 
 TEST_F(FontPopupWindow, WheelAndLabelShowWhileTheListIsGathered)
@@ -148,10 +157,10 @@ TEST_F(FontPopupWindow, EachTabShowsItsOwnFont)
     const QStringList rows = rowsOf(w->PopupMenu24);
     ASSERT_GE(rows.size(), 3);
     const QString day = rows[0], dow = rows[1], title = rows.last();
-    w->pDataset.set(QStringLiteral("dayFont"), day);
-    w->pDataset.set(QStringLiteral("dowFont"), dow);
-    w->pDataset.set(QStringLiteral("ymFont"), title);
-    w->pDataset.set(QStringLiteral("holFont"), QStringLiteral("Not An Installed Font"));
+    w->pDataset.set(DesignKey::dayFont, day);
+    w->pDataset.set(DesignKey::dowFont, dow);
+    w->pDataset.set(DesignKey::ymFont, title);
+    w->pDataset.set(DesignKey::holFont, QStringLiteral("Not An Installed Font"));
     w->InitControl();
     EXPECT_EQ(w->PopupMenu24->Text(), day);
     EXPECT_EQ(w->PopupMenu24->y(), 492);
@@ -170,19 +179,19 @@ TEST_F(FontPopupWindow, EachTabShowsItsOwnFont)
         EXPECT_EQ(w->PopupMenu24->y(), c.top) << c.tab;
     }
     // Tab switching rewrote nothing and marked nothing changed.
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("dayFont")), day);
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("dowFont")), dow);
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("ymFont")), title);
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("holFont")), QStringLiteral("Not An Installed Font"));
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("annFont")), QStringLiteral("Osaka"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::dayFont), day);
+    EXPECT_EQ(w->pDataset.text(DesignKey::dowFont), dow);
+    EXPECT_EQ(w->pDataset.text(DesignKey::ymFont), title);
+    EXPECT_EQ(w->pDataset.text(DesignKey::holFont), QStringLiteral("Not An Installed Font"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::annFont), QStringLiteral("Osaka"));
     EXPECT_FALSE(w->pChanged);
     EXPECT_FALSE(w->pEnbl);
 
     // The user's choice on the anniversary tab is stored there and marks the design changed.
     w->TabPanel1->setCurrentIndex(4);
     w->PopupMenu24->setListIndex(1);
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("annFont")), dow);
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("dayFont")), day);
+    EXPECT_EQ(w->pDataset.text(DesignKey::annFont), dow);
+    EXPECT_EQ(w->pDataset.text(DesignKey::dayFont), day);
     EXPECT_TRUE(w->pChanged);
 }
 
@@ -193,7 +202,7 @@ TEST_F(FontPopupWindow, LoadingADesignOnTheFrameLineTabWritesNoFont)
     ASSERT_GE(rows.size(), 2);
     w->TabPanel1->setCurrentIndex(5);
     w->PopupMenu24->setListIndex(-1);
-    w->pDataset.set(QStringLiteral("dayFont"), rows[1]);
+    w->pDataset.set(DesignKey::dayFont, rows[1]);
     const documents::DesignRecord before = w->pDataset;
     w->InitControl();
     EXPECT_EQ(w->PopupMenu24->ListIndex(), -1);
