@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
 #   scripts/dev.sh run    install what is missing, build, start the application
-#   scripts/dev.sh test   install what is missing, build, run every test
+#   scripts/dev.sh test   install what is missing, check the folder includes,
+#                         build, run every test
 #   scripts/dev.sh bench  install what is missing, build, run the benchmarks
 #   scripts/dev.sh bench --many-fonts
 #                         the start-up benchmarks with ~1,500 font families
@@ -18,6 +19,7 @@ PACKAGES=(
   fonts-ipafont-gothic
   xvfb xauth poppler-utils
   clang-14 libclang-rt-14-dev
+  python3
 )
 
 install_missing() {
@@ -99,6 +101,9 @@ case "$cmd" in
     ;;
   test)
     install_missing
+    # Folders depend one way: a circle of includes between them fails the run
+    # before anything is built.
+    python3 scripts/include-graph.py
     # One build for the tests, with AddressSanitizer and UndefinedBehaviorSanitizer,
     # so every file reader and drawing path is checked for reads past the end
     # and undefined behaviour. No optimisation keeps the build short.
