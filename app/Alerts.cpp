@@ -1,6 +1,7 @@
 #include "app/Globals.h"
 
 #include "platform/DialogService.h"
+#include "platform/PreferenceSlots.h"
 
 namespace Globals {
 
@@ -22,7 +23,7 @@ int64_t gCautionDlg(QWidget* parent, int64_t buttons, const QString& alternateCa
     r.explanation = explanation;
 
     // Only exactly 1 beeps: a hand-edited preference file may hold anything.
-    if (gPref[10] == 1)
+    if (gPref[prefs::kBeep] == 1)
         platform::dialogs().beep();
 
     const int answer = platform::dialogs().alert(r);

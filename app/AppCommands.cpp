@@ -7,6 +7,7 @@
 #include "app/PreferencesDialog.h"
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
+#include "platform/PreferenceSlots.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -30,38 +31,38 @@ void App::GenPrefDlg()
     using Globals::gPref;
 
     auto dlg = std::make_unique<PrefDlg>(mainWidget());
-    if (gPref[5] == 1)
+    if (gPref[prefs::kLowResolution] == 1)
         dlg->RadioButton2->setChecked(true);
     else
         dlg->RadioButton1->setChecked(true);
-    dlg->EditField1->setText(prefdlg::widthText(gPref[40]));
-    dlg->EditField2->setText(prefdlg::widthText(gPref[41]));
-    dlg->EditField3->setText(prefdlg::widthText(gPref[42]));
-    dlg->EditField4->setText(prefdlg::widthText(gPref[43]));
-    dlg->CheckBox1->setChecked(gConvIB(gPref[3], true));
-    dlg->CheckBox2->setChecked(gConvIB(gPref[4], true));
-    dlg->CheckBox3->setChecked(gConvIB(gPref[10], true));
-    dlg->CheckBox4->setChecked(gConvIB(gPref[39], true));
-    dlg->CheckBox5->setChecked(gConvIB(gPref[11], true));
+    dlg->EditField1->setText(prefdlg::widthText(gPref[prefs::kMeasuredWidthFD]));
+    dlg->EditField2->setText(prefdlg::widthText(gPref[prefs::kMeasuredWidthCD13]));
+    dlg->EditField3->setText(prefdlg::widthText(gPref[prefs::kMeasuredWidthCD12x14]));
+    dlg->EditField4->setText(prefdlg::widthText(gPref[prefs::kMeasuredWidthCD12]));
+    dlg->CheckBox1->setChecked(gConvIB(gPref[prefs::kKeepPageSetup], true));
+    dlg->CheckBox2->setChecked(gConvIB(gPref[prefs::kNoPrintDialogAfterFirst], true));
+    dlg->CheckBox3->setChecked(gConvIB(gPref[prefs::kBeep], true));
+    dlg->CheckBox4->setChecked(gConvIB(gPref[prefs::kNoFontCache], true));
+    dlg->CheckBox5->setChecked(gConvIB(gPref[prefs::kOneJob], true));
     // The dependent switch follows even when the box kept its state.
     dlg->CheckBox5_Action();
-    dlg->InitApp(gPref[6], false);
+    dlg->InitApp(gPref[prefs::kDialogPage], false);
 
     platform::dialogs().runDialog(*dlg);
 
     if (dlg->pReturn) {
-        gPref[5] = dlg->RadioButton2->isChecked() ? 1 : 0;
-        gPref[40] = GenPrefDlg2(dlg->EditField1->text());
-        gPref[41] = GenPrefDlg2(dlg->EditField2->text());
-        gPref[42] = GenPrefDlg2(dlg->EditField3->text());
-        gPref[43] = GenPrefDlg2(dlg->EditField4->text());
-        gPref[3] = gConvBI(dlg->CheckBox1->isChecked(), true);
-        gPref[4] = gConvBI(dlg->CheckBox2->isChecked(), true);
-        gPref[10] = gConvBI(dlg->CheckBox3->isChecked(), true);
-        gPref[39] = gConvBI(dlg->CheckBox4->isChecked(), true);
-        gPref[11] = gConvBI(dlg->CheckBox5->isChecked(), true);
+        gPref[prefs::kLowResolution] = dlg->RadioButton2->isChecked() ? 1 : 0;
+        gPref[prefs::kMeasuredWidthFD] = GenPrefDlg2(dlg->EditField1->text());
+        gPref[prefs::kMeasuredWidthCD13] = GenPrefDlg2(dlg->EditField2->text());
+        gPref[prefs::kMeasuredWidthCD12x14] = GenPrefDlg2(dlg->EditField3->text());
+        gPref[prefs::kMeasuredWidthCD12] = GenPrefDlg2(dlg->EditField4->text());
+        gPref[prefs::kKeepPageSetup] = gConvBI(dlg->CheckBox1->isChecked(), true);
+        gPref[prefs::kNoPrintDialogAfterFirst] = gConvBI(dlg->CheckBox2->isChecked(), true);
+        gPref[prefs::kBeep] = gConvBI(dlg->CheckBox3->isChecked(), true);
+        gPref[prefs::kNoFontCache] = gConvBI(dlg->CheckBox4->isChecked(), true);
+        gPref[prefs::kOneJob] = gConvBI(dlg->CheckBox5->isChecked(), true);
     }
-    gPref[6] = dlg->currentPage();
+    gPref[prefs::kDialogPage] = dlg->currentPage();
 }
 
 int64_t App::GenPrefDlg2(const QString& text)

@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "platform/Folders.h"
 #include "print/PageSetupStore.h"
+#include "platform/PreferenceSlots.h"
 
 void App::PrintSetup()
 {
@@ -20,12 +21,12 @@ void App::PrintSetupParam(QPrinter& printer)
 
 void App::LoadPrintSetup()
 {
-    restorePageSetup(platform::preferencesSubfolder(), Globals::gPref[3], Globals::gPrintSetup);
+    restorePageSetup(platform::preferencesSubfolder(), Globals::gPref[prefs::kKeepPageSetup], Globals::gPrintSetup);
 }
 
 void App::SavePrintSetup()
 {
-    print::savePrintSetup(platform::preferencesSubfolder(), Globals::gPref[3], Globals::gPrintSetup);
+    print::savePrintSetup(platform::preferencesSubfolder(), Globals::gPref[prefs::kKeepPageSetup], Globals::gPrintSetup);
 }
 
 void App::runPageSetup(QWidget* parent, platform::Dictionary& record)

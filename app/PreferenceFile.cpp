@@ -4,6 +4,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/Files.h"
 #include "platform/Value.h"
+#include "platform/PreferenceSlots.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,27 +49,27 @@ void initColor(Palette& clr)
 
 void initPref(IntPrefs& pref, TextPrefs& prefS, const Palette& clr, const SheetWidths& sheetW)
 {
-    pref[0] = 50;
+    pref[prefs::kHighestIndex] = 50;
     for (int i = 1; i <= 9; ++i)
         pref[i] = 0;
     for (int i = 10; i <= 19; ++i)
         pref[i] = 1;
-    pref[20] = clr[11];
-    pref[21] = clr[11];
-    pref[22] = clr[12];
-    pref[23] = clr[11];
-    pref[24] = clr[14];
-    pref[25] = clr[15];
-    pref[26] = clr[14];
-    pref[27] = clr[11];
-    pref[28] = clr[23];
-    pref[29] = clr[11];
-    pref[30] = clr[24];
+    pref[prefs::kYmColor] = clr[11];
+    pref[prefs::kDowColor] = clr[11];
+    pref[prefs::kLineColor] = clr[12];
+    pref[prefs::kDayColorN] = clr[11];
+    pref[prefs::kDayColorS] = clr[14];
+    pref[prefs::kDayColorT] = clr[15];
+    pref[prefs::kDayColorH] = clr[14];
+    pref[prefs::kHolColor] = clr[11];
+    pref[prefs::kDayColorA] = clr[23];
+    pref[prefs::kAnnColor] = clr[11];
+    pref[prefs::kAnnBkClr] = clr[24];
     for (int i = 31; i <= 39; ++i)
         pref[i] = 0;
     for (int i = 0; i < 4; ++i)
         pref[40 + i] = sheetW[i];
-    pref[50] = 0;
+    pref[prefs::kLastSlot] = 0;
 
     prefS[0] = QStringLiteral("50");
     prefS[1] = QStringLiteral("PICT:pict;pic;pct");
@@ -94,7 +95,7 @@ QByteArray encodePref(const IntPrefs& pref, const TextPrefs& prefS, const KeptTe
     // Entry 0 says how many entries follow; a damaged value (an old file may
     // hold any number there) cannot make the writer go past index 50, write
     // a negative count or overflow when one is added.
-    const int n = boundedCount(std::clamp<int64_t>(pref[0], -1, 50) + 1);
+    const int n = boundedCount(std::clamp<int64_t>(pref[prefs::kHighestIndex], -1, 50) + 1);
     w.writeInt32(n);
     for (int i = 0; i < n; ++i) {
         w.writeInt32(toInt32(pref[i]));
@@ -153,14 +154,14 @@ void decodePref(const QByteArray& bytes, IntPrefs& pref, TextPrefs& prefS,
         }
     }
 
-    if (pref[40] == 0) {
+    if (pref[prefs::kMeasuredWidthFD] == 0) {
         for (int i = 0; i < 4; ++i)
             pref[40 + i] = sheetW[i];
     }
     if (oldLayout) {
-        pref[28] = clr[23];
-        pref[29] = clr[11];
-        pref[30] = clr[24];
+        pref[prefs::kDayColorA] = clr[23];
+        pref[prefs::kAnnColor] = clr[11];
+        pref[prefs::kAnnBkClr] = clr[24];
     }
 }
 

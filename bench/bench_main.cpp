@@ -17,6 +17,7 @@
 #include "rules/CellResolver.h"
 #include "rules/DateMath.h"
 #include "rules/Equinox.h"
+#include "platform/PreferenceSlots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+using documents::DesignKey;
 
 namespace bench {
 
@@ -75,13 +78,13 @@ std::unique_ptr<Pages> pagesFor(int64_t size, bool full)
 {
     auto p = std::make_unique<Pages>();
     p->design = documents::newDesign(QDate(2025, 3, 1), Globals::gPref);
-    p->design.set(QStringLiteral("size"), size);
-    p->design.set(QStringLiteral("annName"), int64_t(full ? 3 : 2));
+    p->design.set(DesignKey::size, size);
+    p->design.set(DesignKey::annName, int64_t(full ? 3 : 2));
     if (full) {
-        p->design.set(QStringLiteral("miniCal"), int64_t(1));
-        p->design.set(QStringLiteral("pictMode"), int64_t(2));
-        p->design.set(QStringLiteral("pictKind"), int64_t(1));
-        p->design.set(QStringLiteral("pict"), backgroundPicture());
+        p->design.set(DesignKey::miniCal, int64_t(1));
+        p->design.set(DesignKey::pictMode, int64_t(2));
+        p->design.set(DesignKey::pictKind, int64_t(1));
+        p->design.set(DesignKey::pict, backgroundPicture());
     }
     p->anniversaries = fiftyAnniversaries();
     return p;
@@ -128,10 +131,10 @@ void PrintYear(benchmark::State& state)
     const int64_t size = state.range(0);
     const bool full = state.range(1) != 0;
     auto pages = pagesFor(size, full);
-    Globals::gPref[5] = 0;  // 360 dpi
-    Globals::gPref[11] = 1; // one job
+    Globals::gPref[prefs::kLowResolution] = 0;  // 360 dpi
+    Globals::gPref[prefs::kOneJob] = 1; // one job
     for (int i = 0; i < 4; ++i)
-        Globals::gPref[size_t(40 + i)] = Globals::gSheetW[size_t(i)];
+        Globals::gPref[prefs::kMeasuredWidth + size_t(i)] = Globals::gSheetW[size_t(i)];
     QPrinter a4;
     a4.setOutputFormat(QPrinter::PdfFormat);
     a4.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),

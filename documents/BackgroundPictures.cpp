@@ -35,7 +35,7 @@ void readMonthPictures(const QString& folderPath, DesignRecord& design)
             if (isMonthBody(body)) {
                 const QImage picture = openPicture(item.filePath());
                 if (!picture.isNull())
-                    design.set(monthPictKey(body.toInt()), picture);
+                    design.set(*monthPictKey(body.toInt()), picture);
             }
         }
     }
@@ -43,11 +43,11 @@ void readMonthPictures(const QString& folderPath, DesignRecord& design)
 
 void dropBackground(DesignRecord& design)
 {
-    design.set(QStringLiteral("pictKind"), int64_t(0));
-    design.set(QStringLiteral("pictPath"), QString());
-    design.set(QStringLiteral("pict"), platform::Value());
+    design.set(DesignKey::pictKind, int64_t(0));
+    design.set(DesignKey::pictPath, QString());
+    design.set(DesignKey::pict, platform::Value());
     for (int month = 1; month <= 12; ++month)
-        design.remove(QStringLiteral("pict") + QString::number(month));
+        design.remove(*monthPictKey(month));
 }
 
 } // namespace documents

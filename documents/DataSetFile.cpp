@@ -6,7 +6,7 @@
 
 namespace documents {
 
-QByteArray savedValueBytes(const DesignRecord& design, const QString& key)
+QByteArray savedValueBytes(const DesignRecord& design, DesignKey key)
 {
     if (const auto stored = design.storedBytes(key))
         return *stored;
@@ -25,7 +25,7 @@ QByteArray encodeDataSet(const DesignRecord& design)
     platform::BinaryWriter out;
     out.writePStringBytes(currentTag());
     for (const SavedKey& key : kSavedKeys) {
-        const QString name = QString::fromLatin1(key.name);
+        const DesignKey name = key.key;
         if (key.longText) {
             const QByteArray bytes = savedValueBytes(design, name);
             out.writeInt32(static_cast<int32_t>(bytes.size()));

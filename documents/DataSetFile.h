@@ -18,7 +18,7 @@ namespace documents {
 // doubles the settings panel stores for the stepped year and the picked
 // month) as decimal digits without a decimal point, texts unchanged (a font
 // name kept in its stored bytes as those bytes), nothing as the empty text.
-QByteArray savedValueBytes(const DesignRecord& design, const QString& key);
+QByteArray savedValueBytes(const DesignRecord& design, DesignKey key);
 
 // The whole content of a data-set file for the design.
 QByteArray encodeDataSet(const DesignRecord& design);

@@ -18,7 +18,7 @@ namespace {
 // A value read from the file is kept as its text. Bytes that are not valid
 // UTF-8 are kept beside the text, so saving the design again writes them
 // as they were read.
-void storeText(DesignRecord& design, const QString& key, const QByteArray& bytes)
+void storeText(DesignRecord& design, DesignKey key, const QByteArray& bytes)
 {
     const QString text = QString::fromUtf8(bytes);
     design.set(key, text);
@@ -160,7 +160,7 @@ LoadResult decodeDataSet(const QByteArray& bytes, const LoadContext& context)
     DesignRecord design;
     for (int i = 0; i < savedKeyCount(version); ++i) {
         const SavedKey& key = kSavedKeys[size_t(i)];
-        const QString name = QString::fromLatin1(key.name);
+        const DesignKey name = key.key;
         if (key.longText) {
             const auto length = in.readInt32();
             if (!length)
@@ -171,7 +171,7 @@ LoadResult decodeDataSet(const QByteArray& bytes, const LoadContext& context)
             const QString fixed = fixPicturePath(QString::fromUtf8(*path), context.volumesRoot);
             design.set(name, fixed);
             const QImage picture = openPicture(fixed);
-            design.set(pictKey(), picture.isNull() ? platform::Value() : platform::Value(picture));
+            design.set(DesignKey::pict, picture.isNull() ? platform::Value() : platform::Value(picture));
             continue;
         }
         const auto value = in.readPStringBytes();
@@ -190,8 +190,8 @@ LoadResult decodeDataSet(const QByteArray& bytes, const LoadContext& context)
 
     // A design drawn from a folder of month pictures gets them from that
     // folder now; pictures of the design shown before never carry over.
-    if (design.integer(QStringLiteral("pictKind")) == 2)
-        readMonthPictures(design.text(QStringLiteral("pictPath")), design);
+    if (design.integer(DesignKey::pictKind) == 2)
+        readMonthPictures(design.text(DesignKey::pictPath), design);
 
     LoadResult result;
     result.status = LoadStatus::Loaded;

@@ -1,74 +1,75 @@
 #include "documents/DesignDefaults.h"
 
 #include "documents/DesignKeys.h"
+#include "platform/PreferenceSlots.h"
 
 namespace documents {
 
 namespace {
 const QString kOsaka = QStringLiteral("Osaka");
 
-void setInt(DesignRecord& d, const char* key, int64_t v)
+void setInt(DesignRecord& d, DesignKey key, int64_t v)
 {
-    d.set(QString::fromLatin1(key), platform::Value(v));
+    d.set(key, platform::Value(v));
 }
 } // namespace
 
 void setBlock1Defaults(DesignRecord& d, QDate today, const Preferences& pref)
 {
-    setInt(d, "stYY", today.year());
-    setInt(d, "stMM", today.month());
-    setInt(d, "prKind", 0);
-    setInt(d, "size", 0);
-    setInt(d, "cutline", 0);
-    d.set(QStringLiteral("pictPath"), platform::Value(QString()));
-    setInt(d, "extra", 0);
-    setInt(d, "dow1st", 0);
-    setInt(d, "dowLange", 0);
-    setInt(d, "ymPos", 0);
-    setInt(d, "holName", 2);
-    setInt(d, "line", 1);
-    d.set(QStringLiteral("dayFont"), kOsaka);
-    setInt(d, "dayFsize", 9);
-    setInt(d, "dayColorN", pref[23]);
-    setInt(d, "dayColorS", pref[24]);
-    setInt(d, "dayColorT", pref[25]);
-    setInt(d, "dayColorH", pref[26]);
-    d.set(QStringLiteral("dowFont"), kOsaka);
-    setInt(d, "dowFsize", 10);
-    setInt(d, "dowColor", pref[21]);
-    d.set(QStringLiteral("ymFont"), kOsaka);
-    setInt(d, "ymFsize", 12);
-    setInt(d, "ymColor", pref[20]);
-    d.set(QStringLiteral("holFont"), kOsaka);
-    setInt(d, "holFsize", 7);
-    setInt(d, "holColor", pref[27]);
-    setInt(d, "lineColor", pref[22]);
+    setInt(d, DesignKey::stYY, today.year());
+    setInt(d, DesignKey::stMM, today.month());
+    setInt(d, DesignKey::prKind, 0);
+    setInt(d, DesignKey::size, 0);
+    setInt(d, DesignKey::cutline, 0);
+    d.set(DesignKey::pictPath, platform::Value(QString()));
+    setInt(d, DesignKey::extra, 0);
+    setInt(d, DesignKey::dow1st, 0);
+    setInt(d, DesignKey::dowLange, 0);
+    setInt(d, DesignKey::ymPos, 0);
+    setInt(d, DesignKey::holName, 2);
+    setInt(d, DesignKey::line, 1);
+    d.set(DesignKey::dayFont, kOsaka);
+    setInt(d, DesignKey::dayFsize, 9);
+    setInt(d, DesignKey::dayColorN, pref[prefs::kDayColorN]);
+    setInt(d, DesignKey::dayColorS, pref[prefs::kDayColorS]);
+    setInt(d, DesignKey::dayColorT, pref[prefs::kDayColorT]);
+    setInt(d, DesignKey::dayColorH, pref[prefs::kDayColorH]);
+    d.set(DesignKey::dowFont, kOsaka);
+    setInt(d, DesignKey::dowFsize, 10);
+    setInt(d, DesignKey::dowColor, pref[prefs::kDowColor]);
+    d.set(DesignKey::ymFont, kOsaka);
+    setInt(d, DesignKey::ymFsize, 12);
+    setInt(d, DesignKey::ymColor, pref[prefs::kYmColor]);
+    d.set(DesignKey::holFont, kOsaka);
+    setInt(d, DesignKey::holFsize, 7);
+    setInt(d, DesignKey::holColor, pref[prefs::kHolColor]);
+    setInt(d, DesignKey::lineColor, pref[prefs::kLineColor]);
 }
 
 void setBlock2Defaults(DesignRecord& d, const Preferences& pref)
 {
-    setInt(d, "annName", 0);
-    setInt(d, "dayColorA", pref[28]);
-    d.set(QStringLiteral("annFont"), kOsaka);
-    setInt(d, "annFsize", 7);
-    setInt(d, "annColor", pref[29]);
-    setInt(d, "annBkClr", pref[30]);
+    setInt(d, DesignKey::annName, 0);
+    setInt(d, DesignKey::dayColorA, pref[prefs::kDayColorA]);
+    d.set(DesignKey::annFont, kOsaka);
+    setInt(d, DesignKey::annFsize, 7);
+    setInt(d, DesignKey::annColor, pref[prefs::kAnnColor]);
+    setInt(d, DesignKey::annBkClr, pref[prefs::kAnnBkClr]);
 }
 
 void setBlock3Defaults(DesignRecord& d)
 {
-    setInt(d, "frame", 0);
+    setInt(d, DesignKey::frame, 0);
 }
 
 void setBlock4Defaults(DesignRecord& d)
 {
-    setInt(d, "miniCal", 0);
+    setInt(d, DesignKey::miniCal, 0);
 }
 
 void setBlock5Defaults(DesignRecord& d)
 {
-    setInt(d, "pictMode", 0);
-    setInt(d, "pictKind", 0);
+    setInt(d, DesignKey::pictMode, 0);
+    setInt(d, DesignKey::pictKind, 0);
 }
 
 void setDefaultsAfterVersion(DesignRecord& d, int version, const Preferences& pref)
@@ -87,7 +88,7 @@ DesignRecord newDesign(QDate today, const Preferences& pref)
 {
     DesignRecord d;
     setBlock1Defaults(d, today, pref);
-    d.set(pictKey(), platform::Value());
+    d.set(DesignKey::pict, platform::Value());
     setDefaultsAfterVersion(d, 1, pref);
     return d;
 }

@@ -42,9 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (second.status != documents::LoadStatus::Loaded || second.version != 5)
         fail("a saved design does not load again");
     for (const documents::SavedKey& key : documents::kSavedKeys) {
-        const QString name = QString::fromLatin1(key.name);
-        if (documents::savedValueBytes(first.design, name) != documents::savedValueBytes(second.design, name))
-            fail("a value changed on the way through a save:", name);
+        if (documents::savedValueBytes(first.design, key.key) != documents::savedValueBytes(second.design, key.key))
+            fail("a value changed on the way through a save:", documents::keyName(key.key));
     }
     if (documents::encodeDataSet(second.design) != saved)
         fail("saving the reloaded design gives other bytes");

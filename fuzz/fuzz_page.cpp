@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 
+using documents::DesignKey;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     window->pDataset = std::move(loaded.design);
     window->pPicBG = QImage();
     window->InitControl();
-    const render::PageSize in = render::pageSizeOf(window->pDataset.integer(QStringLiteral("size")));
+    const render::PageSize in = render::pageSizeOf(window->pDataset.integer(DesignKey::size));
     QImage page(int(in.width), int(in.height), QImage::Format_RGB32);
     QPainter g(&page);
     window->Canvas1_Paint(g);

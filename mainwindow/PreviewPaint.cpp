@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QPaintDevice>
 
+using documents::DesignKey;
+
 namespace preview {
 
 void fillPaper(QPainter& g, int width, int height)
@@ -14,8 +16,8 @@ void paintStartMonth(QPainter& g, const render::PageSource& source)
 {
     if (g.device())
         fillPaper(g, g.device()->width(), g.device()->height());
-    render::drawPage(render::PageTarget{g, 0, 0, 1.0}, source, source.design.integer(QStringLiteral("stYY")),
-                     source.design.integer(QStringLiteral("stMM")));
+    render::drawPage(render::PageTarget{g, 0, 0, 1.0}, source, source.design.integer(DesignKey::stYY),
+                     source.design.integer(DesignKey::stMM));
 }
 
 namespace {

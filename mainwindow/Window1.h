@@ -338,9 +338,9 @@ public:
     void ResizePreview(int64_t size);
     void MoveFontPopupToPage();
     void StepYear(int delta);
-    void StoreIndexSetting(const PopupCocoa* popup, const QString& key, bool repaint);
-    void StoreSizeText(const PopupCocoa* popup, const QString& key);
-    void StoreColour(const ClrCanvas* swatch, const QString& key);
+    void StoreIndexSetting(const PopupCocoa* popup, documents::DesignKey key, bool repaint);
+    void StoreSizeText(const PopupCocoa* popup, documents::DesignKey key);
+    void StoreColour(const ClrCanvas* swatch, documents::DesignKey key);
 
     // ---- toolbar (Window1Toolbar.cpp) ------------------------------------------------
     // Builds the toolbar and installs it on the window.

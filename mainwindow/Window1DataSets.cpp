@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QRadioButton>
 
+using documents::DesignKey;
+
 void Window1::wChanged(bool changed)
 {
     pChanged = changed;
@@ -194,17 +196,17 @@ void Window1::GetPictFile()
             return;
         const QString path = QDir::toNativeSeparators(QFileInfo(*file).absoluteFilePath());
         const QImage picture = documents::openPicture(path);
-        pDataset.set(QStringLiteral("pictKind"), 1);
-        pDataset.set(QStringLiteral("pict"), picture.isNull() ? platform::Value() : platform::Value(picture));
-        pDataset.set(QStringLiteral("pictPath"), path);
+        pDataset.set(DesignKey::pictKind, 1);
+        pDataset.set(DesignKey::pict, picture.isNull() ? platform::Value() : platform::Value(picture));
+        pDataset.set(DesignKey::pictPath, path);
         StaticText30->setText(path);
     } else {
         const auto folder = platform::dialogs().selectFolder(request);
         if (!folder)
             return;
         const QString path = QDir::toNativeSeparators(QFileInfo(*folder).absoluteFilePath());
-        pDataset.set(QStringLiteral("pictKind"), 2);
-        pDataset.set(QStringLiteral("pictPath"), path);
+        pDataset.set(DesignKey::pictKind, 2);
+        pDataset.set(DesignKey::pictPath, path);
         StaticText30->setText(path);
         GetPictFolder();
     }
@@ -214,7 +216,7 @@ void Window1::GetPictFile()
 
 void Window1::GetPictFolder()
 {
-    documents::readMonthPictures(pDataset.text(QStringLiteral("pictPath")), pDataset);
+    documents::readMonthPictures(pDataset.text(DesignKey::pictPath), pDataset);
 }
 
 void Window1::PushButton1_Action()

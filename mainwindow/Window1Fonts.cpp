@@ -9,9 +9,12 @@
 #include "platform/Folders.h"
 #include "storage/FontList.h"
 #include "storage/FontPopup.h"
+#include "platform/PreferenceSlots.h"
 
 #include <QLabel>
 #include <QTimer>
+
+using documents::DesignKey;
 
 namespace {
 
@@ -40,7 +43,7 @@ void Window1::InitFontList()
     // usable cache), not only at the timer's next tick.
     connect(service.notifier(), &FontList::FontListNotifier::listComplete, this, &Window1::Timer1_Action,
             Qt::QueuedConnection);
-    service.start(Globals::gPref[39], folder);
+    service.start(Globals::gPref[prefs::kNoFontCache], folder);
     Timer1->setInterval(100);
     Timer1->start();
     if (FontList::gFontDidEnd.load(std::memory_order_acquire))
@@ -67,7 +70,7 @@ void Window1::MatchDesignFontNames()
 {
     const QStringList rows = fontPopupRows();
     for (int64_t tab = 0; tab <= 4; ++tab) {
-        const QString key = FontPopup::fontKeyForTab(tab);
+        const DesignKey key = *FontPopup::fontKeyForTab(tab);
         const QString name = pDataset.text(key);
         const QByteArray stored = pDataset.storedBytes(key).value_or(name.toUtf8());
         const documents::FontNameMatch match = documents::matchFontName(stored, rows);
@@ -81,9 +84,9 @@ void Window1::MatchDesignFontNames()
 
 void Window1::SetFontPopup(int64_t tab)
 {
-    const QString key = FontPopup::fontKeyForTab(tab);
-    if (key.isEmpty())
+    const std::optional<DesignKey> key = FontPopup::fontKeyForTab(tab);
+    if (!key)
         return;
     FontPopupRows rows(PopupMenu24);
-    FontPopup::selectFontRow(rows, pDataset.text(key));
+    FontPopup::selectFontRow(rows, pDataset.text(*key));
 }

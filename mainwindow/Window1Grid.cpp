@@ -3,11 +3,13 @@
 
 #include "render/GridTables.h"
 
+using documents::DesignKey;
+
 void Window1::InitWeekLine()
 {
-    const auto rows = render::weekLines(pDataset.integer(QStringLiteral("size")),
-                                        pDataset.integer(QStringLiteral("extra")),
-                                        pDataset.integer(QStringLiteral("miniCal")));
+    const auto rows = render::weekLines(pDataset.integer(DesignKey::size),
+                                        pDataset.integer(DesignKey::extra),
+                                        pDataset.integer(DesignKey::miniCal));
     if (rows)
         pWEEKline.assign(rows->begin(), rows->end());
 }

@@ -7,9 +7,11 @@
 #include "mainwindow/OutputNotices.h"
 #include "print/PrintRun.h"
 
+using documents::DesignKey;
+
 void Window1::PrintSheet()
 {
-    const render::PageSize page = render::pageSizeOf(pDataset.integer(QStringLiteral("size")));
+    const render::PageSize page = render::pageSizeOf(pDataset.integer(DesignKey::size));
     print::PrintContext ctx{pDataset, Globals::gPref, Globals::gSheetW, Globals::gPrintSetup,
                             this,     page.width,     page.height,      print::pageDrawerOf(pageSource()),
                             {}};

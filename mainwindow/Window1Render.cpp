@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+using documents::DesignKey;
+
 render::PageSource Window1::pageSource()
 {
     return render::PageSource{pDataset, pAnvsy, pPicBG, pWEEKline};
@@ -27,7 +29,7 @@ void Window1::CreatePreview()
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     // The page is the preview canvas's size, which always follows the
     // design's page size; a size no design can hold shows a floppy page.
-    const render::PageSize page = render::pageSizeOf(pDataset.integer(QStringLiteral("size")));
+    const render::PageSize page = render::pageSizeOf(pDataset.integer(DesignKey::size));
     Canvas1->setFixedSize(int(page.width), int(page.height));
     Canvas1->paintHandler = [this](QPainter& g) { Canvas1_Paint(g); };
 }

@@ -15,12 +15,15 @@
 #include "mainwindow/TabPanel.h"
 #include "storage/FontList.h"
 #include "storage/FontPopup.h"
+#include "platform/PreferenceSlots.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+
+using documents::DesignKey;
 
 namespace {
 // Where the font-name popup sits: beside the pages' "フォント名：" label, or
@@ -45,7 +48,7 @@ void Window1::ResizePreview(int64_t size)
     Canvas1->setFixedSize(int(pCanvas1W[i]), int(pCanvas1H[i]));
 }
 
-void Window1::StoreIndexSetting(const PopupCocoa* popup, const QString& key, bool repaint)
+void Window1::StoreIndexSetting(const PopupCocoa* popup, DesignKey key, bool repaint)
 {
     if (pEnbl)
         return;
@@ -55,7 +58,7 @@ void Window1::StoreIndexSetting(const PopupCocoa* popup, const QString& key, boo
         RepaintPreview();
 }
 
-void Window1::StoreSizeText(const PopupCocoa* popup, const QString& key)
+void Window1::StoreSizeText(const PopupCocoa* popup, DesignKey key)
 {
     if (pEnbl)
         return;
@@ -64,7 +67,7 @@ void Window1::StoreSizeText(const PopupCocoa* popup, const QString& key)
     RepaintPreview();
 }
 
-void Window1::StoreColour(const ClrCanvas* swatch, const QString& key)
+void Window1::StoreColour(const ClrCanvas* swatch, DesignKey key)
 {
     // A swatch reports only a colour the user confirmed, never one set in code.
     pDataset.set(key, swatch->Clr);
@@ -76,8 +79,8 @@ void Window1::StepYear(int delta)
 {
     if (pEnbl)
         return;
-    pDataset.set(QStringLiteral("stYY"), settings::steppedYear(EditField1->text(), delta));
-    EditField1->setText(settings::formatYear(pDataset.real(QStringLiteral("stYY"))));
+    pDataset.set(DesignKey::stYY, settings::steppedYear(EditField1->text(), delta));
+    EditField1->setText(settings::formatYear(pDataset.real(DesignKey::stYY)));
     wChanged(true);
     RepaintPreview();
 }
@@ -89,7 +92,7 @@ void Window1::PopupMenu1_Change()
 {
     if (pEnbl)
         return;
-    pDataset.set(QStringLiteral("stMM"), settings::itemNumber(PopupMenu1->Text()));
+    pDataset.set(DesignKey::stMM, settings::itemNumber(PopupMenu1->Text()));
     wChanged(true);
     RepaintPreview();
 }
@@ -98,7 +101,7 @@ void Window1::RadioButton1_Action()
 {
     if (pEnbl)
         return;
-    pDataset.set(QStringLiteral("prKind"), int64_t(0));
+    pDataset.set(DesignKey::prKind, int64_t(0));
     wChanged(true);
 }
 
@@ -106,7 +109,7 @@ void Window1::RadioButton2_Action()
 {
     if (pEnbl)
         return;
-    pDataset.set(QStringLiteral("prKind"), int64_t(1));
+    pDataset.set(DesignKey::prKind, int64_t(1));
     wChanged(true);
 }
 
@@ -114,30 +117,30 @@ void Window1::PopupMenu4_Change()
 {
     if (pEnbl)
         return;
-    pDataset.set(QStringLiteral("size"), int64_t(PopupMenu4->ListIndex()));
-    ResizePreview(pDataset.integer(QStringLiteral("size")));
+    pDataset.set(DesignKey::size, int64_t(PopupMenu4->ListIndex()));
+    ResizePreview(pDataset.integer(DesignKey::size));
     InitWeekLine();
     wChanged(true);
     RepaintPreview();
 }
 
-void Window1::PopupMenu5_Change() { StoreIndexSetting(PopupMenu5, QStringLiteral("cutline"), false); }
-void Window1::PopupMenu12_Change() { StoreIndexSetting(PopupMenu12, QStringLiteral("extra"), true); }
-void Window1::PopupMenu6_Change() { StoreIndexSetting(PopupMenu6, QStringLiteral("dow1st"), true); }
-void Window1::PopupMenu7_Change() { StoreIndexSetting(PopupMenu7, QStringLiteral("dowLange"), true); }
-void Window1::PopupMenu9_Change() { StoreIndexSetting(PopupMenu9, QStringLiteral("ymPos"), true); }
-void Window1::PopupMenu23_Change() { StoreIndexSetting(PopupMenu23, QStringLiteral("miniCal"), true); }
-void Window1::PopupMenu8_Change() { StoreIndexSetting(PopupMenu8, QStringLiteral("holName"), true); }
-void Window1::PopupMenu21_Change() { StoreIndexSetting(PopupMenu21, QStringLiteral("annName"), true); }
-void Window1::PopupMenu22_Change() { StoreIndexSetting(PopupMenu22, QStringLiteral("frame"), true); }
+void Window1::PopupMenu5_Change() { StoreIndexSetting(PopupMenu5, DesignKey::cutline, false); }
+void Window1::PopupMenu12_Change() { StoreIndexSetting(PopupMenu12, DesignKey::extra, true); }
+void Window1::PopupMenu6_Change() { StoreIndexSetting(PopupMenu6, DesignKey::dow1st, true); }
+void Window1::PopupMenu7_Change() { StoreIndexSetting(PopupMenu7, DesignKey::dowLange, true); }
+void Window1::PopupMenu9_Change() { StoreIndexSetting(PopupMenu9, DesignKey::ymPos, true); }
+void Window1::PopupMenu23_Change() { StoreIndexSetting(PopupMenu23, DesignKey::miniCal, true); }
+void Window1::PopupMenu8_Change() { StoreIndexSetting(PopupMenu8, DesignKey::holName, true); }
+void Window1::PopupMenu21_Change() { StoreIndexSetting(PopupMenu21, DesignKey::annName, true); }
+void Window1::PopupMenu22_Change() { StoreIndexSetting(PopupMenu22, DesignKey::frame, true); }
 
 void Window1::PopupMenu11_Change()
 {
     if (pEnbl)
         return;
-    if (settings::hairlineNoticeNeeded(PopupMenu11->ListIndex(), Globals::gPref[5]))
+    if (settings::hairlineNoticeNeeded(PopupMenu11->ListIndex(), Globals::gPref[prefs::kLowResolution]))
         Globals::gCautionDlg1(this, settings::hairlineNoticeMessage(), settings::hairlineNoticeExplanation());
-    StoreIndexSetting(PopupMenu11, QStringLiteral("line"), true);
+    StoreIndexSetting(PopupMenu11, DesignKey::line, true);
 }
 
 void Window1::PopupMenu10_Change()
@@ -152,39 +155,39 @@ void Window1::PopupMenu10_Change()
         // The month picture carried over from an earlier month goes too.
         pPicBG = QImage();
     }
-    pDataset.set(QStringLiteral("pictMode"), int64_t(PopupMenu10->ListIndex()));
-    StaticText30->setText(settings::pathLabel(pDataset.text(QStringLiteral("pictPath"))));
+    pDataset.set(DesignKey::pictMode, int64_t(PopupMenu10->ListIndex()));
+    StaticText30->setText(settings::pathLabel(pDataset.text(DesignKey::pictPath)));
     wChanged(true);
     RepaintPreview();
 }
 
-void Window1::PopupMenu3_Change() { StoreSizeText(PopupMenu3, QStringLiteral("dayFsize")); }
-void Window1::PopupMenu14_Change() { StoreSizeText(PopupMenu14, QStringLiteral("dowFsize")); }
-void Window1::PopupMenu16_Change() { StoreSizeText(PopupMenu16, QStringLiteral("ymFsize")); }
-void Window1::PopupMenu18_Change() { StoreSizeText(PopupMenu18, QStringLiteral("holFsize")); }
-void Window1::PopupMenu20_Change() { StoreSizeText(PopupMenu20, QStringLiteral("annFsize")); }
+void Window1::PopupMenu3_Change() { StoreSizeText(PopupMenu3, DesignKey::dayFsize); }
+void Window1::PopupMenu14_Change() { StoreSizeText(PopupMenu14, DesignKey::dowFsize); }
+void Window1::PopupMenu16_Change() { StoreSizeText(PopupMenu16, DesignKey::ymFsize); }
+void Window1::PopupMenu18_Change() { StoreSizeText(PopupMenu18, DesignKey::holFsize); }
+void Window1::PopupMenu20_Change() { StoreSizeText(PopupMenu20, DesignKey::annFsize); }
 
-void Window1::Canvas5_ClrChanged() { StoreColour(Canvas5, QStringLiteral("dayColorN")); }
-void Window1::Canvas6_ClrChanged() { StoreColour(Canvas6, QStringLiteral("dayColorS")); }
-void Window1::Canvas7_ClrChanged() { StoreColour(Canvas7, QStringLiteral("dayColorT")); }
-void Window1::Canvas8_ClrChanged() { StoreColour(Canvas8, QStringLiteral("dayColorH")); }
-void Window1::Canvas14_ClrChanged() { StoreColour(Canvas14, QStringLiteral("dayColorA")); }
-void Window1::Canvas3_ClrChanged() { StoreColour(Canvas3, QStringLiteral("dowColor")); }
-void Window1::Canvas2_ClrChanged() { StoreColour(Canvas2, QStringLiteral("ymColor")); }
-void Window1::Canvas11_ClrChanged() { StoreColour(Canvas11, QStringLiteral("holColor")); }
-void Window1::Canvas12_ClrChanged() { StoreColour(Canvas12, QStringLiteral("annColor")); }
-void Window1::Canvas13_ClrChanged() { StoreColour(Canvas13, QStringLiteral("annBkClr")); }
-void Window1::Canvas4_ClrChanged() { StoreColour(Canvas4, QStringLiteral("lineColor")); }
+void Window1::Canvas5_ClrChanged() { StoreColour(Canvas5, DesignKey::dayColorN); }
+void Window1::Canvas6_ClrChanged() { StoreColour(Canvas6, DesignKey::dayColorS); }
+void Window1::Canvas7_ClrChanged() { StoreColour(Canvas7, DesignKey::dayColorT); }
+void Window1::Canvas8_ClrChanged() { StoreColour(Canvas8, DesignKey::dayColorH); }
+void Window1::Canvas14_ClrChanged() { StoreColour(Canvas14, DesignKey::dayColorA); }
+void Window1::Canvas3_ClrChanged() { StoreColour(Canvas3, DesignKey::dowColor); }
+void Window1::Canvas2_ClrChanged() { StoreColour(Canvas2, DesignKey::ymColor); }
+void Window1::Canvas11_ClrChanged() { StoreColour(Canvas11, DesignKey::holColor); }
+void Window1::Canvas12_ClrChanged() { StoreColour(Canvas12, DesignKey::annColor); }
+void Window1::Canvas13_ClrChanged() { StoreColour(Canvas13, DesignKey::annBkClr); }
+void Window1::Canvas4_ClrChanged() { StoreColour(Canvas4, DesignKey::lineColor); }
 
 void Window1::PopupMenu24_Change()
 {
     // Also while code fills the controls: the font shown is the font of the
     // page on display, so it is stored (the same name, as the row spells it)
     // and drawn, only without marking the design changed.
-    const QString key = FontPopup::fontKeyForTab(TabPanel1->currentIndex());
-    if (key.isEmpty())
+    const std::optional<DesignKey> key = FontPopup::fontKeyForTab(TabPanel1->currentIndex());
+    if (!key)
         return;
-    pDataset.set(key, PopupMenu24->Text());
+    pDataset.set(*key, PopupMenu24->Text());
     if (!pEnbl)
         wChanged(true);
     RepaintPreview();

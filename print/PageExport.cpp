@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using documents::DesignKey;
+
 namespace print {
 
 namespace {
@@ -75,9 +77,9 @@ QByteArray encodeJpeg(const QImage& picture)
 
 QImage startMonthPicture(const render::PageSource& source)
 {
-    const render::PageSize page = render::pageSizeOf(source.design.integer(QStringLiteral("size")));
-    const int64_t year = source.design.integer(QStringLiteral("stYY"));
-    const int64_t month = source.design.integer(QStringLiteral("stMM"));
+    const render::PageSize page = render::pageSizeOf(source.design.integer(DesignKey::size));
+    const int64_t year = source.design.integer(DesignKey::stYY);
+    const int64_t month = source.design.integer(DesignKey::stMM);
     return renderPagePicture(int(page.width), int(page.height), [&](QPainter& g) {
         render::drawPage(render::PageTarget{g, 0, 0, 1.0}, source, year, month);
     });

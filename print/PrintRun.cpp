@@ -5,6 +5,7 @@
 #include "print/CutLines.h"
 #include "print/PageSetupStore.h"
 #include "rules/DateMath.h"
+#include "platform/PreferenceSlots.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+
+using documents::DesignKey;
 
 namespace print {
 
@@ -30,7 +33,7 @@ double sizeCorrectionFactor(int64_t size, const std::array<int64_t, 51>& pref, c
 {
     if (size < 0 || size > 3)
         return 1.0;
-    const int64_t measured = pref[size_t(40 + size)];
+    const int64_t measured = pref[prefs::kMeasuredWidth + size_t(size)];
     if (measured <= 0)
         return 1.0;
     const double factor = double(sheetW[size_t(size)]) / double(measured);
@@ -68,9 +71,9 @@ CutLineInputs cutLineInputsOf(const documents::DesignRecord& design, const platf
                               int64_t pageWidth, int64_t pageHeight)
 {
     CutLineInputs in;
-    in.size = design.integer(QStringLiteral("size"));
-    in.cutline = design.integer(QStringLiteral("cutline"));
-    in.color = Globals::gClrItoC(design.integer(QStringLiteral("lineColor")));
+    in.size = design.integer(DesignKey::size);
+    in.cutline = design.integer(DesignKey::cutline);
+    in.color = Globals::gClrItoC(design.integer(DesignKey::lineColor));
     in.pageWidth = pageWidth;
     in.pageHeight = pageHeight;
     in.printableWidth = printSetup.value(QStringLiteral("Width")).toDouble();
@@ -95,11 +98,11 @@ PrintRun::PrintRun(PrintContext context)
 RunNotice PrintRun::run()
 {
     const int64_t sheetCount =
-        sheetCountOf(m_ctx.design.integer(QStringLiteral("prKind")), m_ctx.design.integer(QStringLiteral("size")));
-    int64_t year = m_ctx.design.integer(QStringLiteral("stYY"));
-    int64_t month = m_ctx.design.integer(QStringLiteral("stMM"));
+        sheetCountOf(m_ctx.design.integer(DesignKey::prKind), m_ctx.design.integer(DesignKey::size));
+    int64_t year = m_ctx.design.integer(DesignKey::stYY);
+    int64_t month = m_ctx.design.integer(DesignKey::stMM);
 
-    if (m_ctx.pref[11] != 0) {
+    if (m_ctx.pref[prefs::kOneJob] != 0) {
         job(sheetCount, false, year, month);
         return m_notice;
     }
@@ -107,7 +110,7 @@ RunNotice PrintRun::run()
     for (int64_t k = 1; k <= sheetCount; ++k) {
         if (!job(-1, skipPrintDialog, year, month))
             return m_notice;
-        skipPrintDialog = Globals::gConvIB(m_ctx.pref[4], true);
+        skipPrintDialog = Globals::gConvIB(m_ctx.pref[prefs::kNoPrintDialogAfterFirst], true);
     }
     return m_notice;
 }
@@ -179,8 +182,8 @@ bool PrintRun::job(int64_t sheetCount, bool skipPrintDialog, int64_t& year, int6
     applySetupString(*printer, m_ctx.printSetup.value(key).toText());
     carryDestination(*printer, jobNumber);
 
-    const int64_t size = m_ctx.design.integer(QStringLiteral("size"));
-    double pageScale = requestedPageScale(sizeCorrectionFactor(size, m_ctx.pref, m_ctx.sheetW), m_ctx.pref[5]);
+    const int64_t size = m_ctx.design.integer(DesignKey::size);
+    double pageScale = requestedPageScale(sizeCorrectionFactor(size, m_ctx.pref, m_ctx.sheetW), m_ctx.pref[prefs::kLowResolution]);
     printer->setResolution(requestedResolution(pageScale));
     const int requested = printer->resolution();
 
@@ -248,7 +251,7 @@ bool PrintRun::job(int64_t sheetCount, bool skipPrintDialog, int64_t& year, int6
 
 void PrintRun::sheetPositions(SheetPositions& sheetPos) const
 {
-    getSheetPos(sheetPos, m_ctx.design.integer(QStringLiteral("size")),
+    getSheetPos(sheetPos, m_ctx.design.integer(DesignKey::size),
                 m_ctx.printSetup.value(QStringLiteral("Width")).toInteger(),
                 m_ctx.printSetup.value(QStringLiteral("Height")).toInteger(), m_ctx.pageWidth, m_ctx.pageHeight);
 }

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+using documents::DesignKey;
+
 namespace render {
 
 namespace {
@@ -14,11 +16,11 @@ constexpr int64_t kFilledCells = 3;
 
 void fillAnniversaryCell(const PageTarget& target, const PageInputs& in, int64_t row, int64_t col)
 {
-    if (in.design.integer(QStringLiteral("annName")) != kFilledCells)
+    if (in.design.integer(DesignKey::annName) != kFilledCells)
         return;
     if (!hasWeekLines(in) || row < 0 || row >= kGridRows || col < 0 || col >= kGridColumns)
         return;
-    const QColor colour = Globals::gClrItoC(in.design.integer(QStringLiteral("annBkClr")));
+    const QColor colour = Globals::gClrItoC(in.design.integer(DesignKey::annBkClr));
     // Whole-point edges, scaled without rounding or inset: the fill runs
     // from line to line and the frame lines drawn later sit on its edges.
     const double x1 = target.x(double(in.dowLine[col]));
@@ -47,7 +49,7 @@ void drawAnniversaryFills(const PageTarget& target, const PageInputs& in, int64_
     for (int64_t i = 1; i <= walk.dayCount - lastShown && i <= kGridColumns; ++i) {
         const QString text = rules::anniversaryTextOf(year, month, lastShown + i, in.anniversaries);
         if (!text.isEmpty()) {
-            const int64_t extra = in.design.integer(QStringLiteral("extra"));
+            const int64_t extra = in.design.integer(DesignKey::extra);
             if (extra == 0)
                 fillAnniversaryCell(target, in, kGridRows - 1, i - 1);
             else if (extra == 1)

@@ -24,7 +24,7 @@ struct DayCellPass {
 
     // A text size of the design in device units, held in single precision
     // as the painter holds it.
-    double textSize(const QString& sizeKey) const;
+    double textSize(documents::DesignKey sizeKey) const;
 };
 
 // A day number at its place in grid cell (row, col), in the colour of the

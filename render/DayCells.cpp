@@ -6,9 +6,11 @@
 #include "render/PageLayers.h"
 #include "render/PageText.h"
 
+using documents::DesignKey;
+
 namespace render {
 
-double DayCellPass::textSize(const QString& sizeKey) const
+double DayCellPass::textSize(DesignKey sizeKey) const
 {
     return double(float(in.design.real(sizeKey) * target.pageScale));
 }
@@ -16,11 +18,11 @@ double DayCellPass::textSize(const QString& sizeKey) const
 void drawDayNumber(DayCellPass& pass, int64_t row, int64_t col)
 {
     const documents::DesignRecord& d = pass.in.design;
-    const double s = pass.textSize(QStringLiteral("dayFsize"));
-    const QString key = dayColourKey(pass.walk.state.dayKind, col, d.integer(QStringLiteral("dow1st")));
+    const double s = pass.textSize(DesignKey::dayFsize);
+    const DesignKey key = dayColourKey(pass.walk.state.dayKind, col, d.integer(DesignKey::dow1st));
     const double x = pass.target.x(double(pass.in.dowLine[col] + 3));
     const double y = pass.target.y(double(pass.in.weekLine[row] + 3)) + 0.8 * s;
-    drawPageText(pass.target.g, d.text(QStringLiteral("dayFont")), s, Globals::gClrItoC(d.integer(key)), x, y,
+    drawPageText(pass.target.g, d.text(DesignKey::dayFont), s, Globals::gClrItoC(d.integer(key)), x, y,
                  QString::number(pass.walk.state.day));
 }
 

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+using documents::DesignKey;
+
 namespace render {
 
 namespace {
@@ -29,12 +31,12 @@ double singlePrecision(double v)
 std::optional<MiniPlacement> miniCalendarPlacement(const documents::DesignRecord& design, int64_t left, int64_t top,
                                                    int64_t year, int64_t month, bool isPrev)
 {
-    const int64_t size = design.integer(QStringLiteral("size"));
+    const int64_t size = design.integer(DesignKey::size);
     if (size < 0 || size > 3)
         return std::nullopt;
     const int64_t W = documents::kPageWidth[size_t(size)];
     const bool floppy = size == 0;
-    const int64_t ymPos = design.integer(QStringLiteral("ymPos"));
+    const int64_t ymPos = design.integer(DesignKey::ymPos);
 
     MiniPlacement p;
     p.y0 = top + 5;
@@ -100,12 +102,12 @@ void drawMiniCalendarDays(const PageTarget& target, const PageInputs& in, int64_
             const rules::CellState& cell = walk.state;
             if (cell.dayKind > 0) {
                 const double s = singlePrecision(6 * scale);
-                const QString key = dayColourKey(cell.dayKind, col, d.integer(QStringLiteral("dow1st")));
+                const DesignKey key = dayColourKey(cell.dayKind, col, d.integer(DesignKey::dow1st));
                 // One-digit days move right by about half a digit.
                 const double shift = cell.day < 10 ? std::trunc(6 * scale / 2 - 1) : 0.0;
                 const double x = target.x(double(kCellWidth * col)) + shift;
                 const double y = target.y(double(kCellHeight * row)) + s;
-                drawPageText(target.g, d.text(QStringLiteral("dayFont")), s, Globals::gClrItoC(d.integer(key)), x, y,
+                drawPageText(target.g, d.text(DesignKey::dayFont), s, Globals::gClrItoC(d.integer(key)), x, y,
                              QString::number(cell.day));
             }
         }
@@ -120,7 +122,7 @@ void drawMiniCalendar(const PageTarget& target, const PageInputs& in, int64_t ye
         return;
     const documents::DesignRecord& d = in.design;
     QPainter& g = target.g;
-    const QString font = d.text(QStringLiteral("dowFont"));
+    const QString font = d.text(DesignKey::dowFont);
 
     // Month number. Left of the days a one-digit month ends where a
     // two-digit one would, so the number hugs the days.
@@ -130,15 +132,15 @@ void drawMiniCalendar(const PageTarget& target, const PageInputs& in, int64_t ye
         double shift = 0;
         if (p->numberLeftOfDays && p->month >= 1 && p->month <= 9)
             shift = std::floor(pageTextWidth(g, font, s, QString::number(p->month + 10)) - pageTextWidth(g, font, s, text));
-        drawPageText(g, font, s, Globals::gClrItoC(d.integer(QStringLiteral("ymColor"))), double(p->numberX) * scale + shift,
+        drawPageText(g, font, s, Globals::gClrItoC(d.integer(DesignKey::ymColor)), double(p->numberX) * scale + shift,
                      double(p->y0) * scale + s + 1, text);
     }
 
     // Weekday initials, each centred in its 9-point column.
     {
         const double s = singlePrecision(6 * scale);
-        const QColor colour = Globals::gClrItoC(d.integer(QStringLiteral("dowColor")));
-        const auto initials = miniWeekdayInitials(d.integer(QStringLiteral("dowLange")), d.integer(QStringLiteral("dow1st")));
+        const QColor colour = Globals::gClrItoC(d.integer(DesignKey::dowColor));
+        const auto initials = miniWeekdayInitials(d.integer(DesignKey::dowLange), d.integer(DesignKey::dow1st));
         for (int i = 0; i < 7; ++i) {
             const double w = pageTextWidth(g, font, s, initials[i]);
             const double x = (double(p->x0 + 17 + kCellWidth * i) + (kCellWidth - w / scale) / 2 - 1) * scale;

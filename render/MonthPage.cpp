@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+using documents::DesignKey;
+
 namespace render {
 
 namespace {
@@ -32,15 +34,15 @@ void drawTitle(const PageTarget& t, const PageInputs& in, int64_t year, int64_t 
 {
     const documents::DesignRecord& d = in.design;
     const QString title = titleText(year, month);
-    const QString font = d.text(QStringLiteral("ymFont"));
+    const QString font = d.text(DesignKey::ymFont);
     // Measured at the design's whole-point size, independent of the target,
     // so every output places the title alike.
-    const int64_t width = stringWidthPoints(title, font, d.integer(QStringLiteral("ymFsize")));
+    const int64_t width = stringWidthPoints(title, font, d.integer(DesignKey::ymFsize));
     double pageX = 0.0;
-    if (!titleX(d.integer(QStringLiteral("ymPos")), in.pageWidth, width, pageX))
+    if (!titleX(d.integer(DesignKey::ymPos), in.pageWidth, width, pageX))
         return;
-    const float size = static_cast<float>(d.real(QStringLiteral("ymFsize")) * t.pageScale);
-    drawPageText(t.g, font, size, Globals::gClrItoC(d.integer(QStringLiteral("ymColor"))),
+    const float size = static_cast<float>(d.real(DesignKey::ymFsize) * t.pageScale);
+    drawPageText(t.g, font, size, Globals::gClrItoC(d.integer(DesignKey::ymColor)),
                  t.x(pageX), t.y(24), title);
 }
 
@@ -49,10 +51,10 @@ void drawWeekdayHeader(const PageTarget& t, const PageInputs& in)
     const documents::DesignRecord& d = in.design;
     if (in.weekLine.empty())
         return; // the grid was never laid out: there is no row to put the header on
-    const QString font = d.text(QStringLiteral("dowFont"));
-    const float size = static_cast<float>(d.real(QStringLiteral("dowFsize")) * t.pageScale);
-    const QColor colour = Globals::gClrItoC(d.integer(QStringLiteral("dowColor")));
-    const auto names = weekdayNames(d.integer(QStringLiteral("dowLange")), d.integer(QStringLiteral("dow1st")));
+    const QString font = d.text(DesignKey::dowFont);
+    const float size = static_cast<float>(d.real(DesignKey::dowFsize) * t.pageScale);
+    const QColor colour = Globals::gClrItoC(d.integer(DesignKey::dowColor));
+    const auto names = weekdayNames(d.integer(DesignKey::dowLange), d.integer(DesignKey::dow1st));
     const double baseline = t.y(double(in.weekLine.front() - 2));
     for (size_t i = 0; i < names.size(); ++i) {
         if (names[i].isEmpty())
@@ -67,16 +69,16 @@ void drawFrameLines(const PageTarget& t, const PageInputs& in)
     QPainter& g = t.g;
 
     // A hairline is one device unit at every scale; other widths are points.
-    const double width = d.integer(QStringLiteral("line")) == 0
+    const double width = d.integer(DesignKey::line) == 0
                              ? 1.0
-                             : strokableWidth(d.real(QStringLiteral("line")) * t.pageScale);
-    QPen pen(Globals::gClrItoC(d.integer(QStringLiteral("lineColor"))), width, Qt::SolidLine,
+                             : strokableWidth(d.real(DesignKey::line) * t.pageScale);
+    QPen pen(Globals::gClrItoC(d.integer(DesignKey::lineColor)), width, Qt::SolidLine,
              Qt::SquareCap, Qt::MiterJoin);
     g.setPen(pen);
 
     if (in.weekLine.size() < 2)
         return;
-    const int64_t frame = d.integer(QStringLiteral("frame"));
+    const int64_t frame = d.integer(DesignKey::frame);
     const bool vertical = frame == 0 || frame == 1;
     const bool horizontal = frame == 0 || frame == 2;
     if (!vertical && !horizontal)
@@ -149,7 +151,7 @@ void drawMonthPage(const PageTarget& target, const PageInputs& in, int64_t year,
                    QImage& lastMonthPicture)
 {
     drawBackground(target, in, month, lastMonthPicture);
-    if (in.design.integer(QStringLiteral("miniCal")) == 1) {
+    if (in.design.integer(DesignKey::miniCal) == 1) {
         drawMiniCalendar(target, in, year, month, true);
         drawMiniCalendar(target, in, year, month, false);
     }

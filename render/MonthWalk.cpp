@@ -2,14 +2,16 @@
 
 #include "rules/DateMath.h"
 
+using documents::DesignKey;
+
 namespace render {
 
 rules::CellSettings cellSettingsOf(const documents::DesignRecord& design)
 {
     rules::CellSettings s;
-    s.dow1st = design.integer(QStringLiteral("dow1st"));
-    s.holName = design.integer(QStringLiteral("holName"));
-    s.annName = design.integer(QStringLiteral("annName"));
+    s.dow1st = design.integer(DesignKey::dow1st);
+    s.holName = design.integer(DesignKey::holName);
+    s.annName = design.integer(DesignKey::annName);
     return s;
 }
 
@@ -17,7 +19,7 @@ MonthWalk::MonthWalk(const PageInputs& in, int64_t year_, int64_t month_)
     : year(year_)
     , month(month_)
     , equinoxDay(rules::equinoxDayFor(year_, month_))
-    , firstColumn(rules::gridColumn(year_, month_, 1, in.design.integer(QStringLiteral("dow1st"))))
+    , firstColumn(rules::gridColumn(year_, month_, 1, in.design.integer(DesignKey::dow1st)))
     , dayCount(Globals::gDayCount(year_, month_))
     , m_in(in)
     , m_settings(cellSettingsOf(in.design))
@@ -51,19 +53,19 @@ QString substituteHolidayName()
     return QStringLiteral("振替休日");
 }
 
-QString dayColourKey(int64_t dayKind, int64_t column, int64_t dow1st)
+DesignKey dayColourKey(int64_t dayKind, int64_t column, int64_t dow1st)
 {
     if (dayKind > rules::kAnniversaryMark)
-        return QStringLiteral("dayColorA");
+        return DesignKey::dayColorA;
     if (dayKind == rules::kHoliday)
-        return QStringLiteral("dayColorH");
+        return DesignKey::dayColorH;
     const int64_t sunday = rules::sundayColumn(dow1st);
     const int64_t saturday = dow1st == 0 ? 6 : 5;
     if (column == sunday)
-        return QStringLiteral("dayColorS");
+        return DesignKey::dayColorS;
     if (column == saturday)
-        return QStringLiteral("dayColorT");
-    return QStringLiteral("dayColorN");
+        return DesignKey::dayColorT;
+    return DesignKey::dayColorN;
 }
 
 bool hasWeekLines(const PageInputs& in)

@@ -46,7 +46,7 @@ private:
 QString substituteHolidayName();
 
 // The colour key of a day number: anniversary, holiday, Sunday, Saturday or weekday.
-QString dayColourKey(int64_t dayKind, int64_t column, int64_t dow1st);
+documents::DesignKey dayColourKey(int64_t dayKind, int64_t column, int64_t dow1st);
 
 // Whether the grid's row table holds its six lines. It stays empty until a
 // design with a known page size has filled it; the page layers that need it

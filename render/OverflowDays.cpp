@@ -10,6 +10,8 @@
 #include "render/PageText.h"
 #include "rules/DateMath.h"
 
+using documents::DesignKey;
+
 namespace render {
 
 namespace {
@@ -36,14 +38,14 @@ void drawNumbers(DayCellPass& pass)
     for (int64_t i = 1; hasOverflowDay(pass, i); ++i) {
         const int64_t day = lastShown + i;
         const int64_t column = i - 1;
-        const double s = pass.textSize(QStringLiteral("dayFsize"));
+        const double s = pass.textSize(DesignKey::dayFsize);
         cell.anniversaryText = rules::anniversaryTextOf(pass.walk.year, pass.walk.month, day, pass.in.anniversaries);
 
-        QString key = QStringLiteral("dayColorN");
-        if (d.integer(QStringLiteral("annName")) > 0 && !cell.anniversaryText.isEmpty())
-            key = QStringLiteral("dayColorA");
-        else if (column == rules::sundayColumn(d.integer(QStringLiteral("dow1st"))))
-            key = QStringLiteral("dayColorS");
+        DesignKey key = DesignKey::dayColorN;
+        if (d.integer(DesignKey::annName) > 0 && !cell.anniversaryText.isEmpty())
+            key = DesignKey::dayColorA;
+        else if (column == rules::sundayColumn(d.integer(DesignKey::dow1st)))
+            key = DesignKey::dayColorS;
 
         // The first overflow day follows the last grid cell: when that was a
         // Sunday holiday, it is the substitute holiday. Only the Sunday flag
@@ -52,15 +54,15 @@ void drawNumbers(DayCellPass& pass)
         pass.walk.resolve(kCellAfterGrid + i, scratch);
         cell.sundayHoliday = scratch.sundayHoliday;
         if (cell.sundayHoliday)
-            key = QStringLiteral("dayColorH");
+            key = DesignKey::dayColorH;
         const QColor colour = Globals::gClrItoC(d.integer(key));
-        const QString font = d.text(QStringLiteral("dayFont"));
+        const QString font = d.text(DesignKey::dayFont);
 
-        const int64_t extra = d.integer(QStringLiteral("extra"));
+        const int64_t extra = d.integer(DesignKey::extra);
         if (extra == kBesideLastWeek) {
             // The slash starts where the number of the cell's own day ends,
             // measured at the design size so every output places it alike.
-            const int64_t w = stringWidthPoints(QString::number(day - 7), font, d.integer(QStringLiteral("dayFsize")));
+            const int64_t w = stringWidthPoints(QString::number(day - 7), font, d.integer(DesignKey::dayFsize));
             const double x = pass.target.x(double(pass.in.dowLine[column] + 3) + double(w));
             const double y = pass.target.y(double(pass.in.weekLine[kLastRow] + 3)) + s * 0.8;
             drawPageText(pass.target.g, font, s, colour, x, y, QLatin1Char('/') + QString::number(day));
@@ -81,10 +83,10 @@ void drawAnniversaryTexts(DayCellPass& pass)
         const int64_t column = i - 1;
         cell.anniversaryText =
             rules::anniversaryTextOf(pass.walk.year, pass.walk.month, lastShown + i, pass.in.anniversaries);
-        const int64_t extra = d.integer(QStringLiteral("extra"));
+        const int64_t extra = d.integer(DesignKey::extra);
         const int64_t row = extra == kBesideLastWeek ? kLastRow : extra == kIntoFirstWeek ? 0 : -1;
         // Below the text that the cell's own day may already carry.
-        if (!cell.anniversaryText.isEmpty() && d.integer(QStringLiteral("annName")) > 1 && row >= 0)
+        if (!cell.anniversaryText.isEmpty() && d.integer(DesignKey::annName) > 1 && row >= 0)
             drawAnniversaryText(pass, row, column, cell.anniversaryText);
     }
 }
@@ -96,15 +98,15 @@ void drawSubstituteName(DayCellPass& pass)
         pass.walk.resolve(kCellAfterGrid + i, pass.walk.state);
         // Holiday names, this one included, are written only when the
         // design shows names; with colours only the number's colour tells.
-        if (pass.walk.state.sundayHoliday && d.integer(QStringLiteral("holName")) == 2) {
-            const int64_t extra = d.integer(QStringLiteral("extra"));
+        if (pass.walk.state.sundayHoliday && d.integer(DesignKey::holName) == 2) {
+            const int64_t extra = d.integer(DesignKey::extra);
             const int64_t line = extra == kBesideLastWeek ? kGridRows : extra == kIntoFirstWeek ? 1 : -1;
             if (line >= 0) {
-                const double s = pass.textSize(QStringLiteral("holFsize"));
+                const double s = pass.textSize(DesignKey::holFsize);
                 const double x = pass.target.x(double(pass.in.dowLine[0] + 2));
                 const double y = pass.target.y(double(pass.in.weekLine[line] - 2));
-                drawPageText(pass.target.g, d.text(QStringLiteral("holFont")), s,
-                             Globals::gClrItoC(d.integer(QStringLiteral("holColor"))), x, y,
+                drawPageText(pass.target.g, d.text(DesignKey::holFont), s,
+                             Globals::gClrItoC(d.integer(DesignKey::holColor)), x, y,
                              substituteHolidayName());
             }
         }

@@ -2,13 +2,16 @@
 
 #include <QPainter>
 
+using documents::DesignKey;
+
 namespace render {
 
 QImage pictureForMonth(const documents::DesignRecord& design, int64_t month, QImage& lastMonthPicture)
 {
-    const QString key = QStringLiteral("pict") + QString::number(month);
-    if (design.has(key))
-        lastMonthPicture = design.picture(key);
+    // A month outside 1 to 12 has no picture of its own: the last one stays.
+    const std::optional<documents::DesignKey> key = documents::monthPictKey(month);
+    if (key && design.has(*key))
+        lastMonthPicture = design.picture(*key);
     return lastMonthPicture;
 }
 
@@ -25,13 +28,13 @@ QRectF backgroundRect(const PageTarget& target, int64_t pictMode, QSize pictureS
 
 void drawBackground(const PageTarget& target, const PageInputs& in, int64_t month, QImage& lastMonthPicture)
 {
-    const int64_t pictMode = in.design.integer(QStringLiteral("pictMode"));
+    const int64_t pictMode = in.design.integer(DesignKey::pictMode);
     if (pictMode == 0)
         return;
     QImage picture;
-    switch (in.design.integer(QStringLiteral("pictKind"))) {
+    switch (in.design.integer(DesignKey::pictKind)) {
     case 1:
-        picture = in.design.picture(QStringLiteral("pict"));
+        picture = in.design.picture(DesignKey::pict);
         break;
     case 2:
         picture = pictureForMonth(in.design, month, lastMonthPicture);

@@ -3,6 +3,8 @@
 #include "documents/DesignDefaults.h"
 #include "render/GridTables.h"
 
+using documents::DesignKey;
+
 namespace render {
 
 PageSize pageSizeOf(int64_t size)
@@ -14,10 +16,10 @@ PageSize pageSizeOf(int64_t size)
 PageInputs pageInputsFor(const documents::DesignRecord& design, const anniversaries::AnniversaryList& anniversaries,
                          const std::vector<int64_t>& keptWeekLine)
 {
-    const int64_t size = design.integer(QStringLiteral("size"));
+    const int64_t size = design.integer(DesignKey::size);
     const PageSize page = pageSizeOf(size);
     PageInputs in{design, anniversaries, dowLines(size), {}, page.width, page.height};
-    const auto rows = weekLines(size, design.integer(QStringLiteral("extra")), design.integer(QStringLiteral("miniCal")));
+    const auto rows = weekLines(size, design.integer(DesignKey::extra), design.integer(DesignKey::miniCal));
     if (rows)
         in.weekLine.assign(rows->begin(), rows->end());
     else

@@ -1,17 +1,18 @@
 #include "storage/FontPopup.h"
 
+using documents::DesignKey;
 
 namespace FontPopup {
 
-QString fontKeyForTab(int64_t tab)
+std::optional<DesignKey> fontKeyForTab(int64_t tab)
 {
     switch (tab) {
-    case 0: return QStringLiteral("dayFont");
-    case 1: return QStringLiteral("dowFont");
-    case 2: return QStringLiteral("ymFont");
-    case 3: return QStringLiteral("holFont");
-    case 4: return QStringLiteral("annFont");
-    default: return QString();
+    case 0: return DesignKey::dayFont;
+    case 1: return DesignKey::dowFont;
+    case 2: return DesignKey::ymFont;
+    case 3: return DesignKey::holFont;
+    case 4: return DesignKey::annFont;
+    default: return std::nullopt;
     }
 }
 

@@ -3,6 +3,8 @@
 // the settings panel share. The popup is reached through PopupRows so the
 // rules can be exercised without a window.
 
+#include "documents/DesignKeys.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +13,9 @@
 namespace FontPopup {
 
 // The design key of the font shown on a font tab: 0 dayFont, 1 dowFont,
-// 2 ymFont, 3 holFont, 4 annFont; empty for the frame-line tab (5) and any
+// 2 ymFont, 3 holFont, 4 annFont; nothing for the frame-line tab (5) and any
 // other value.
-QString fontKeyForTab(int64_t tab);
+std::optional<documents::DesignKey> fontKeyForTab(int64_t tab);
 
 // Whether a popup row names a design's font. Letter case counts, as it does
 // when the renderer looks the name up among the installed families.

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+using documents::DesignKey;
+
 using anniversaries::Anniversary;
 using anniversaries::AnniversaryList;
 using platform::ShownDialog;
@@ -386,7 +388,7 @@ TEST_F(AnniversaryCommand, ChangedRowsReplaceTheListAndTheChangeFlagIsLeftAlone)
     EXPECT_EQ(w->pAnvsy[3], (Anniversary{Value(int64_t(0)), Value("1"), Value("1"), QString()}));
     EXPECT_TRUE(w->pChanged);
     // The calendar reads the new list at once.
-    w->pDataset.set(QStringLiteral("annName"), int64_t(2));
+    w->pDataset.set(DesignKey::annName, int64_t(2));
     EXPECT_EQ(rules::anniversaryTextOf(2040, 7, 7, w->pAnvsy), QStringLiteral("星祭り"));
 }
 

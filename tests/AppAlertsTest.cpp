@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "platform/DialogService.h"
 #include "platform/NSGlobals.h"
+#include "platform/PreferenceSlots.h"
 
 #include <QColor>
 #include <QWidget>
@@ -14,8 +15,8 @@ namespace {
 
 class Alerts : public ::testing::Test {
 protected:
-    void SetUp() override { saved = Globals::gPref[10]; }
-    void TearDown() override { Globals::gPref[10] = saved; }
+    void SetUp() override { saved = Globals::gPref[prefs::kBeep]; }
+    void TearDown() override { Globals::gPref[prefs::kBeep] = saved; }
     int64_t saved = 0;
 };
 
@@ -39,7 +40,7 @@ TEST_F(Alerts, ButtonCountsCaptionsAndResults)
         {3, platform::AlertAction, 3, 2},
         {7, platform::AlertAlternate, 3, 0},
     };
-    Globals::gPref[10] = 0;
+    Globals::gPref[prefs::kBeep] = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.buttons);
         SCOPED_TRACE(c.answer);
@@ -77,7 +78,7 @@ TEST_F(Alerts, BeepOnlyWhenPreferenceTenIsExactlyOne)
 {
     for (int64_t pref10 : {int64_t(0), int64_t(1), int64_t(2), int64_t(-1)}) {
         SCOPED_TRACE(pref10);
-        Globals::gPref[10] = pref10;
+        Globals::gPref[prefs::kBeep] = pref10;
         platform::ScopedScriptedDialogs dialogs;
         Globals::gCautionDlg1(nullptr, QStringLiteral("m"), QString());
         EXPECT_EQ(dialogs->beeps, pref10 == 1 ? 1 : 0);
@@ -86,7 +87,7 @@ TEST_F(Alerts, BeepOnlyWhenPreferenceTenIsExactlyOne)
 
 TEST_F(Alerts, NoticeIsOneOkButtonOnItsParent)
 {
-    Globals::gPref[10] = 1;
+    Globals::gPref[prefs::kBeep] = 1;
     QWidget window;
     platform::ScopedScriptedDialogs dialogs;
     Globals::gCautionDlg1(&window, QStringLiteral("ファイルを開けません。"), QStringLiteral("保存は行われません。"));

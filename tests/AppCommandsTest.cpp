@@ -7,6 +7,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
+#include "platform/PreferenceSlots.h"
 
 #include <QAction>
 #include <QDir>
@@ -25,14 +26,14 @@ class AppCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedBeep = Globals::gPref[10];
+        savedBeep = Globals::gPref[prefs::kBeep];
         ASSERT_TRUE(share.isValid());
         platform::setShareFolder(share.path());
     }
     void TearDown() override
     {
         platform::setShareFolder(QString());
-        Globals::gPref[10] = savedBeep;
+        Globals::gPref[prefs::kBeep] = savedBeep;
         unsetenv("VELLORIN_HOME_PAGE");
     }
     void writeShareFile(const QString& relative)
@@ -116,7 +117,7 @@ TEST_F(AppCommands, AboutOpensOverTheMainWindow)
 
 TEST_F(AppCommands, HomePageQuestionWithCancelOpensNothing)
 {
-    Globals::gPref[10] = 1;
+    Globals::gPref[prefs::kBeep] = 1;
     dialogs->alertAnswers.push_back(platform::AlertCancel);
     app.ConnectHP();
     const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);

@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "print/PageSetupStore.h"
+#include "platform/PreferenceSlots.h"
 
 #include "PdfTestSupport.h"
 #include "PrefsFolderFixture.h"
@@ -42,7 +43,7 @@ protected:
 
 TEST_F(AppPageSetupTest, CommandOnTheMainWindowThenSavedAtQuitAndRestoredAtStart)
 {
-    Globals::gPref[3] = 1;
+    Globals::gPref[prefs::kKeepPageSetup] = 1;
     {
         App app;
         Window1 window;
@@ -76,7 +77,7 @@ TEST_F(AppPageSetupTest, KeepPreferenceOffNeitherReadsNorWrites)
 {
     const QByteArray old("\x0AprintSetup\x00\x00\x00\x03old", 18);
     ASSERT_TRUE(platform::replaceFile(file(), old));
-    Globals::gPref[3] = 0;
+    Globals::gPref[prefs::kKeepPageSetup] = 0;
     App app;
     app.LoadPrintSetup();
     EXPECT_EQ(Globals::gPrintSetup.value(QStringLiteral("SetupString")).toText(), QString());
@@ -90,7 +91,7 @@ TEST_F(AppPageSetupTest, KeepPreferenceOffNeitherReadsNorWrites)
 
 TEST_F(AppPageSetupTest, FirstStartWithKeepOnAnnouncesTheMissingFile)
 {
-    Globals::gPref[3] = 1;
+    Globals::gPref[prefs::kKeepPageSetup] = 1;
     App app;
     app.LoadPrintSetup();
     const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);

@@ -6,6 +6,7 @@
 #include "app/PreferencesDialog.h"
 #include "platform/DialogService.h"
 #include "print/PrintRun.h"
+#include "platform/PreferenceSlots.h"
 
 #include "PrefsFolderFixture.h"
 
@@ -76,7 +77,7 @@ TEST_F(PreferencesDialog, OpensOnTheStoredPageWithThatPagesTitleAndSize)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        Globals::gPref[6] = c.stored;
+        Globals::gPref[prefs::kDialogPage] = c.stored;
         run([&](PrefDlg& d) {
             EXPECT_EQ(d.windowTitle(), QString::fromUtf8(c.title));
             EXPECT_EQ(d.contentSize(), QSize(500, c.height));
@@ -88,7 +89,7 @@ TEST_F(PreferencesDialog, OpensOnTheStoredPageWithThatPagesTitleAndSize)
             EXPECT_EQ(d.PushButton2->geometry().bottom() + 1, c.height - 20);
             d.PushButton1->click();
         });
-        EXPECT_EQ(Globals::gPref[6], c.panel);
+        EXPECT_EQ(Globals::gPref[prefs::kDialogPage], c.panel);
     }
 }
 
@@ -98,7 +99,7 @@ TEST_F(PreferencesDialog, ButtonsTakeClicksOverTheirWholeFaceOnEveryPage)
 {
     for (int64_t page : {0, 1, 2}) {
         SCOPED_TRACE(page);
-        Globals::gPref[6] = page;
+        Globals::gPref[prefs::kDialogPage] = page;
         run([](PrefDlg& d) {
             for (QPushButton* button : {d.PushButton1, d.PushButton2}) {
                 SCOPED_TRACE(qPrintable(button->objectName()));
@@ -114,16 +115,16 @@ TEST_F(PreferencesDialog, ButtonsTakeClicksOverTheirWholeFaceOnEveryPage)
 
 TEST_F(PreferencesDialog, ShowsTheStoredValues)
 {
-    Globals::gPref[5] = 2;   // anything but 1 is the high resolution
-    Globals::gPref[40] = 905;
-    Globals::gPref[41] = 1300;
-    Globals::gPref[42] = 1190;
-    Globals::gPref[43] = 0;
-    Globals::gPref[3] = 5;   // 1 or more is checked
-    Globals::gPref[4] = 0;
-    Globals::gPref[10] = -1;
-    Globals::gPref[39] = 1;
-    Globals::gPref[11] = 0;
+    Globals::gPref[prefs::kLowResolution] = 2;   // anything but 1 is the high resolution
+    Globals::gPref[prefs::kMeasuredWidthFD] = 905;
+    Globals::gPref[prefs::kMeasuredWidthCD13] = 1300;
+    Globals::gPref[prefs::kMeasuredWidthCD12x14] = 1190;
+    Globals::gPref[prefs::kMeasuredWidthCD12] = 0;
+    Globals::gPref[prefs::kKeepPageSetup] = 5;   // 1 or more is checked
+    Globals::gPref[prefs::kNoPrintDialogAfterFirst] = 0;
+    Globals::gPref[prefs::kBeep] = -1;
+    Globals::gPref[prefs::kNoFontCache] = 1;
+    Globals::gPref[prefs::kOneJob] = 0;
     run([](PrefDlg& d) {
         EXPECT_TRUE(d.RadioButton1->isChecked());
         EXPECT_FALSE(d.RadioButton2->isChecked());
@@ -140,11 +141,11 @@ TEST_F(PreferencesDialog, ShowsTheStoredValues)
         d.PushButton2->click();
     });
     // Saved as shown: the odd values come back in their clean form.
-    EXPECT_EQ(Globals::gPref[5], 0);
-    EXPECT_EQ(Globals::gPref[3], 1);
-    EXPECT_EQ(Globals::gPref[10], 0);
-    EXPECT_EQ(Globals::gPref[40], 905);
-    EXPECT_EQ(Globals::gPref[41], 1300);
+    EXPECT_EQ(Globals::gPref[prefs::kLowResolution], 0);
+    EXPECT_EQ(Globals::gPref[prefs::kKeepPageSetup], 1);
+    EXPECT_EQ(Globals::gPref[prefs::kBeep], 0);
+    EXPECT_EQ(Globals::gPref[prefs::kMeasuredWidthFD], 905);
+    EXPECT_EQ(Globals::gPref[prefs::kMeasuredWidthCD13], 1300);
 }
 
 TEST_F(PreferencesDialog, SaveWritesTheWidthTextsAsTenthsOfAMillimetre)
@@ -162,12 +163,12 @@ TEST_F(PreferencesDialog, SaveWritesTheWidthTextsAsTenthsOfAMillimetre)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Globals::gPref[43] = 1200;
+        Globals::gPref[prefs::kMeasuredWidthCD12] = 1200;
         run([&](PrefDlg& d) {
             d.EditField4->setText(QString::fromUtf8(c.text));
             d.PushButton2->click();
         });
-        EXPECT_EQ(Globals::gPref[43], c.taken ? c.parsed : 1200);
+        EXPECT_EQ(Globals::gPref[prefs::kMeasuredWidthCD12], c.taken ? c.parsed : 1200);
         EXPECT_EQ(App::GenPrefDlg2(QString::fromUtf8(c.text)), c.parsed);
     }
 }
@@ -232,7 +233,7 @@ TEST_F(PreferencesDialog, AMeasuredWidthFarFromTheAssumedOneIsRefusedWithItsRang
 
 TEST_F(PreferencesDialog, SaveWritesEveryEditedControl)
 {
-    Globals::gPref[6] = 0;
+    Globals::gPref[prefs::kDialogPage] = 0;
     run([](PrefDlg& d) {
         d.RadioButton2->setChecked(true);
         d.EditField1->setText(QStringLiteral("91"));
@@ -247,22 +248,22 @@ TEST_F(PreferencesDialog, SaveWritesEveryEditedControl)
         d.ToolItem2->trigger();
         d.PushButton2->click();
     });
-    EXPECT_EQ(Globals::gPref[5], 1);
-    EXPECT_EQ(Globals::gPref[40], 910);
-    EXPECT_EQ(Globals::gPref[41], 1311);
-    EXPECT_EQ(Globals::gPref[42], 1189);
-    EXPECT_EQ(Globals::gPref[43], 1202);
-    EXPECT_EQ(Globals::gPref[3], 1);
-    EXPECT_EQ(Globals::gPref[4], 1);
-    EXPECT_EQ(Globals::gPref[10], 0);
-    EXPECT_EQ(Globals::gPref[39], 1);
-    EXPECT_EQ(Globals::gPref[11], 1);
-    EXPECT_EQ(Globals::gPref[6], 1);
+    EXPECT_EQ(Globals::gPref[prefs::kLowResolution], 1);
+    EXPECT_EQ(Globals::gPref[prefs::kMeasuredWidthFD], 910);
+    EXPECT_EQ(Globals::gPref[prefs::kMeasuredWidthCD13], 1311);
+    EXPECT_EQ(Globals::gPref[prefs::kMeasuredWidthCD12x14], 1189);
+    EXPECT_EQ(Globals::gPref[prefs::kMeasuredWidthCD12], 1202);
+    EXPECT_EQ(Globals::gPref[prefs::kKeepPageSetup], 1);
+    EXPECT_EQ(Globals::gPref[prefs::kNoPrintDialogAfterFirst], 1);
+    EXPECT_EQ(Globals::gPref[prefs::kBeep], 0);
+    EXPECT_EQ(Globals::gPref[prefs::kNoFontCache], 1);
+    EXPECT_EQ(Globals::gPref[prefs::kOneJob], 1);
+    EXPECT_EQ(Globals::gPref[prefs::kDialogPage], 1);
 }
 
 TEST_F(PreferencesDialog, CancelKeepsEveryValueButRecordsThePage)
 {
-    Globals::gPref[6] = 0;
+    Globals::gPref[prefs::kDialogPage] = 0;
     const auto before = Globals::gPref;
     run([](PrefDlg& d) {
         d.RadioButton2->setChecked(true);
@@ -279,20 +280,20 @@ TEST_F(PreferencesDialog, CancelKeepsEveryValueButRecordsThePage)
 
 TEST_F(PreferencesDialog, EscapeIsCancel)
 {
-    Globals::gPref[6] = 1;
+    Globals::gPref[prefs::kDialogPage] = 1;
     run([](PrefDlg& d) {
         d.EditField1->setText(QStringLiteral("50"));
         d.reject();
         EXPECT_FALSE(d.pReturn);
     });
-    EXPECT_EQ(Globals::gPref[40], 900);
-    EXPECT_EQ(Globals::gPref[6], 1);
+    EXPECT_EQ(Globals::gPref[prefs::kMeasuredWidthFD], 900);
+    EXPECT_EQ(Globals::gPref[prefs::kDialogPage], 1);
 }
 
 TEST_F(PreferencesDialog, OneJobSwitchEnablesTheSecondSheetSwitch)
 {
-    Globals::gPref[11] = 1;
-    Globals::gPref[4] = 1;
+    Globals::gPref[prefs::kOneJob] = 1;
+    Globals::gPref[prefs::kNoPrintDialogAfterFirst] = 1;
     run([](PrefDlg& d) {
         EXPECT_TRUE(d.CheckBox5->isChecked());
         EXPECT_FALSE(d.CheckBox2->isEnabled());
@@ -388,7 +389,7 @@ TEST_F(PreferencesDialog, ResolutionAndMeasuredWidthChangeTheNextPrintRunsScale)
 {
     const auto scaleOf = [](int64_t size) {
         return print::requestedPageScale(print::sizeCorrectionFactor(size, Globals::gPref, Globals::gSheetW),
-                                         Globals::gPref[5]);
+                                         Globals::gPref[prefs::kLowResolution]);
     };
     EXPECT_DOUBLE_EQ(scaleOf(0), 5.0);
 

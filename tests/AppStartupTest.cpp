@@ -12,6 +12,7 @@
 #include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/PreferenceSlots.h"
 
 #include <QAction>
 #include <QDir>
@@ -64,7 +65,7 @@ TEST_F(AppLifecycle, ClosingTheMainWindowRunsTheShutdownSavesOnce)
     EXPECT_EQ(window.menuWidget(), app.menuBar());
     window.pAnvsy.append(anniversaries::Anniversary{platform::Value(int64_t(0)), platform::Value("5"),
                                                     platform::Value("3"), QStringLiteral("記念日")});
-    Globals::gPref[5] = 1; // an edit made during the run reaches the file
+    Globals::gPref[prefs::kLowResolution] = 1; // an edit made during the run reaches the file
     window.show();
     window.close();
     EXPECT_TRUE(app.hasClosed());
@@ -109,7 +110,7 @@ TEST_F(AppLifecycle, AnniversaryFileThatCannotBeCreatedIsReportedAndTheQuitGoesO
     app.attachMainWindow(&window);
     window.pAnvsy.append(anniversaries::Anniversary{platform::Value("2030"), platform::Value("1"),
                                                     platform::Value("2"), QStringLiteral("t")});
-    Globals::gPref[10] = 1;
+    Globals::gPref[prefs::kBeep] = 1;
     app.CloseApp();
     const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
     ASSERT_EQ(alerts.size(), 1u);

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using documents::DesignKey;
+
 using datasettest::Flow;
 using platform::ShownDialog;
 using datasettest::writePicture;
@@ -93,8 +95,8 @@ TEST(DataSetWindowTest, BackgroundKindSheetCancelledChangesNothing)
     Flow f;
     f.w.show();
     f.w.move(40, 30); // away from the screen's centre
-    f.w.pDataset.set(QStringLiteral("pictKind"), 1);
-    f.w.pDataset.set(QStringLiteral("pictPath"), QStringLiteral("/earlier.png"));
+    f.w.pDataset.set(DesignKey::pictKind, 1);
+    f.w.pDataset.set(DesignKey::pictPath, QStringLiteral("/earlier.png"));
     QPoint sheetCentre;
     f.dialogs->dialogScripts.push_back([&](QDialog& d) {
         // A sheet of the window, over the window.
@@ -107,8 +109,8 @@ TEST(DataSetWindowTest, BackgroundKindSheetCancelledChangesNothing)
     });
     f.w.PushButton1_Action();
     EXPECT_LE((sheetCentre - f.w.frameGeometry().center()).manhattanLength(), 4);
-    EXPECT_EQ(f.w.pDataset.integer(QStringLiteral("pictKind")), 1);
-    EXPECT_EQ(f.w.pDataset.text(QStringLiteral("pictPath")), QStringLiteral("/earlier.png"));
+    EXPECT_EQ(f.w.pDataset.integer(DesignKey::pictKind), 1);
+    EXPECT_EQ(f.w.pDataset.text(DesignKey::pictPath), QStringLiteral("/earlier.png"));
     EXPECT_FALSE(f.w.pChanged);
     EXPECT_EQ(f.count(ShownDialog::OpenFile) + f.count(ShownDialog::SelectFolder), 0u);
 }
@@ -129,7 +131,7 @@ TEST(DataSetWindowTest, OnePictureForEveryMonth)
     f.dialogs->dialogScripts.push_back(chooseKind(1));
     f.dialogs->fileAnswers.push_back(std::nullopt);
     f.w.GetPictFile();
-    EXPECT_EQ(f.w.pDataset.integer(QStringLiteral("pictKind")), 0);
+    EXPECT_EQ(f.w.pDataset.integer(DesignKey::pictKind), 0);
     EXPECT_FALSE(f.w.pChanged);
 
     f.dialogs->dialogScripts.push_back(chooseKind(1));
@@ -139,9 +141,9 @@ TEST(DataSetWindowTest, OnePictureForEveryMonth)
     ASSERT_EQ(opens.size(), 2u);
     EXPECT_EQ(opens[1].file.folder, f.folder());
     EXPECT_TRUE(opens[1].file.nameFilters.isEmpty());
-    EXPECT_EQ(f.w.pDataset.integer(QStringLiteral("pictKind")), 1);
-    EXPECT_EQ(f.w.pDataset.text(QStringLiteral("pictPath")), picture);
-    EXPECT_EQ(f.w.pDataset.picture(QStringLiteral("pict")).size(), QSize(2, 2));
+    EXPECT_EQ(f.w.pDataset.integer(DesignKey::pictKind), 1);
+    EXPECT_EQ(f.w.pDataset.text(DesignKey::pictPath), picture);
+    EXPECT_EQ(f.w.pDataset.picture(DesignKey::pict).size(), QSize(2, 2));
     EXPECT_EQ(f.w.StaticText30->text(), picture);
     EXPECT_TRUE(f.w.pChanged);
 
@@ -149,8 +151,8 @@ TEST(DataSetWindowTest, OnePictureForEveryMonth)
     f.dialogs->dialogScripts.push_back(chooseKind(1));
     f.dialogs->fileAnswers.push_back(notPicture);
     f.w.GetPictFile();
-    EXPECT_TRUE(f.w.pDataset.value(QStringLiteral("pict")).isNone());
-    EXPECT_EQ(f.w.pDataset.text(QStringLiteral("pictPath")), notPicture);
+    EXPECT_TRUE(f.w.pDataset.value(DesignKey::pict).isNone());
+    EXPECT_EQ(f.w.pDataset.text(DesignKey::pictPath), notPicture);
     EXPECT_EQ(f.count(ShownDialog::Alert) + f.count(ShownDialog::Message), 0u);
 }
 
@@ -172,7 +174,7 @@ TEST(DataSetWindowTest, AFolderOfMonthPictures)
     f.dialogs->dialogScripts.push_back(chooseKind(2));
     f.dialogs->fileAnswers.push_back(std::nullopt); // folder dialog cancelled
     f.w.GetPictFile();
-    EXPECT_EQ(f.w.pDataset.integer(QStringLiteral("pictKind")), 0);
+    EXPECT_EQ(f.w.pDataset.integer(DesignKey::pictKind), 0);
 
     f.dialogs->dialogScripts.push_back(chooseKind(2));
     f.dialogs->fileAnswers.push_back(pictures.path());
@@ -181,12 +183,12 @@ TEST(DataSetWindowTest, AFolderOfMonthPictures)
     ASSERT_EQ(folders.size(), 2u);
     EXPECT_EQ(folders[1].file.folder, f.folder());
     EXPECT_EQ(folders[1].parent, &f.w);
-    EXPECT_EQ(f.w.pDataset.integer(QStringLiteral("pictKind")), 2);
-    EXPECT_EQ(f.w.pDataset.text(QStringLiteral("pictPath")), pictures.path());
+    EXPECT_EQ(f.w.pDataset.integer(DesignKey::pictKind), 2);
+    EXPECT_EQ(f.w.pDataset.text(DesignKey::pictPath), pictures.path());
     EXPECT_EQ(f.w.StaticText30->text(), pictures.path());
     QStringList months;
     for (int m = 0; m <= 13; ++m)
-        if (f.w.pDataset.has(QStringLiteral("pict%1").arg(m)))
+        if (f.w.pDataset.keys().contains(QStringLiteral("pict%1").arg(m)))
             months << QString::number(m);
     EXPECT_EQ(months, (QStringList{"1", "2", "8", "12"}));
     EXPECT_TRUE(f.w.pChanged);
@@ -199,11 +201,11 @@ TEST(DataSetWindowTest, AFolderOfMonthPictures)
     f.writeSet(QStringLiteral("plain"), 2001);
     f.w.MakeDatasetList();
     f.click(QStringLiteral("plain"));
-    EXPECT_FALSE(f.w.pDataset.has(QStringLiteral("pict1")));
+    EXPECT_FALSE(f.w.pDataset.has(DesignKey::pict1));
     EXPECT_TRUE(f.w.pPicBG.isNull());
     f.click(QStringLiteral("months"));
-    EXPECT_TRUE(f.w.pDataset.has(QStringLiteral("pict12")));
-    EXPECT_FALSE(f.w.pDataset.has(QStringLiteral("pict7")));
+    EXPECT_TRUE(f.w.pDataset.has(DesignKey::pict12));
+    EXPECT_FALSE(f.w.pDataset.has(DesignKey::pict7));
 }
 
 // ---- the picture path label ---------------------------------------------------------
@@ -230,7 +232,7 @@ TEST(DataSetWindowTest, LongPicturePathShowsItsFileNameWithTheMiddleElided)
     f.dialogs->dialogScripts.push_back(chooseKind(1));
     f.dialogs->fileAnswers.push_back(picture);
     f.w.GetPictFile();
-    ASSERT_EQ(f.w.pDataset.text(QStringLiteral("pictPath")), picture);
+    ASSERT_EQ(f.w.pDataset.text(DesignKey::pictPath), picture);
     EXPECT_EQ(label->text(), picture);
     EXPECT_EQ(label->toolTip(), picture);
 

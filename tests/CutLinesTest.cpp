@@ -11,6 +11,8 @@
 
 #include <vector>
 
+using documents::DesignKey;
+
 namespace {
 
 using Lines = std::vector<QLineF>;
@@ -183,9 +185,9 @@ TEST(CutLines, OtherStylesDrawNothingAndTheSheetFollowsTheSizeOnly)
 TEST(CutLines, InputsReadFromADesignLoadedAsTexts)
 {
     documents::DesignRecord design;
-    design.set(QStringLiteral("size"), platform::Value("1"));
-    design.set(QStringLiteral("cutline"), platform::Value("1"));
-    design.set(QStringLiteral("lineColor"), platform::Value("16711680"));
+    design.set(DesignKey::size, platform::Value("1"));
+    design.set(DesignKey::cutline, platform::Value("1"));
+    design.set(DesignKey::lineColor, platform::Value("16711680"));
     platform::Dictionary setup;
     setup.insert(QStringLiteral("Width"), platform::Value(int64_t(559)));
     setup.insert(QStringLiteral("Height"), platform::Value(int64_t(806)));

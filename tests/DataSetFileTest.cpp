@@ -1,4 +1,5 @@
 // Writing data-set files: the layout of a version-5 file, byte for byte.
+#include "DesignKeySupport.h"
 #include "app/Globals.h"
 #include "documents/DataSetFile.h"
 #include "documents/DesignClock.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using documents::DesignKey;
 
 using datasettest::fileBytes;
 using datasettest::typeCodesWork;
@@ -85,15 +88,15 @@ TEST(DataSetFileTest, NewDesignHoldsTheDefaultsOfEveryKey)
     setDefaultColourPreferences();
     const documents::DesignRecord d = documents::newDesign(QDate(2025, 12, 5), Globals::gPref);
     EXPECT_EQ(d.keys().size(), 39);
-    EXPECT_TRUE(d.value(QStringLiteral("stYY")).isInteger());
-    EXPECT_EQ(d.integer(QStringLiteral("stYY")), 2025);
-    EXPECT_EQ(d.integer(QStringLiteral("stMM")), 12);
-    EXPECT_TRUE(d.value(QStringLiteral("pict")).isNone());
-    EXPECT_TRUE(d.value(QStringLiteral("pictPath")).isText());
-    EXPECT_EQ(d.text(QStringLiteral("pictPath")), QString());
-    EXPECT_FALSE(d.has(QStringLiteral("pict1")));
+    EXPECT_TRUE(d.value(DesignKey::stYY).isInteger());
+    EXPECT_EQ(d.integer(DesignKey::stYY), 2025);
+    EXPECT_EQ(d.integer(DesignKey::stMM), 12);
+    EXPECT_TRUE(d.value(DesignKey::pict).isNone());
+    EXPECT_TRUE(d.value(DesignKey::pictPath).isText());
+    EXPECT_EQ(d.text(DesignKey::pictPath), QString());
+    EXPECT_FALSE(d.has(DesignKey::pict1));
     for (const auto& key : documents::kSavedKeys)
-        EXPECT_TRUE(d.has(QString::fromLatin1(key.name))) << key.name;
+        EXPECT_TRUE(d.has(key.key)) << documents::keyName(key.key).toStdString();
 }
 
 TEST(DataSetFileTest, NewDefaultDesignIsWrittenByteForByte)
@@ -116,11 +119,11 @@ TEST(DataSetFileTest, ValueFormsAreWrittenAsTheirDigitsOrBytes)
 {
     setDefaultColourPreferences();
     documents::DesignRecord d = documents::newDesign(QDate(2025, 12, 5), Globals::gPref);
-    d.set(QStringLiteral("stYY"), 2026.0);                      // stepped with the arrows
-    d.set(QStringLiteral("stMM"), 3.0);                         // picked in the popup
-    d.set(QStringLiteral("dowFsize"), QStringLiteral("14"));    // picked size text
-    d.set(QStringLiteral("pictPath"), QStringLiteral("/写真/背景.jpg"));
-    d.set(QStringLiteral("pict1"), QImage(2, 2, QImage::Format_RGB32)); // never written
+    d.set(DesignKey::stYY, 2026.0);                      // stepped with the arrows
+    d.set(DesignKey::stMM, 3.0);                         // picked in the popup
+    d.set(DesignKey::dowFsize, QStringLiteral("14"));    // picked size text
+    d.set(DesignKey::pictPath, QStringLiteral("/写真/背景.jpg"));
+    d.set(DesignKey::pict1, QImage(2, 2, QImage::Format_RGB32)); // never written
 
     const QByteArray bytes = documents::encodeDataSet(d);
     EXPECT_TRUE(bytes.startsWith(QByteArray("\x05ver:5\x04" "2026\x01" "3\x01" "0\x01" "0\x01" "0", 16)));
@@ -176,13 +179,13 @@ TEST(DataSetFileTest, NewDefaultDesignReplacesTheWholeRecord)
     EXPECT_EQ(w.pCanvas1W, (std::array<int64_t, 4>{255, 368, 337, 340}));
     EXPECT_EQ(w.pCanvas1H, (std::array<int64_t, 4>{260, 365, 391, 340}));
 
-    w.pDataset.set(QStringLiteral("pict4"), QImage(1, 1, QImage::Format_RGB32));
-    w.pDataset.set(QStringLiteral("size"), 2);
+    w.pDataset.set(DesignKey::pict4, QImage(1, 1, QImage::Format_RGB32));
+    w.pDataset.set(DesignKey::size, 2);
     w.pFdata = QStringLiteral("/some/data set");
     w.InitDefault();
     EXPECT_TRUE(w.pFdata.isEmpty());
     EXPECT_EQ(w.pDataset.keys().size(), 39);
-    EXPECT_FALSE(w.pDataset.has(QStringLiteral("pict4")));
+    EXPECT_FALSE(w.pDataset.has(DesignKey::pict4));
     // The grid follows the new floppy-disk page.
     EXPECT_EQ(render::pageInputsFor(w.pageSource()).dowLine[0], 5);
     EXPECT_EQ(w.pWEEKline, (std::vector<int64_t>{39, 82, 125, 168, 211, 254}));
@@ -191,7 +194,7 @@ TEST(DataSetFileTest, NewDefaultDesignReplacesTheWholeRecord)
 TEST(DataSetFileTest, ATextLongerThanALengthByteIsCutAtACharacterBoundary)
 {
     documents::DesignRecord d = documents::newDesign(QDate(2025, 1, 1), Globals::gPref);
-    d.set(QStringLiteral("dayFont"), QString(100, QChar(0x3042))); // 300 bytes of あ
+    d.set(DesignKey::dayFont, QString(100, QChar(0x3042))); // 300 bytes of あ
     const QByteArray bytes = documents::encodeDataSet(d);
     const qsizetype at = bytes.indexOf(QByteArray("\xE3\x81\x82", 3)) - 1;
     ASSERT_GT(at, 0);

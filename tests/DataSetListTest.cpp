@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using documents::DesignKey;
+
 using datasettest::typeCodesWork;
 using datasettest::writeBytes;
 using datasettest::writePicture;
@@ -73,18 +75,18 @@ TEST(MonthPicturesFileTest, OnlyFilesNamedAfterAMonthThatArePicturesSetKeys)
 
     documents::DesignRecord design;
     const QImage earlier(5, 5, QImage::Format_RGB32);
-    design.set(QStringLiteral("pict4"), earlier);  // from a folder chosen before
+    design.set(DesignKey::pict4, earlier);  // from a folder chosen before
     documents::readMonthPictures(dir.path(), design);
 
     QStringList keys;
     for (int m = 1; m <= 13; ++m)
-        if (design.has(QStringLiteral("pict%1").arg(m)))
+        if (design.keys().contains(QStringLiteral("pict%1").arg(m)))
             keys << QString::number(m);
     EXPECT_EQ(keys, (QStringList{"1", "2", "4", "8", "12"}));
-    EXPECT_EQ(design.picture(QStringLiteral("pict4")).size(), QSize(5, 5)); // kept
-    EXPECT_EQ(design.picture(QStringLiteral("pict8")).size(), QSize(2, 2));
-    EXPECT_FALSE(design.has(QStringLiteral("pict0")));
-    EXPECT_FALSE(design.has(QStringLiteral("pict")));
+    EXPECT_EQ(design.picture(DesignKey::pict4).size(), QSize(5, 5)); // kept
+    EXPECT_EQ(design.picture(DesignKey::pict8).size(), QSize(2, 2));
+    EXPECT_FALSE(design.keys().contains(QStringLiteral("pict0")));
+    EXPECT_FALSE(design.has(DesignKey::pict));
 }
 
 TEST(MonthPicturesFileTest, OfTwoFilesForOneMonthTheLaterNameWins)
@@ -94,7 +96,7 @@ TEST(MonthPicturesFileTest, OfTwoFilesForOneMonthTheLaterNameWins)
     writePicture(dir.filePath(QStringLiteral("1.png")), "PNG", Qt::green);
     documents::DesignRecord design;
     documents::readMonthPictures(dir.path(), design);
-    EXPECT_EQ(design.picture(QStringLiteral("pict1")).pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(design.picture(DesignKey::pict1).pixelColor(0, 0), QColor(Qt::green));
 
     // A path that names a file or nothing changes nothing.
     documents::DesignRecord untouched;

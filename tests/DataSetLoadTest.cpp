@@ -1,5 +1,6 @@
 // Loading data-set files of every version, font-name matching, picture
 // paths, and damaged files.
+#include "DesignKeySupport.h"
 #include "app/Globals.h"
 #include "documents/DataSetFile.h"
 #include "documents/DataSetLoad.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using documents::DesignKey;
 
 using datasettest::be32;
 using datasettest::ps;
@@ -106,23 +109,23 @@ TEST(DataSetLoadTest, EveryVersionReadsItsBlocksAndDefaultsTheRest)
             {"ymFsize", "24"}, {"ymColor", "6"}, {"holFont", "Courier"}, {"holFsize", "8"},
             {"holColor", "7"}, {"lineColor", "8"}};
         for (const auto& [key, text] : block1Values) {
-            EXPECT_TRUE(d.value(QString::fromLatin1(key)).isText()) << key;
-            EXPECT_EQ(d.text(QString::fromLatin1(key)), QString::fromUtf8(text)) << key;
+            EXPECT_TRUE(d.value(testsupport::designKey(key)).isText()) << key;
+            EXPECT_EQ(d.text(testsupport::designKey(key)), QString::fromUtf8(text)) << key;
         }
-        EXPECT_TRUE(d.value(QStringLiteral("pict")).isNone());
+        EXPECT_TRUE(d.value(DesignKey::pict).isNone());
         EXPECT_EQ(d.keys().size(), 39);
         // Blocks 2 to 5: from the file when the version has them, else the defaults.
         const bool b2 = c.version >= 2, b3 = c.version >= 3, b4 = c.version >= 4, b5 = c.version >= 5;
-        EXPECT_EQ(d.value(QStringLiteral("annName")), b2 ? platform::Value("3") : platform::Value(0));
-        EXPECT_EQ(d.value(QStringLiteral("dayColorA")), b2 ? platform::Value("9") : platform::Value(1028));
-        EXPECT_EQ(d.value(QStringLiteral("annFont")), b2 ? platform::Value("Courier") : platform::Value("Osaka"));
-        EXPECT_EQ(d.value(QStringLiteral("annFsize")), b2 ? platform::Value("6") : platform::Value(7));
-        EXPECT_EQ(d.value(QStringLiteral("annColor")), b2 ? platform::Value("10") : platform::Value(1029));
-        EXPECT_EQ(d.value(QStringLiteral("annBkClr")), b2 ? platform::Value("11") : platform::Value(1030));
-        EXPECT_EQ(d.value(QStringLiteral("frame")), b3 ? platform::Value("2") : platform::Value(0));
-        EXPECT_EQ(d.value(QStringLiteral("miniCal")), b4 ? platform::Value("1") : platform::Value(0));
-        EXPECT_EQ(d.value(QStringLiteral("pictMode")), b5 ? platform::Value("2") : platform::Value(0));
-        EXPECT_EQ(d.value(QStringLiteral("pictKind")), b5 ? platform::Value("1") : platform::Value(0));
+        EXPECT_EQ(d.value(DesignKey::annName), b2 ? platform::Value("3") : platform::Value(0));
+        EXPECT_EQ(d.value(DesignKey::dayColorA), b2 ? platform::Value("9") : platform::Value(1028));
+        EXPECT_EQ(d.value(DesignKey::annFont), b2 ? platform::Value("Courier") : platform::Value("Osaka"));
+        EXPECT_EQ(d.value(DesignKey::annFsize), b2 ? platform::Value("6") : platform::Value(7));
+        EXPECT_EQ(d.value(DesignKey::annColor), b2 ? platform::Value("10") : platform::Value(1029));
+        EXPECT_EQ(d.value(DesignKey::annBkClr), b2 ? platform::Value("11") : platform::Value(1030));
+        EXPECT_EQ(d.value(DesignKey::frame), b3 ? platform::Value("2") : platform::Value(0));
+        EXPECT_EQ(d.value(DesignKey::miniCal), b4 ? platform::Value("1") : platform::Value(0));
+        EXPECT_EQ(d.value(DesignKey::pictMode), b5 ? platform::Value("2") : platform::Value(0));
+        EXPECT_EQ(d.value(DesignKey::pictKind), b5 ? platform::Value("1") : platform::Value(0));
 
         // Saved again it is a version-5 file with what the load filled in.
         const QByteArray again = documents::encodeDataSet(d);
@@ -171,15 +174,15 @@ TEST(DataSetLoadTest, ShiftJisFontNameRoundTripsByteForByte)
     const QByteArray file = ps("ver:5") + block1(QByteArray(), sjis) + block2() + block3() + block4() + block5();
     const auto r = documents::decodeDataSet(file, contextWithFonts());
     ASSERT_EQ(r.status, documents::LoadStatus::Loaded);
-    EXPECT_EQ(r.design.text(QStringLiteral("dayFont")), QStringLiteral("ヒラギノ"));
+    EXPECT_EQ(r.design.text(DesignKey::dayFont), QStringLiteral("ヒラギノ"));
     EXPECT_EQ(documents::encodeDataSet(r.design).toHex(' '), file.toHex(' '));
 
     // Storing the same name again (the popup does so when the design is
     // shown) keeps the bytes; another name is written as UTF-8.
     documents::DesignRecord d = r.design;
-    d.set(QStringLiteral("dayFont"), QStringLiteral("ヒラギノ"));
+    d.set(DesignKey::dayFont, QStringLiteral("ヒラギノ"));
     EXPECT_EQ(documents::encodeDataSet(d), file);
-    d.set(QStringLiteral("dayFont"), QStringLiteral("Times"));
+    d.set(DesignKey::dayFont, QStringLiteral("Times"));
     EXPECT_EQ(documents::encodeDataSet(d), ps("ver:5") + block1() + block2() + block3() + block4() + block5());
 }
 
@@ -199,7 +202,7 @@ TEST(DataSetLoadTest, ShiftJisFontNameSurvivesTheWindowAndASave)
     w.LoadDataset(path);
     ASSERT_EQ(w.pFdata, path);
     EXPECT_EQ(w.PopupMenu24->currentText(), QStringLiteral("ヒラギノ"));
-    EXPECT_EQ(w.pDataset.text(QStringLiteral("dayFont")), QStringLiteral("ヒラギノ"));
+    EXPECT_EQ(w.pDataset.text(DesignKey::dayFont), QStringLiteral("ヒラギノ"));
     EXPECT_FALSE(w.pChanged);
     ASSERT_TRUE(w.SaveFile(false));
     EXPECT_EQ(datasettest::fileBytes(path).toHex(' '), file.toHex(' '));
@@ -252,13 +255,13 @@ TEST(DataSetLoadTest, PicturePathIsKeptRepairedOrDropped)
                                 + ps("1") + ps(c.kind);
         const auto r = documents::decodeDataSet(file, context);
         ASSERT_EQ(r.status, documents::LoadStatus::Loaded);
-        EXPECT_EQ(r.design.text(QStringLiteral("pictPath")), c.path);
-        const QImage pict = r.design.picture(QStringLiteral("pict"));
+        EXPECT_EQ(r.design.text(DesignKey::pictPath), c.path);
+        const QImage pict = r.design.picture(DesignKey::pict);
         EXPECT_EQ(pict.isNull(), !c.picture);
         if (c.picture)
             EXPECT_EQ(pict.size(), QSize(3, 2));
         // The month folder is read again on load; no other kind builds month keys.
-        EXPECT_EQ(r.design.has(QStringLiteral("pict3")), c.kind == "2");
+        EXPECT_EQ(r.design.has(DesignKey::pict3), c.kind == "2");
     }
 }
 
@@ -298,7 +301,7 @@ TEST(DataSetLoadTest, DamagedFilesNeverReplaceTheDesignShown)
         w.LoadDataset(path);
         if (c.loads) {
             EXPECT_EQ(w.pFdata, path);
-            EXPECT_EQ(w.pDataset.text(QStringLiteral("stYY")), QStringLiteral("2019"));
+            EXPECT_EQ(w.pDataset.text(DesignKey::stYY), QStringLiteral("2019"));
         } else {
             EXPECT_EQ(w.pFdata, QStringLiteral("/earlier/file"));
             EXPECT_TRUE(w.pDataset == before);
@@ -335,16 +338,16 @@ TEST(DataSetLoadTest, WindowLoadMatchesFontsAgainstThePopupRows)
                                    ps("ver:5") + block1() + block2() + block3() + block4() + block5());
     Window1 before;
     before.LoadDataset(path); // no popup rows yet: every font keeps its stored name
-    EXPECT_EQ(before.pDataset.text(QStringLiteral("dayFont")), QStringLiteral("Times"));
-    EXPECT_EQ(before.pDataset.text(QStringLiteral("annFont")), QStringLiteral("Courier"));
+    EXPECT_EQ(before.pDataset.text(DesignKey::dayFont), QStringLiteral("Times"));
+    EXPECT_EQ(before.pDataset.text(DesignKey::annFont), QStringLiteral("Courier"));
     EXPECT_FALSE(before.pChanged);
     EXPECT_EQ(before.pFdata, path);
 
     Window1 after;
     addFontPopup(after, kFonts);
     after.LoadDataset(path);
-    EXPECT_EQ(after.pDataset.text(QStringLiteral("dayFont")), QStringLiteral("Times"));
-    EXPECT_EQ(after.pDataset.text(QStringLiteral("annFont")), QStringLiteral("Courier"));
+    EXPECT_EQ(after.pDataset.text(DesignKey::dayFont), QStringLiteral("Times"));
+    EXPECT_EQ(after.pDataset.text(DesignKey::annFont), QStringLiteral("Courier"));
 }
 
 TEST(DataSetLoadTest, ValuesOutOfRangeLoadAndStayInsideTheTables)
@@ -373,7 +376,7 @@ TEST(DataSetLoadTest, ValuesOutOfRangeLoadAndStayInsideTheTables)
         Window1 w;
         w.LoadDataset(path);
         ASSERT_EQ(w.pFdata, path);
-        EXPECT_EQ(w.pDataset.text(QStringLiteral("stYY")), QString::fromLatin1(c.year));
+        EXPECT_EQ(w.pDataset.text(DesignKey::stYY), QString::fromLatin1(c.year));
         const render::PageInputs in = render::pageInputsFor(w.pageSource());
         for (int64_t x : in.dowLine) {
             EXPECT_GE(x, 0);
@@ -386,7 +389,7 @@ TEST(DataSetLoadTest, ValuesOutOfRangeLoadAndStayInsideTheTables)
         EXPECT_GT(in.pageWidth, 0);
         QImage page(400, 400, QImage::Format_RGB32);
         QPainter g(&page);
-        render::drawPage(render::PageTarget{g, 0, 0, 1.0}, w.pageSource(), w.pDataset.integer(QStringLiteral("stYY")),
-                         w.pDataset.integer(QStringLiteral("stMM")));
+        render::drawPage(render::PageTarget{g, 0, 0, 1.0}, w.pageSource(), w.pDataset.integer(DesignKey::stYY),
+                         w.pDataset.integer(DesignKey::stMM));
     }
 }

@@ -62,7 +62,7 @@ struct Flow {
     }
     int selectedRow() const { return w.ListBox1->ListIndex(); }
     QString selectedName() const { return selectedRow() < 0 ? QString() : w.ListBox1->Cell(selectedRow(), 0); }
-    int64_t shownYear() const { return w.pDataset.integer(QStringLiteral("stYY")); }
+    int64_t shownYear() const { return w.pDataset.integer(documents::DesignKey::stYY); }
 
     // The user selects a row (or clears the selection) with the mouse.
     void click(const QString& name)
@@ -77,7 +77,7 @@ struct Flow {
     // A settings control changed the design.
     void edit(int year)
     {
-        w.pDataset.set(QStringLiteral("stYY"), double(year));
+        w.pDataset.set(documents::DesignKey::stYY, double(year));
         w.wChanged(true);
     }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using documents::DesignKey;
+
 using datasettest::Flow;
 using platform::ShownDialog;
 using datasettest::fileBytes;
@@ -46,7 +48,7 @@ TEST(DataSetWindowTest, FirstSaveOfANewDesignThenAPlainSave)
     EXPECT_EQ(f.rows(), QStringList{QStringLiteral("新しい")});
     EXPECT_EQ(f.selectedName(), QStringLiteral("新しい")); // its row, without loading it over the design
     EXPECT_EQ(f.w.pLBname, QStringLiteral("新しい"));
-    EXPECT_TRUE(f.w.pDataset.value(QStringLiteral("stYY")).isDouble()); // still the design in memory
+    EXPECT_TRUE(f.w.pDataset.value(DesignKey::stYY).isDouble()); // still the design in memory
     EXPECT_TRUE(fileBytes(target).startsWith(QByteArray("\x05ver:5\x04" "2030", 11)));
     EXPECT_EQ(platform::typeCode(target), QByteArray("pref"));
 
@@ -85,7 +87,7 @@ TEST(DataSetWindowTest, PlainSaveOfAListedDataSetWritesInPlace)
     EXPECT_FALSE(f.w.pChanged);
     EXPECT_EQ(f.selectedName(), QStringLiteral("a"));
     EXPECT_EQ(f.shownYear(), 2011);
-    EXPECT_TRUE(f.w.pDataset.value(QStringLiteral("stYY")).isDouble()); // not reloaded
+    EXPECT_TRUE(f.w.pDataset.value(DesignKey::stYY).isDouble()); // not reloaded
 }
 
 TEST(DataSetWindowTest, SaveAsKeepsTheSavedDesignShownAndSelectsItsRow)

@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+using documents::DesignKey;
+
 namespace {
 
 int64_t weekStart(const documents::DesignRecord& d)
 {
-    return d.integer(QStringLiteral("dow1st"));
+    return d.integer(DesignKey::dow1st);
 }
 
 } // namespace
@@ -38,7 +40,7 @@ TEST(DesignRules, WeekStartIsReadFromTheDesignAtEveryCall)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dow1st.toText().toStdString());
-        design.set(QStringLiteral("dow1st"), c.dow1st);
+        design.set(DesignKey::dow1st, c.dow1st);
         EXPECT_EQ(rules::gridColumn(2000, 1, 1, weekStart(design)), c.saturday);
         EXPECT_EQ(rules::sundayColumn(weekStart(design)), c.sunday);
         EXPECT_EQ(rules::mondayColumn(weekStart(design)), c.monday);
@@ -59,7 +61,7 @@ TEST(DesignRules, HolidaysGiveTheSameAnswersUnderBothWeekStarts)
     documents::DesignRecord design;
     for (const char* dow1st : {"0", "1"}) {
         SCOPED_TRACE(dow1st);
-        design.set(QStringLiteral("dow1st"), QString::fromLatin1(dow1st));
+        design.set(DesignKey::dow1st, QString::fromLatin1(dow1st));
         QString name = QStringLiteral("stale");
         EXPECT_TRUE(rules::holidayOf(2019, 5, 5, -1, weekStart(design), name));
         EXPECT_EQ(name, QStringLiteral("こどもの日"));
@@ -82,7 +84,7 @@ TEST(DesignRules, HolidaysGiveTheSameAnswersUnderBothWeekStarts)
 TEST(DesignRules, CellsFollowTheDesignsSwitchesAndTheAnniversaryList)
 {
     documents::DesignRecord design;
-    design.set(QStringLiteral("dow1st"), QStringLiteral("0"));
+    design.set(DesignKey::dow1st, QStringLiteral("0"));
     const anniversaries::AnniversaryList list = {
         {QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("11"), QStringLiteral("毎年の記念日")},
         {QStringLiteral("2025"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("今年の記念日")},
@@ -111,8 +113,8 @@ TEST(DesignRules, CellsFollowTheDesignsSwitchesAndTheAnniversaryList)
         SCOPED_TRACE(c.cell);
         SCOPED_TRACE(c.holName);
         SCOPED_TRACE(c.annName);
-        design.set(QStringLiteral("holName"), QString::fromLatin1(c.holName));
-        design.set(QStringLiteral("annName"), QString::fromLatin1(c.annName));
+        design.set(DesignKey::holName, QString::fromLatin1(c.holName));
+        design.set(DesignKey::annName, QString::fromLatin1(c.annName));
         rules::CellState state{0, 0, QStringLiteral("(before)"), false, QStringLiteral("(before)")};
         rules::resolveCell(c.cell, 2025, 2, -1, first, 28, render::cellSettingsOf(design), list, state);
         EXPECT_EQ(state.dayKind, c.kind);

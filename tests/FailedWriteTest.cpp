@@ -15,12 +15,15 @@
 #include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/PreferenceSlots.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using documents::DesignKey;
 
 namespace {
 
@@ -106,7 +109,7 @@ TEST(FailedWrite, DataSetSaveReportsTheFailureAndKeepsTheChangeMark)
     w.MakeDatasetList();
     w.LoadDataset(path);
     ASSERT_EQ(w.pFdata, path);
-    w.pDataset.set(QStringLiteral("stYY"), platform::Value(int64_t(2040)));
+    w.pDataset.set(DesignKey::stYY, platform::Value(int64_t(2040)));
     w.wChanged(true);
 
     bool saved = true;
@@ -155,8 +158,8 @@ TEST_F(FailedWriteAtQuit, PrefPrintSetupAndAnniversariesKeepTheirEarlierFiles)
     app.attachMainWindow(&window);
     window.pAnvsy.append(anniversaries::Anniversary{platform::Value("2030"), platform::Value("1"),
                                                     platform::Value("2"), QStringLiteral("新しい記念日")});
-    Globals::gPref[3] = 1;
-    Globals::gPref[5] = 1;
+    Globals::gPref[prefs::kKeepPageSetup] = 1;
+    Globals::gPref[prefs::kLowResolution] = 1;
     Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(QStringLiteral("a new setup text")));
     {
         FileSizeLimit limit(12);

@@ -7,6 +7,7 @@
 #include "mainwindow/TabPanel.h"
 #include "mainwindow/Window1.h"
 #include "storage/FontCache.h"
+#include "platform/PreferenceSlots.h"
 #include "DataSetTestSupport.h"
 #include "FontListSupport.h"
 #include "PrefsFolderFixture.h"
@@ -21,6 +22,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+using documents::DesignKey;
 
 using datasettest::be32;
 using datasettest::ps;
@@ -96,7 +99,7 @@ QByteArray dataSetWithFonts(const QByteArray& day, const QByteArray& dow, const 
 TEST_F(FontCacheWindow, UsableCacheFillsThePopupWithItsRowAsSoonAsTheWindowIsUp)
 {
     writeCache(osakaFile());
-    Globals::gPref[39] = 0;
+    Globals::gPref[prefs::kNoFontCache] = 0;
     ASSERT_TRUE(startAndWaitForTheFill());
     EXPECT_EQ(rowsOf(w->PopupMenu24), QStringList{QStringLiteral("Osaka")});
     EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("Osaka"));
@@ -122,7 +125,7 @@ TEST_F(FontCacheWindow, UnusableCacheOrNoCachePreferenceEnumerates)
         SCOPED_TRACE(c.label);
         testsupport::ScopedFontLists::reset();
         writeCache(c.bytes);
-        Globals::gPref[39] = c.pref39;
+        Globals::gPref[prefs::kNoFontCache] = c.pref39;
         ASSERT_TRUE(startAndWaitForTheFill());
         const QStringList rows = rowsOf(w->PopupMenu24);
         EXPECT_TRUE(rows.contains(QStringLiteral("IPAGothic")));
@@ -143,7 +146,7 @@ TEST_F(FontCacheWindow, QuitWritesTheCompleteListWhateverThePreference)
     app.SaveFontList();
     EXPECT_FALSE(QFile::exists(cache));
 
-    Globals::gPref[39] = 1;
+    Globals::gPref[prefs::kNoFontCache] = 1;
     FontList::gFontFull = {QStringLiteral("NotoSansJP-Regular"), QStringLiteral("IPAGothic")};
     FontList::gFontFullL = {QStringLiteral("Noto Sans JP"), QStringLiteral("IPAゴシック")};
     FontList::gFontDidEnd.store(true);
@@ -167,7 +170,7 @@ TEST_F(FontCacheWindow, QuitWritesTheCompleteListWhateverThePreference)
 TEST_F(FontCacheWindow, FillingThePopupKeepsTheFontOfTheTabShown)
 {
     // The weekday tab is shown and holds another font than the day numbers.
-    w->pDataset.set(QStringLiteral("dowFont"), QStringLiteral("IPAGothic"));
+    w->pDataset.set(DesignKey::dowFont, QStringLiteral("IPAGothic"));
     w->TabPanel1->setCurrentIndex(1);
     const documents::DesignRecord before = w->pDataset;
 
@@ -203,8 +206,8 @@ TEST_F(FontCacheWindow, DataSetLoadedBeforeTheListIsCompleteKeepsItsFonts)
     ASSERT_EQ(w->PopupMenu24->ListCount(), 0);
     w->LoadDataset(path);
     ASSERT_EQ(w->pFdata, path);
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("dayFont")), QStringLiteral("IPAGothic"));
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("ymFont")), QStringLiteral("Missing Font"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::dayFont), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::ymFont), QStringLiteral("Missing Font"));
     EXPECT_FALSE(w->pChanged);
     // Saved now, it writes back what it read.
     EXPECT_EQ(documents::encodeDataSet(w->pDataset).toHex(' '), file.toHex(' '));
@@ -214,12 +217,12 @@ TEST_F(FontCacheWindow, DataSetLoadedBeforeTheListIsCompleteKeepsItsFonts)
         {QStringLiteral("Osaka"), QStringLiteral("IPAGothic"), QStringLiteral("ヒラギノ")});
     w->Timer1_Action();
     EXPECT_FALSE(w->Timer1->isActive());
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("dayFont")), QStringLiteral("IPAGothic"));
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("dowFont")), QStringLiteral("ヒラギノ"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::dayFont), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::dowFont), QStringLiteral("ヒラギノ"));
     // Not installed: it keeps its name (and is drawn with the fallback font).
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("ymFont")), QStringLiteral("Missing Font"));
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("holFont")), QStringLiteral("Osaka"));
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("annFont")), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::ymFont), QStringLiteral("Missing Font"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::holFont), QStringLiteral("Osaka"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::annFont), QStringLiteral("IPAGothic"));
     EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("IPAGothic"));
     EXPECT_FALSE(w->pChanged);
     EXPECT_EQ(documents::encodeDataSet(w->pDataset).toHex(' '), file.toHex(' '));
@@ -229,12 +232,12 @@ TEST_F(FontCacheWindow, DataSetLoadedBeforeTheListIsCompleteKeepsItsFonts)
     EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("ヒラギノ"));
     w->TabPanel1->setCurrentIndex(2);
     EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("ヒラギノ"));
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("ymFont")), QStringLiteral("Missing Font"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::ymFont), QStringLiteral("Missing Font"));
     EXPECT_FALSE(w->pChanged);
 
     // Loaded again after the fill, the same file gives the same fonts.
     w->LoadDataset(path);
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("dowFont")), QStringLiteral("ヒラギノ"));
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("ymFont")), QStringLiteral("Missing Font"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::dowFont), QStringLiteral("ヒラギノ"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::ymFont), QStringLiteral("Missing Font"));
     EXPECT_EQ(documents::encodeDataSet(w->pDataset).toHex(' '), file.toHex(' '));
 }

@@ -28,7 +28,10 @@ TEST(FontPopup, TabsMapToTheirFontKeys)
         {5, ""}, {-1, ""}, {6, ""},
     };
     for (const auto& [tab, key] : cases)
-        EXPECT_EQ(FontPopup::fontKeyForTab(tab), QString::fromLatin1(key)) << tab;
+        {
+        const auto fontKey = FontPopup::fontKeyForTab(tab);
+        EXPECT_EQ(fontKey ? documents::keyName(*fontKey) : QString(), QString::fromLatin1(key)) << tab;
+    }
 }
 
 TEST(FontPopup, FillAddsEveryNameInOrderAndSelectsNothing)

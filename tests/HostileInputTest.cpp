@@ -32,6 +32,8 @@
 #include <limits>
 #include <sys/stat.h>
 
+using documents::DesignKey;
+
 namespace {
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -80,18 +82,18 @@ TEST_F(BoundDesign, LoadsShowsAndDrawsWithMiniCalendars)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         documents::DesignRecord d = documents::newDesign(QDate(2020, 4, 1), {});
-        d.set(QStringLiteral("stYY"), c.year);
-        d.set(QStringLiteral("stMM"), c.month);
-        d.set(QStringLiteral("miniCal"), QStringLiteral("1"));
-        d.set(QStringLiteral("size"), QString::number(c.size));
-        d.set(QStringLiteral("ymPos"), QString::number(c.ymPos));
+        d.set(DesignKey::stYY, c.year);
+        d.set(DesignKey::stMM, c.month);
+        d.set(DesignKey::miniCal, QStringLiteral("1"));
+        d.set(DesignKey::size, QString::number(c.size));
+        d.set(DesignKey::ymPos, QString::number(c.ymPos));
         const QString path = dir.filePath(QString::fromLatin1(c.what));
         writeBytes(path, documents::encodeDataSet(d));
 
         w->LoadDataset(path);
         ASSERT_EQ(w->pFdata, path);
-        EXPECT_EQ(w->pDataset.integer(QStringLiteral("stYY")), c.year.toLongLong());
-        EXPECT_EQ(w->pDataset.integer(QStringLiteral("miniCal")), 1);
+        EXPECT_EQ(w->pDataset.integer(DesignKey::stYY), c.year.toLongLong());
+        EXPECT_EQ(w->pDataset.integer(DesignKey::miniCal), 1);
         // A month outside 1 to 12 selects no row of the month popup.
         const int64_t month = c.month.toLongLong();
         EXPECT_EQ(w->PopupMenu1->ListIndex(), month >= 1 && month <= 12 ? int(month - 1) : -1);
@@ -168,10 +170,10 @@ TEST(BackgroundPictureKinds, OnlyTheSupportedKindsAreReadWhateverTheName)
     const QColor expected[] = {Qt::blue, Qt::red, QColor(), QColor(), Qt::green, Qt::white};
     for (int month = 1; month <= 6; ++month) {
         SCOPED_TRACE(month);
-        const QImage picture = design.picture(documents::monthPictKey(month));
+        const QImage picture = design.picture(*documents::monthPictKey(month));
         if (month == 3) {
             EXPECT_TRUE(picture.isNull());
-            EXPECT_FALSE(design.has(documents::monthPictKey(month)));
+            EXPECT_FALSE(design.has(*documents::monthPictKey(month)));
             continue;
         }
         ASSERT_FALSE(picture.isNull());
@@ -183,7 +185,7 @@ TEST(BackgroundPictureKinds, OnlyTheSupportedKindsAreReadWhateverTheName)
         EXPECT_NEAR(pixel.blue(), expected[month - 1].blue(), 8);
     }
     for (int month = 7; month <= 10; ++month)
-        EXPECT_FALSE(design.has(documents::monthPictKey(month))) << month;
+        EXPECT_FALSE(design.has(*documents::monthPictKey(month))) << month;
 
     // The one picture of a design is read the same way.
     EXPECT_TRUE(documents::openPicture(folder + QStringLiteral("/3.png")).isNull());

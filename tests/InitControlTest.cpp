@@ -1,5 +1,6 @@
 // Showing a whole design in the settings controls: new designs, designs
 // loaded from a data set (every value a text), damaged designs.
+#include "DesignKeySupport.h"
 #include "mainwindow/ClrCanvas.h"
 #include "mainwindow/PopupCocoa.h"
 #include "mainwindow/PreviewCanvas.h"
@@ -23,6 +24,8 @@
 
 #include <memory>
 #include <vector>
+
+using documents::DesignKey;
 
 namespace {
 
@@ -81,8 +84,8 @@ TEST_F(ShowDesign, EveryValueOfALoadedDesignShowsInItsControl)
         {"annColor", "4"}, {"annBkClr", "16777215"}, {"lineColor", "8421504"},
     };
     for (const Key& k : values)
-        w->pDataset.set(QLatin1String(k.key), QString::fromLatin1(k.value));
-    w->pDataset.set(QStringLiteral("pictPath"), picture);
+        w->pDataset.set(testsupport::designKey(k.key), QString::fromLatin1(k.value));
+    w->pDataset.set(DesignKey::pictPath, picture);
     const documents::DesignRecord before = w->pDataset;
 
     for (const bool changed : {false, true}) {
@@ -106,23 +109,23 @@ TEST_F(ShowDesign, EveryValueOfALoadedDesignShowsInItsControl)
         EXPECT_TRUE(w->PushButton1->isEnabled());
         EXPECT_EQ(w->StaticText30->text(), picture);
         for (const auto& p : kIndexPopups)
-            EXPECT_EQ(popup(p[0])->ListIndex(), w->pDataset.integer(QLatin1String(p[1]))) << p[0];
+            EXPECT_EQ(popup(p[0])->ListIndex(), w->pDataset.integer(testsupport::designKey(p[1]))) << p[0];
         for (const auto& p : kSizePopups)
-            EXPECT_EQ(popup(p[0])->Text(), w->pDataset.text(QLatin1String(p[1]))) << p[0];
+            EXPECT_EQ(popup(p[0])->Text(), w->pDataset.text(testsupport::designKey(p[1]))) << p[0];
         for (const auto& s : kSwatches)
-            EXPECT_EQ(swatch(s[0])->Clr, w->pDataset.integer(QLatin1String(s[1]))) << s[0];
+            EXPECT_EQ(swatch(s[0])->Clr, w->pDataset.integer(testsupport::designKey(s[1]))) << s[0];
     }
 }
 
 TEST_F(ShowDesign, ADataSetWrittenAndReadBackShowsLikeTheDesignItCameFrom)
 {
     // A new design (numbers as integers) with some settings changed...
-    w->pDataset.set(QStringLiteral("size"), int64_t(1));
-    w->pDataset.set(QStringLiteral("dow1st"), int64_t(1));
-    w->pDataset.set(QStringLiteral("stYY"), 2031.0);
-    w->pDataset.set(QStringLiteral("stMM"), 4.0);
-    w->pDataset.set(QStringLiteral("dayFsize"), QStringLiteral("11"));
-    w->pDataset.set(QStringLiteral("ymColor"), int64_t(0x336699));
+    w->pDataset.set(DesignKey::size, int64_t(1));
+    w->pDataset.set(DesignKey::dow1st, int64_t(1));
+    w->pDataset.set(DesignKey::stYY, 2031.0);
+    w->pDataset.set(DesignKey::stMM, 4.0);
+    w->pDataset.set(DesignKey::dayFsize, QStringLiteral("11"));
+    w->pDataset.set(DesignKey::ymColor, int64_t(0x336699));
     w->InitControl();
     const QString shown = controlsShown();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("2031|3|1|0|")));
@@ -135,7 +138,7 @@ TEST_F(ShowDesign, ADataSetWrittenAndReadBackShowsLikeTheDesignItCameFrom)
     EXPECT_NE(controlsShown(), shown);
     w->wChanged(true);
     w->LoadDataset(file);
-    EXPECT_TRUE(w->pDataset.value(QStringLiteral("size")).isText());
+    EXPECT_TRUE(w->pDataset.value(DesignKey::size).isText());
     EXPECT_EQ(controlsShown(), shown);
     EXPECT_TRUE(w->pChanged);
     EXPECT_FALSE(w->pEnbl);
@@ -144,18 +147,18 @@ TEST_F(ShowDesign, ADataSetWrittenAndReadBackShowsLikeTheDesignItCameFrom)
 TEST_F(ShowDesign, IntegerAndTextSizesSelectTheSameRowAndUnknownSizesKeepTheRow)
 {
     PopupCocoa* day = popup("PopupMenu3");
-    w->pDataset.set(QStringLiteral("dayFsize"), int64_t(9));
+    w->pDataset.set(DesignKey::dayFsize, int64_t(9));
     w->InitControl();
     EXPECT_EQ(day->Text(), QStringLiteral("9"));
-    w->pDataset.set(QStringLiteral("dayFsize"), QStringLiteral("12"));
+    w->pDataset.set(DesignKey::dayFsize, QStringLiteral("12"));
     w->InitControl();
     EXPECT_EQ(day->Text(), QStringLiteral("12"));
 
     // "20" is not a row ("6" to "18"): the popup keeps "12", the design "20".
-    w->pDataset.set(QStringLiteral("dayFsize"), QStringLiteral("20"));
+    w->pDataset.set(DesignKey::dayFsize, QStringLiteral("20"));
     w->InitControl();
     EXPECT_EQ(day->Text(), QStringLiteral("12"));
-    EXPECT_EQ(w->pDataset.value(QStringLiteral("dayFsize")), platform::Value(QStringLiteral("20")));
+    EXPECT_EQ(w->pDataset.value(DesignKey::dayFsize), platform::Value(QStringLiteral("20")));
 }
 
 TEST_F(ShowDesign, PrintRangeAndBackgroundRules)
@@ -168,9 +171,9 @@ TEST_F(ShowDesign, PrintRangeAndBackgroundRules)
         {QStringLiteral("0"), true, QStringLiteral("0"), false},
     };
     for (const Case& c : cases) {
-        w->pDataset.set(QStringLiteral("prKind"), c.prKind);
-        w->pDataset.set(QStringLiteral("pictMode"), c.pictMode);
-        w->pDataset.set(QStringLiteral("pictPath"), QString());
+        w->pDataset.set(DesignKey::prKind, c.prKind);
+        w->pDataset.set(DesignKey::pictMode, c.pictMode);
+        w->pDataset.set(DesignKey::pictPath, QString());
         w->InitControl();
         EXPECT_EQ(w->RadioButton1->isChecked(), c.wholeYear);
         EXPECT_EQ(w->RadioButton2->isChecked(), !c.wholeYear);
@@ -178,19 +181,19 @@ TEST_F(ShowDesign, PrintRangeAndBackgroundRules)
         EXPECT_EQ(w->StaticText30->text(), QStringLiteral("ファイルなし"));
     }
     // Month 1 selects the first row, month 12 the last.
-    w->pDataset.set(QStringLiteral("stMM"), int64_t(1));
+    w->pDataset.set(DesignKey::stMM, int64_t(1));
     w->InitControl();
     EXPECT_EQ(popup("PopupMenu1")->Text(), QStringLiteral("1"));
 }
 
 TEST_F(ShowDesign, ADamagedDesignShowsWithoutHarm)
 {
-    w->pDataset.set(QStringLiteral("size"), QStringLiteral("7"));
-    w->pDataset.set(QStringLiteral("stMM"), QStringLiteral("13"));
-    w->pDataset.set(QStringLiteral("dayFont"), QStringLiteral("No Such Font"));
-    w->pDataset.set(QStringLiteral("frame"), QStringLiteral("-4"));
-    w->pDataset.set(QStringLiteral("stYY"), QStringLiteral("not a year"));
-    w->pDataset.set(QStringLiteral("dayColorN"), QStringLiteral("99999999999"));
+    w->pDataset.set(DesignKey::size, QStringLiteral("7"));
+    w->pDataset.set(DesignKey::stMM, QStringLiteral("13"));
+    w->pDataset.set(DesignKey::dayFont, QStringLiteral("No Such Font"));
+    w->pDataset.set(DesignKey::frame, QStringLiteral("-4"));
+    w->pDataset.set(DesignKey::stYY, QStringLiteral("not a year"));
+    w->pDataset.set(DesignKey::dayColorN, QStringLiteral("99999999999"));
     const documents::DesignRecord before = w->pDataset;
     w->InitControl();
     EXPECT_FALSE(w->pEnbl);
@@ -213,9 +216,9 @@ TEST_F(ShowDesign, ChoosingADataSetInTheListShowsItAndASavedSettingStays)
     ASSERT_TRUE(QDir().mkpath(w->pFroot));
     const QString fileA = QDir(w->pFroot).filePath(QStringLiteral("design A"));
     const QString fileB = QDir(w->pFroot).filePath(QStringLiteral("design B"));
-    w->pDataset.set(QStringLiteral("size"), int64_t(1));
-    w->pDataset.set(QStringLiteral("dow1st"), int64_t(1));
-    w->pDataset.set(QStringLiteral("stYY"), int64_t(2030));
+    w->pDataset.set(DesignKey::size, int64_t(1));
+    w->pDataset.set(DesignKey::dow1st, int64_t(1));
+    w->pDataset.set(DesignKey::stYY, int64_t(2030));
     ASSERT_TRUE(w->SaveDataset(fileA));
     w->InitDefault();
     ASSERT_TRUE(w->SaveDataset(fileB));
@@ -263,12 +266,12 @@ TEST_F(ShowDesign, FontNameIsShownAfterThePageSizeAndBeforeTheSizesAndColours)
     w->wChanged(false);
     ASSERT_EQ(w->TabPanel1->currentIndex(), 0);
 
-    w->pDataset.set(QStringLiteral("stYY"), QStringLiteral("2040"));
-    w->pDataset.set(QStringLiteral("size"), QStringLiteral("2"));
-    w->pDataset.set(QStringLiteral("extra"), QStringLiteral("1"));
-    w->pDataset.set(QStringLiteral("dayFont"), QStringLiteral("IPAGothic"));
-    w->pDataset.set(QStringLiteral("dayFsize"), QStringLiteral("15"));
-    w->pDataset.set(QStringLiteral("dayColorN"), QStringLiteral("255"));
+    w->pDataset.set(DesignKey::stYY, QStringLiteral("2040"));
+    w->pDataset.set(DesignKey::size, QStringLiteral("2"));
+    w->pDataset.set(DesignKey::extra, QStringLiteral("1"));
+    w->pDataset.set(DesignKey::dayFont, QStringLiteral("IPAGothic"));
+    w->pDataset.set(DesignKey::dayFsize, QStringLiteral("15"));
+    w->pDataset.set(DesignKey::dayColorN, QStringLiteral("255"));
     ASSERT_NE(popup("PopupMenu3")->Text(), QStringLiteral("15"));
     const int64_t oldColour = swatch("Canvas5")->Clr;
     ASSERT_NE(oldColour, 255);
@@ -297,6 +300,6 @@ TEST_F(ShowDesign, FontNameIsShownAfterThePageSizeAndBeforeTheSizesAndColours)
     EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("IPAGothic"));
     EXPECT_EQ(popup("PopupMenu3")->Text(), QStringLiteral("15"));
     EXPECT_EQ(swatch("Canvas5")->Clr, 255);
-    EXPECT_EQ(w->pDataset.text(QStringLiteral("dayFont")), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::dayFont), QStringLiteral("IPAGothic"));
     EXPECT_FALSE(w->pChanged);
 }

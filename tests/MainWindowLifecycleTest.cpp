@@ -26,6 +26,8 @@
 
 #include <optional>
 
+using documents::DesignKey;
+
 namespace objc = platform::objc;
 using NSGlobals::NSMakeRect;
 
@@ -92,7 +94,7 @@ TEST_F(MainWindowLife, OpensWithANewUnchangedDesignAndTheListFocused)
     EXPECT_EQ(w.focusWidget(), static_cast<QWidget*>(w.ListBox1));
     EXPECT_FALSE(w.pChanged);
     EXPECT_TRUE(w.pFdata.isEmpty());
-    EXPECT_EQ(w.pDataset.integer(QStringLiteral("size")), 0);
+    EXPECT_EQ(w.pDataset.integer(DesignKey::size), 0);
     EXPECT_EQ(w.pCanvas1W[2], 337);
     EXPECT_EQ(w.pCanvas1H[2], 391);
     EXPECT_EQ(w.Canvas1->size(), QSize(255, 260));
@@ -122,11 +124,11 @@ TEST_F(MainWindowLife, OpenRunsOnlyOnTheFirstShow)
     Window1 w;
     w.show();
     w.wChanged(true);
-    w.pDataset.set(QStringLiteral("size"), 3);
+    w.pDataset.set(DesignKey::size, 3);
     w.hide();
     w.show();
     EXPECT_TRUE(w.pChanged);
-    EXPECT_EQ(w.pDataset.integer(QStringLiteral("size")), 3);
+    EXPECT_EQ(w.pDataset.integer(DesignKey::size), 3);
 }
 
 TEST_F(MainWindowLife, TenCommandsAreBoundByItemName)
@@ -151,7 +153,7 @@ TEST_F(MainWindowLife, FileCommandsReachTheirOperations)
     const QString chosen = platform::dataSetFolder() + QStringLiteral("/CD design");
     {
         documents::DesignRecord design = documents::newDesign(QDate(2027, 1, 1), Globals::gPref);
-        design.set(QStringLiteral("size"), int64_t(2));
+        design.set(DesignKey::size, int64_t(2));
         ASSERT_TRUE(documents::writeDataSetFile(chosen, design));
     }
     dialogs->fileAnswers.push_back(chosen);
@@ -164,7 +166,7 @@ TEST_F(MainWindowLife, FileCommandsReachTheirOperations)
     EXPECT_EQ(alerts[0].alert.buttons, 3);
     EXPECT_TRUE(w.pChanged);
     EXPECT_TRUE(w.pFdata.isEmpty());
-    EXPECT_EQ(w.pDataset.integer(QStringLiteral("size")), 0);
+    EXPECT_EQ(w.pDataset.integer(DesignKey::size), 0);
 
     dialogs->fileAnswers.push_back(chosen);
     dialogs->alertAnswers.push_back(platform::AlertAlternate);
@@ -174,7 +176,7 @@ TEST_F(MainWindowLife, FileCommandsReachTheirOperations)
     EXPECT_EQ(alerts[1].alert.message, QStringLiteral("内容が変更されています。保存しますか？"));
     EXPECT_FALSE(w.pChanged);
     EXPECT_EQ(w.pFdata, chosen);
-    EXPECT_EQ(w.pDataset.integer(QStringLiteral("size")), 2);
+    EXPECT_EQ(w.pDataset.integer(DesignKey::size), 2);
     EXPECT_EQ(w.Canvas1->size(), QSize(337, 391));
     // Back to a new design without a file, changed.
     w.InitDefault();

@@ -1,6 +1,7 @@
 // The frame of a month page: frame lines on the grid, the title at its three
 // positions, the weekday header, text sizes per scale and device, the order
 // of the layers, and designs holding values no settings panel would write.
+#include "DesignKeySupport.h"
 #include "RecordingPaintDevice.h"
 #include "PageTestSupport.h"
 
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using documents::DesignKey;
 
 using testsupport::RecordedOp;
 using testsupport::RecordingPaintDevice;
@@ -120,8 +123,8 @@ TEST_P(FrameLines, LieOnTheGridInTheLineColour)
 {
     const FrameCase c = GetParam();
     documents::DesignRecord d = testsupport::pageDesign(0);
-    d.set(QStringLiteral("frame"), c.frame);
-    d.set(QStringLiteral("line"), c.line);
+    d.set(DesignKey::frame, c.frame);
+    d.set(DesignKey::line, c.line);
     const QImage image = renderPage(d, c.scale);
     const double s = c.scale;
 
@@ -185,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(FloppyPage, FrameLines,
 TEST(MonthPage, LinesAtPrintScaleAndOriginAreAliasedAndVerticalFirst)
 {
     documents::DesignRecord d = testsupport::pageDesign(0);
-    d.set(QStringLiteral("line"), 2);
+    d.set(DesignKey::line, 2);
     const auto ops = recordPage(d, 5.0, 42, 41);
     std::vector<RecordedOp> lines;
     for (const RecordedOp& op : ops)
@@ -226,7 +229,7 @@ TEST(MonthPage, TitleStartsAtTheLeftCentreOrRightPosition)
     };
     for (const Case c : {Case{0, 10.0}, Case{1, 255 / 2.0 - w / 2.0}, Case{2, double(255 - 10 - w)}}) {
         documents::DesignRecord d = testsupport::pageDesign(0);
-        d.set(QStringLiteral("ymPos"), c.ymPos);
+        d.set(DesignKey::ymPos, c.ymPos);
         const auto ops = recordPage(d);
         const RecordedOp* title = findText(ops, QStringLiteral("2020.4"));
         ASSERT_NE(title, nullptr) << c.ymPos;
@@ -266,7 +269,7 @@ TEST(MonthPage, TitleAtPrintScaleAndOrigin)
 
     // Centred on a CD page the measured width, not the scaled one, is halved.
     d = testsupport::pageDesign(1);
-    d.set(QStringLiteral("ymPos"), 1);
+    d.set(DesignKey::ymPos, 1);
     const auto cd = recordPage(d, 5.0, 42, 41);
     title = findText(cd, QStringLiteral("2020.4"));
     ASSERT_NE(title, nullptr);
@@ -276,7 +279,7 @@ TEST(MonthPage, TitleAtPrintScaleAndOrigin)
 TEST(MonthPage, TitleWithAnUnknownPositionIsNotDrawn)
 {
     documents::DesignRecord d = testsupport::pageDesign(0);
-    d.set(QStringLiteral("ymPos"), 3);
+    d.set(DesignKey::ymPos, 3);
     const auto ops = recordPage(d);
     EXPECT_EQ(findText(ops, QStringLiteral("2020.4")), nullptr);
     EXPECT_EQ(textsAt(ops, 37.0).size(), 7u); // the header is still there
@@ -301,8 +304,8 @@ TEST(MonthPage, WeekdayHeaderFollowsWeekStartAndNames)
     };
     for (const Case& c : cases) {
         documents::DesignRecord d = testsupport::pageDesign(0);
-        d.set(QStringLiteral("dowLange"), c.dowLange);
-        d.set(QStringLiteral("dow1st"), c.dow1st);
+        d.set(DesignKey::dowLange, c.dowLange);
+        d.set(DesignKey::dow1st, c.dow1st);
         // Two points above the top grid line, three right of each column's line.
         const auto header = textsAt(recordPage(d), 39 - 2);
         ASSERT_EQ(header.size(), c.names.size()) << c.dowLange << "/" << c.dow1st;
@@ -318,7 +321,7 @@ TEST(MonthPage, WeekdayHeaderFollowsWeekStartAndNames)
 TEST(MonthPage, HeaderMovesDownWithTheMiniCalendars)
 {
     documents::DesignRecord d = testsupport::pageDesign(0);
-    d.set(QStringLiteral("miniCal"), 1);
+    d.set(DesignKey::miniCal, 1);
     const auto header = textsAt(recordPage(d, 5.0), (74 - 2) * 5.0);
     ASSERT_EQ(header.size(), 7u);
     EXPECT_DOUBLE_EQ(header[0].pos.x(), 8 * 5.0);
@@ -345,9 +348,9 @@ TEST(MonthPage, LayersAreDrawnBackgroundTitleHeaderLines)
     documents::DesignRecord d = testsupport::pageDesign(0);
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::gray);
-    d.set(QStringLiteral("pictMode"), 2);
-    d.set(QStringLiteral("pictKind"), 1);
-    d.set(QStringLiteral("pict"), picture);
+    d.set(DesignKey::pictMode, 2);
+    d.set(DesignKey::pictKind, 1);
+    d.set(DesignKey::pict, picture);
     const auto ops = recordPage(d);
     ASSERT_FALSE(ops.empty());
     EXPECT_EQ(ops.front().kind, RecordedOp::Image);
@@ -387,7 +390,7 @@ TEST(MonthPage, DamagedDesignsDrawWhatTheyCan)
     };
     for (const Damage& damage : damages) {
         documents::DesignRecord d = testsupport::pageDesign(0);
-        d.set(QString::fromLatin1(damage.key), damage.value);
+        d.set(testsupport::designKey(damage.key), damage.value);
         const QImage image = renderPage(d);
         EXPECT_EQ(image.size(), QSize(255, 260)) << damage.key;
         EXPECT_FALSE(recordPage(d, 5.0).empty()) << damage.key;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using documents::DesignKey;
+
 using testsupport::RecordedOp;
 using testsupport::RecordingPaintDevice;
 
@@ -39,9 +41,9 @@ std::vector<RecordedOp> drawnPictures(const documents::DesignRecord& d, int64_t 
 documents::DesignRecord withPicture(int64_t size, int64_t mode, const QImage& picture)
 {
     documents::DesignRecord d = testsupport::pageDesign(size);
-    d.set(QStringLiteral("pictMode"), mode);
-    d.set(QStringLiteral("pictKind"), 1);
-    d.set(QStringLiteral("pict"), picture);
+    d.set(DesignKey::pictMode, mode);
+    d.set(DesignKey::pictKind, 1);
+    d.set(DesignKey::pict, picture);
     return d;
 }
 
@@ -100,31 +102,31 @@ TEST(PageBackground, NoPictureWithoutModeOrSource)
     const QImage remembered = last;
 
     documents::DesignRecord d = testsupport::pageDesign(0);
-    d.set(QStringLiteral("pictKind"), 2);
+    d.set(DesignKey::pictKind, 2);
     for (int m = 1; m <= 12; ++m)
-        d.set(QStringLiteral("pict") + QString::number(m), solid(2, 2, Qt::green));
-    d.set(QStringLiteral("pictMode"), 0);
+        d.set(*documents::monthPictKey(m), solid(2, 2, Qt::green));
+    d.set(DesignKey::pictMode, 0);
     EXPECT_TRUE(drawnPictures(d, 5, last).empty());
     EXPECT_EQ(last, remembered); // the lookup did not even run
 
     d = testsupport::pageDesign(0);
-    d.set(QStringLiteral("pictMode"), 2);
-    d.set(QStringLiteral("pictKind"), 1); // one picture, but none loaded
+    d.set(DesignKey::pictMode, 2);
+    d.set(DesignKey::pictKind, 1); // one picture, but none loaded
     EXPECT_TRUE(drawnPictures(d, 5, last).empty());
     EXPECT_EQ(last, remembered);
 
-    d.set(QStringLiteral("pictKind"), 0);
-    d.set(QStringLiteral("pict"), solid(2, 2, Qt::green));
+    d.set(DesignKey::pictKind, 0);
+    d.set(DesignKey::pict, solid(2, 2, Qt::green));
     EXPECT_TRUE(drawnPictures(d, 5, last).empty());
 }
 
 TEST(PageBackground, MonthWithoutItsOwnPictureTakesTheOneFoundLast)
 {
     documents::DesignRecord d = testsupport::pageDesign(0);
-    d.set(QStringLiteral("pictMode"), 2);
-    d.set(QStringLiteral("pictKind"), 2);
+    d.set(DesignKey::pictMode, 2);
+    d.set(DesignKey::pictKind, 2);
     const QImage february = solid(7, 7, Qt::magenta);
-    d.set(QStringLiteral("pict2"), february);
+    d.set(DesignKey::pict2, february);
 
     // A year from January: January has nothing yet, March to December show
     // February's picture.
@@ -138,8 +140,8 @@ TEST(PageBackground, MonthWithoutItsOwnPictureTakesTheOneFoundLast)
 
     // A later design without its own picture for the month keeps showing it.
     documents::DesignRecord other = testsupport::pageDesign(0);
-    other.set(QStringLiteral("pictMode"), 1);
-    other.set(QStringLiteral("pictKind"), 2);
+    other.set(DesignKey::pictMode, 1);
+    other.set(DesignKey::pictKind, 2);
     const auto pictures = drawnPictures(other, 1, last);
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0].image, february);
@@ -151,7 +153,7 @@ TEST(PageBackground, WindowRemembersThePerMonthPicture)
     Window1 window;
     window.pDataset = testsupport::pageDesign(0);
     const QImage october = solid(5, 5, Qt::cyan);
-    window.pDataset.set(QStringLiteral("pict10"), october);
+    window.pDataset.set(DesignKey::pict10, october);
     EXPECT_TRUE(render::pictureForMonth(window.pDataset, 9, window.pPicBG).isNull());
     EXPECT_EQ(render::pictureForMonth(window.pDataset, 10, window.pPicBG), october);
     EXPECT_EQ(render::pictureForMonth(window.pDataset, 11, window.pPicBG), october);

@@ -19,6 +19,8 @@
 
 #include <unistd.h>
 
+using documents::DesignKey;
+
 namespace {
 
 void showDesign(Window1& window, const documents::DesignRecord& d)
@@ -40,7 +42,7 @@ TEST(PageExport, WritesAJpegOfThePageSizeAtOnePixelPerPoint)
     for (int size = 0; size < 4; ++size) {
         Window1 window;
         documents::DesignRecord d = testsupport::pageDesign(size);
-        d.set(QStringLiteral("line"), 3); // a band of the line colour wide enough to survive JPEG
+        d.set(DesignKey::line, 3); // a band of the line colour wide enough to survive JPEG
         showDesign(window, d);
 
         platform::ScopedScriptedDialogs dialogs;
@@ -73,8 +75,8 @@ TEST(PageExport, ExportsTheStartMonth)
     // drawn before.
     Window1 window;
     documents::DesignRecord d = testsupport::pageDesign(0);
-    d.set(QStringLiteral("stYY"), 2024);
-    d.set(QStringLiteral("stMM"), 11);
+    d.set(DesignKey::stYY, 2024);
+    d.set(DesignKey::stMM, 11);
     showDesign(window, d);
     const QImage expected = print::renderPagePicture(
         255, 260, [&](QPainter& g) { render::drawPage(render::PageTarget{g, 0, 0, 1.0}, window.pageSource(), 2024, 11); });
@@ -226,7 +228,7 @@ TEST(Preview, CanvasShowsTheStartMonthOnWhite)
 {
     Window1 window;
     documents::DesignRecord d = testsupport::pageDesign(0);
-    d.set(QStringLiteral("miniCal"), 1);
+    d.set(DesignKey::miniCal, 1);
     showDesign(window, d);
     ASSERT_NE(window.Canvas1, nullptr);
     EXPECT_EQ(window.Canvas1->objectName(), QStringLiteral("Canvas1"));
@@ -251,7 +253,7 @@ TEST(Preview, DesignWithAnUnknownPageSizeStillPaints)
     // Never laid out: no grid rows exist, and the page takes the floppy size.
     Window1 window;
     documents::DesignRecord d = testsupport::pageDesign(0);
-    d.set(QStringLiteral("size"), 12);
+    d.set(DesignKey::size, 12);
     window.pDataset = d;
     window.InitWeekLine();
     EXPECT_TRUE(window.pWEEKline.empty());
@@ -268,11 +270,11 @@ TEST(Preview, WeekdayNamesOfTheWindowDesign)
 {
     Window1 window;
     documents::DesignRecord d = testsupport::pageDesign(0);
-    d.set(QStringLiteral("dow1st"), 1);
-    d.set(QStringLiteral("dowLange"), 0);
+    d.set(DesignKey::dow1st, 1);
+    d.set(DesignKey::dowLange, 0);
     showDesign(window, d);
-    const auto names = render::weekdayNames(window.pDataset.integer(QStringLiteral("dowLange")),
-                                            window.pDataset.integer(QStringLiteral("dow1st")));
+    const auto names = render::weekdayNames(window.pDataset.integer(DesignKey::dowLange),
+                                            window.pDataset.integer(DesignKey::dow1st));
     EXPECT_EQ(names.front(), QStringLiteral("月"));
     EXPECT_EQ(names.back(), QStringLiteral("日"));
     EXPECT_EQ(render::stringWidthPoints(QStringLiteral("2020.4"), QStringLiteral("Osaka"), 12), 36);

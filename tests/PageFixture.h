@@ -3,6 +3,7 @@
 // settings, with colours chosen so that each colour key can be told apart
 // on a recorded page; and the page inputs built from it.
 
+#include "DesignKeySupport.h"
 #include "anniversaries/Anniversary.h"
 #include "documents/DesignRecord.h"
 #include "render/PageInputs.h"
@@ -39,7 +40,7 @@ struct PageFixture {
         set("lineColor", int64_t(0x555555));
     }
 
-    void set(const char* key, const platform::Value& v) { design.set(QString::fromUtf8(key), v); }
+    void set(const char* key, const platform::Value& v) { design.set(testsupport::designKey(key), v); }
 
     void addAnniversary(int64_t yy, int64_t mm, int64_t dd, const QString& text)
     {
@@ -49,7 +50,7 @@ struct PageFixture {
     // The colour a colour key of the design stands for.
     QColor colour(const char* key) const
     {
-        const int64_t n = design.integer(QString::fromUtf8(key));
+        const int64_t n = design.integer(testsupport::designKey(key));
         return QColor(int((n >> 16) & 0xFF), int((n >> 8) & 0xFF), int(n & 0xFF));
     }
 

@@ -2,6 +2,7 @@
 // A complete design for page tests, set key by key; the page inputs of a
 // design come from the renderer's own builder.
 
+#include "DesignKeySupport.h"
 #include "documents/DesignRecord.h"
 #include "render/PageSource.h"
 
@@ -18,7 +19,7 @@ constexpr int64_t kHeaderColour = 0x0000C0; // weekday header
 inline documents::DesignRecord pageDesign(int64_t size = 0)
 {
     documents::DesignRecord d;
-    const auto set = [&d](const char* key, const platform::Value& v) { d.set(QString::fromLatin1(key), v); };
+    const auto set = [&d](const char* key, const platform::Value& v) { d.set(testsupport::designKey(key), v); };
     set("size", size);
     set("prKind", 0);
     set("stYY", 2020);

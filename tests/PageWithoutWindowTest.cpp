@@ -8,6 +8,7 @@
 #include "print/PageSetupStore.h"
 #include "print/PrintRun.h"
 #include "render/PageSource.h"
+#include "platform/PreferenceSlots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using documents::DesignKey;
 
 namespace {
 
@@ -33,9 +36,9 @@ struct AprilPage {
 
     AprilPage()
     {
-        design.set(QStringLiteral("holName"), 1);   // holidays in colour, no names
-        design.set(QStringLiteral("annName"), 3);   // anniversaries with a filled cell
-        design.set(QStringLiteral("dayColorH"), kHolidayColour);
+        design.set(DesignKey::holName, 1);   // holidays in colour, no names
+        design.set(DesignKey::annName, 3);   // anniversaries with a filled cell
+        design.set(DesignKey::dayColorH, kHolidayColour);
         anniversaries.append(anniversaries::Anniversary{int64_t(0), int64_t(4), int64_t(15), QStringLiteral("記念")});
     }
 
@@ -120,7 +123,7 @@ TEST(PageWithoutWindow, RowsWithoutATableComeFromTheKeptOnes)
     // An "extra" of 2 has no row table: the page is drawn on the rows its
     // holder kept, and without any it has no grid.
     AprilPage april;
-    april.design.set(QStringLiteral("extra"), 2);
+    april.design.set(DesignKey::extra, 2);
     const QImage bare = drawn(april.source(), 2020, 4);
     EXPECT_EQ(bare.pixelColor(5, 100), QColor(Qt::white));
     EXPECT_EQ(bare.pixelColor(200, 39), QColor(Qt::white));
@@ -137,11 +140,11 @@ TEST(PageWithoutWindow, RowsWithoutATableComeFromTheKeptOnes)
 TEST(PageWithoutWindow, MonthWithoutItsOwnPictureShowsTheOneTakenLast)
 {
     AprilPage april;
-    april.design.set(QStringLiteral("pictMode"), 2); // fitted to the page
-    april.design.set(QStringLiteral("pictKind"), 2); // one picture per month
+    april.design.set(DesignKey::pictMode, 2); // fitted to the page
+    april.design.set(DesignKey::pictKind, 2); // one picture per month
     QImage cyan(4, 4, QImage::Format_RGB32);
     cyan.fill(Qt::cyan);
-    april.design.set(QStringLiteral("pict4"), cyan);
+    april.design.set(DesignKey::pict4, cyan);
 
     EXPECT_EQ(drawn(april.source(), 2020, 3).pixelColor(2, 2), QColor(Qt::white)) << "none taken yet";
     EXPECT_EQ(drawn(april.source(), 2020, 4).pixelColor(2, 2), QColor(Qt::cyan));
@@ -153,7 +156,7 @@ TEST(PageWithoutWindow, ExportsTheStartMonthAsAJpegOfThePageSize)
 {
     const int windowsBefore = topLevelCount();
     AprilPage april;
-    april.design.set(QStringLiteral("line"), 3); // a band of the line colour wide enough to survive JPEG
+    april.design.set(DesignKey::line, 3); // a band of the line colour wide enough to survive JPEG
     QTemporaryDir dir;
     platform::ScopedScriptedDialogs dialogs;
     dialogs->fileAnswers.push_back(dir.filePath(QStringLiteral("april")));
@@ -195,17 +198,17 @@ TEST(PageWithoutWindow, PrintsAYearToPdf)
     print::printSetupParam(setup, a4);
     const std::array<int64_t, 4> sheetW{900, 1300, 1190, 1200};
     std::array<int64_t, 51> pref{};
-    pref[5] = 1;  // 72 dpi
-    pref[11] = 1; // the year as one job
+    pref[prefs::kLowResolution] = 1;  // 72 dpi
+    pref[prefs::kOneJob] = 1; // the year as one job
     for (int i = 0; i < 4; ++i)
-        pref[size_t(40 + i)] = sheetW[size_t(i)];
+        pref[prefs::kMeasuredWidth + size_t(i)] = sheetW[size_t(i)];
 
     // A year is two sheets of six floppy pages, or six sheets of two CD pages.
     struct Case { int64_t size; int sheets; };
     for (const Case c : {Case{0, 2}, Case{1, 6}}) {
         SCOPED_TRACE(c.size);
         AprilPage april;
-        april.design.set(QStringLiteral("size"), c.size);
+        april.design.set(DesignKey::size, c.size);
         const QString file = dir.filePath(QStringLiteral("year%1.pdf").arg(c.size));
         dialogs->printerAnswers.push_back([file](QPrinter& p) {
             p.setOutputFormat(QPrinter::PdfFormat);

@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "print/PageSetupStore.h"
 #include "print/PrintRun.h"
+#include "platform/PreferenceSlots.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,8 @@
 #include <limits>
 
 #include <vector>
+
+using documents::DesignKey;
 
 using namespace testsupport;
 
@@ -61,8 +64,8 @@ TEST(PrintScale, ResolutionMeasuredWidthAndGrantedResolution)
         SCOPED_TRACE(c.name);
         std::array<int64_t, 51> pref{};
         for (int i = 0; i < 4; ++i)
-            pref[size_t(40 + i)] = sheetW[size_t(i)];
-        pref[size_t(40 + c.size)] = c.measured;
+            pref[prefs::kMeasuredWidth + size_t(i)] = sheetW[size_t(i)];
+        pref[prefs::kMeasuredWidth + size_t(c.size)] = c.measured;
         const double factor = print::sizeCorrectionFactor(c.size, pref, sheetW);
         EXPECT_DOUBLE_EQ(factor, c.factor);
         const double scale = print::requestedPageScale(factor, c.resolutionPref);
@@ -88,7 +91,7 @@ TEST(PrintScale, ResolutionMeasuredWidthAndGrantedResolution)
     for (const auto& c : bounded) {
         SCOPED_TRACE(c.name);
         std::array<int64_t, 51> pref{};
-        pref[size_t(40 + c.size)] = c.measured;
+        pref[prefs::kMeasuredWidth + size_t(c.size)] = c.measured;
         EXPECT_DOUBLE_EQ(print::sizeCorrectionFactor(c.size, pref, sheetW), c.factor);
     }
     // A page size outside the four gets no correction rather than a zero scale.
@@ -126,22 +129,22 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        design.set(QStringLiteral("size"), platform::Value(0));
-        design.set(QStringLiteral("prKind"), platform::Value(0));
-        design.set(QStringLiteral("stYY"), platform::Value(2024));
-        design.set(QStringLiteral("stMM"), platform::Value(11));
-        design.set(QStringLiteral("cutline"), platform::Value(0));
-        design.set(QStringLiteral("lineColor"), platform::Value(0));
-        pref[11] = 1;
+        design.set(DesignKey::size, platform::Value(0));
+        design.set(DesignKey::prKind, platform::Value(0));
+        design.set(DesignKey::stYY, platform::Value(2024));
+        design.set(DesignKey::stMM, platform::Value(11));
+        design.set(DesignKey::cutline, platform::Value(0));
+        design.set(DesignKey::lineColor, platform::Value(0));
+        pref[prefs::kOneJob] = 1;
         for (int i = 0; i < 4; ++i)
-            pref[size_t(40 + i)] = sheetW[size_t(i)];
+            pref[prefs::kMeasuredWidth + size_t(i)] = sheetW[size_t(i)];
         setup = testsupport::a4PageSetupRecord();
     }
 
     void setSize(int64_t size)
     {
         static constexpr int64_t w[4] = {255, 368, 337, 340}, h[4] = {260, 365, 391, 340};
-        design.set(QStringLiteral("size"), platform::Value(size));
+        design.set(DesignKey::size, platform::Value(size));
         pageW = w[size];
         pageH = h[size];
     }
@@ -239,7 +242,7 @@ TEST_F(PrintRunTest, SheetsPerRangeAndSize)
         SCOPED_TRACE(c.name);
         drawn.clear();
         setSize(c.size);
-        design.set(QStringLiteral("prKind"), platform::Value(c.prKind));
+        design.set(DesignKey::prKind, platform::Value(c.prKind));
         const QString file = out(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')) + ".pdf");
         dialogs->printerAnswers.push_back(toPdf(file));
         run();
@@ -286,7 +289,7 @@ TEST_F(PrintRunTest, RangeThatSelectsNoSheetMakesNoPage)
 TEST_F(PrintRunTest, OneJobPerSheetWritesNumberedFilesBesideTheFirst)
 {
     setSize(1);
-    pref[11] = 0;
+    pref[prefs::kOneJob] = 0;
     for (int i = 0; i < 6; ++i)
         dialogs->printerAnswers.push_back(toPdf(out())); // the user keeps the proposed name
     run();
@@ -305,8 +308,8 @@ TEST_F(PrintRunTest, OneJobPerSheetWritesNumberedFilesBesideTheFirst)
 TEST_F(PrintRunTest, OneJobPerSheetWithoutLaterDialogs)
 {
     setSize(1);
-    pref[11] = 0;
-    pref[4] = 1;
+    pref[prefs::kOneJob] = 0;
+    pref[prefs::kNoPrintDialogAfterFirst] = 1;
     // A file that was there before is never written over.
     QFile old(out(QStringLiteral("out-2.pdf")));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -328,7 +331,7 @@ TEST_F(PrintRunTest, OneJobPerSheetWithoutLaterDialogs)
 TEST_F(PrintRunTest, CancellingTheThirdDialogStopsAfterTwoSheets)
 {
     setSize(1);
-    pref[11] = 0;
+    pref[prefs::kOneJob] = 0;
     dialogs->printerAnswers.push_back(toPdf(out()));
     dialogs->printerAnswers.push_back(toPdf(out()));
     // the third dialog is cancelled (no answer left)
@@ -366,7 +369,7 @@ TEST_F(PrintRunTest, NoPageSetupAsksForOneFirst)
 
 TEST_F(PrintRunTest, LowerGrantedResolutionLowersTheScale)
 {
-    pref[40] = 910;
+    pref[prefs::kMeasuredWidthFD] = 910;
     dialogs->printerAnswers.push_back(toPdf(out(), 0, 0, 300));
     run();
     ASSERT_EQ(drawn.size(), 12u);
@@ -376,15 +379,15 @@ TEST_F(PrintRunTest, LowerGrantedResolutionLowersTheScale)
 
 TEST_F(PrintRunTest, LowResolutionAndMeasuredWidthZero)
 {
-    pref[5] = 1;
+    pref[prefs::kLowResolution] = 1;
     dialogs->printerAnswers.push_back(toPdf(out()));
     run();
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.front().scale, 1.0);
 
     drawn.clear();
-    pref[5] = 0;
-    pref[40] = 0;
+    pref[prefs::kLowResolution] = 0;
+    pref[prefs::kMeasuredWidthFD] = 0;
     dialogs->printerAnswers.push_back(toPdf(out(QStringLiteral("zero.pdf"))));
     run();
     ASSERT_FALSE(drawn.empty());
@@ -393,7 +396,7 @@ TEST_F(PrintRunTest, LowResolutionAndMeasuredWidthZero)
 
 TEST_F(PrintRunTest, NoGrantedResolutionStopsWithANotice)
 {
-    pref[11] = 0;
+    pref[prefs::kOneJob] = 0;
     dialogs->printerAnswers.push_back(toPdf(out(), 0, 0, -1));
     run();
     EXPECT_TRUE(drawn.empty());
@@ -407,7 +410,7 @@ TEST_F(PrintRunTest, NoGrantedResolutionStopsWithANotice)
 TEST_F(PrintRunTest, NoGrantedResolutionIsHandedBackNotShown)
 {
     // The run itself tells nobody: its caller shows the notice.
-    pref[11] = 0;
+    pref[prefs::kOneJob] = 0;
     dialogs->printerAnswers.push_back(toPdf(out(), 0, 0, -1));
     print::PrintRun job(context());
     EXPECT_EQ(job.run(), print::RunNotice::NoPrinterResolution);
@@ -454,7 +457,7 @@ TEST_F(PrintRunTest, FloppyCropMarksAndFrameOnTheRasterizedSheet)
     EXPECT_GT(marks.near(px(10), px(16)), 240);
 
     drawn.clear();
-    design.set(QStringLiteral("cutline"), platform::Value(2));
+    design.set(DesignKey::cutline, platform::Value(2));
     dialogs->printerAnswers.push_back(toPdf(out(QStringLiteral("frame.pdf"))));
     run();
     const Gray frame = rasterize(out(QStringLiteral("frame.pdf")), 2, out(QStringLiteral("frame")));

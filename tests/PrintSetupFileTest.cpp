@@ -5,6 +5,7 @@
 #include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "print/PageSetupStore.h"
+#include "platform/PreferenceSlots.h"
 
 #include "PrefsFolderFixture.h"
 
@@ -166,7 +167,7 @@ TEST_F(PrintSetupFileTest, MissingFolderIsNeitherCreatedNorReported)
 
 TEST_F(PrintSetupFileTest, MissingFileShowsTheNoticeAndStartsWithoutSetup)
 {
-    Globals::gPref[10] = 1; // beep before alerts
+    Globals::gPref[prefs::kBeep] = 1; // beep before alerts
     platform::Dictionary loaded = emptyRecord();
     App::restorePageSetup(folder, 1, loaded);
     EXPECT_EQ(loaded, emptyRecord());

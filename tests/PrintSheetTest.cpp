@@ -8,12 +8,15 @@
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "print/PageSetupStore.h"
+#include "platform/PreferenceSlots.h"
 
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using documents::DesignKey;
 
 namespace {
 
@@ -23,9 +26,9 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         Globals::gPref.fill(0);
-        Globals::gPref[11] = 1;
+        Globals::gPref[prefs::kOneJob] = 1;
         for (int i = 0; i < 4; ++i)
-            Globals::gPref[size_t(40 + i)] = Globals::gSheetW[size_t(i)];
+            Globals::gPref[prefs::kMeasuredWidth + size_t(i)] = Globals::gSheetW[size_t(i)];
         Globals::gPrintSetup = testsupport::a4PageSetupRecord();
     }
     void printToPdf(Window1& window, const QString& file)
@@ -47,8 +50,8 @@ TEST_F(PrintSheetTest, FloppyYearPrintsTitlesInOrderAndGridsAtThePlacedPositions
 {
     Window1 window;
     documents::DesignRecord d = testsupport::pageDesign(0);
-    d.set(QStringLiteral("stYY"), 2024);
-    d.set(QStringLiteral("stMM"), 11);
+    d.set(DesignKey::stYY, 2024);
+    d.set(DesignKey::stMM, 11);
     window.pDataset = d;
     window.InitWeekLine();
     const QString file = dir.filePath(QStringLiteral("year.pdf"));

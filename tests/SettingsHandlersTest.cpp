@@ -1,6 +1,7 @@
 // The settings panel's handlers on a real window: every control driven once,
 // checked for the key it writes, the kind of value, the change mark and
 // whether the preview repaints; and the same controls while code fills them.
+#include "DesignKeySupport.h"
 #include "app/Globals.h"
 #include "app/MenuBar1.h"
 #include "documents/DataSetFile.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "render/GridTables.h"
+#include "platform/PreferenceSlots.h"
 #include "MouseSupport.h"
 #include "WindowFixture.h"
 
@@ -26,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using documents::DesignKey;
 
 namespace {
 
@@ -157,7 +161,7 @@ TEST_F(SettingsWindow, EachPopupWritesItsKeyMarksChangedAndRepaintsAsItShould)
         ASSERT_FALSE(saveEnabled());
 
         p->setListIndex(c.row);
-        const platform::Value v = w->pDataset.value(QLatin1String(c.key));
+        const platform::Value v = w->pDataset.value(testsupport::designKey(c.key));
         EXPECT_TRUE(hasKind(v, c.kind));
         EXPECT_EQ(v, c.stored);
         EXPECT_TRUE(w->pChanged);
@@ -178,7 +182,7 @@ TEST_F(SettingsWindow, YearArrowsStoreDoublesAndShowFourDigits)
             emit w->LittleArrows1->Up();
         else
             emit w->LittleArrows1->Down();
-        const platform::Value v = w->pDataset.value(QStringLiteral("stYY"));
+        const platform::Value v = w->pDataset.value(DesignKey::stYY);
         EXPECT_TRUE(v.isDouble()) << c.shown;
         EXPECT_EQ(v.toDouble(), c.stored) << c.shown;
         EXPECT_EQ(w->EditField1->text(), QLatin1String(c.after));
@@ -191,9 +195,9 @@ TEST_F(SettingsWindow, YearArrowsStoreDoublesAndShowFourDigits)
 TEST_F(SettingsWindow, PrintRangeReactsOnlyToTheButtonTurnedOn)
 {
     ASSERT_TRUE(w->RadioButton1->isChecked());
-    w->pDataset.set(QStringLiteral("prKind"), int64_t(7));
+    w->pDataset.set(DesignKey::prKind, int64_t(7));
     w->RadioButton2->setChecked(true);
-    EXPECT_EQ(w->pDataset.value(QStringLiteral("prKind")), platform::Value(int64_t(1)));
+    EXPECT_EQ(w->pDataset.value(DesignKey::prKind), platform::Value(int64_t(1)));
     EXPECT_TRUE(w->pChanged);
     EXPECT_TRUE(saveEnabled());
     EXPECT_FALSE(repainted());
@@ -202,16 +206,16 @@ TEST_F(SettingsWindow, PrintRangeReactsOnlyToTheButtonTurnedOn)
     // A look right after the window's own reaction to the button going off
     // must not find that button's value stored.
     w->wChanged(false);
-    w->pDataset.set(QStringLiteral("prKind"), int64_t(7));
+    w->pDataset.set(DesignKey::prKind, int64_t(7));
     std::vector<int64_t> seenWhenTurnedOff;
     QObject::connect(w->RadioButton2, &QRadioButton::toggled, w.get(), [&](bool on) {
         if (!on)
-            seenWhenTurnedOff.push_back(w->pDataset.integer(QStringLiteral("prKind")));
+            seenWhenTurnedOff.push_back(w->pDataset.integer(DesignKey::prKind));
     });
     w->RadioButton1->setChecked(true);
     ASSERT_EQ(seenWhenTurnedOff.size(), 1u);
     EXPECT_NE(seenWhenTurnedOff[0], 1);
-    EXPECT_EQ(w->pDataset.value(QStringLiteral("prKind")), platform::Value(int64_t(0)));
+    EXPECT_EQ(w->pDataset.value(DesignKey::prKind), platform::Value(int64_t(0)));
     EXPECT_TRUE(w->pChanged);
     EXPECT_FALSE(repainted());
 }
@@ -227,7 +231,7 @@ TEST_F(SettingsWindow, SwatchesStoreTheConfirmedColourEvenWhenUnchanged)
         settle();
         dialogs->colorAnswers.push_back(QColor(18, 52, 86));
         click(s);
-        const platform::Value v = w->pDataset.value(QLatin1String(c.key));
+        const platform::Value v = w->pDataset.value(testsupport::designKey(c.key));
         EXPECT_TRUE(v.isInteger());
         EXPECT_EQ(v.toInteger(), 18 * 65536 + 52 * 256 + 86);
         EXPECT_TRUE(w->pChanged);
@@ -242,9 +246,9 @@ TEST_F(SettingsWindow, SwatchesStoreTheConfirmedColourEvenWhenUnchanged)
 
         // A cancelled picker changes nothing.
         w->wChanged(false);
-        w->pDataset.set(QLatin1String(c.key), int64_t(5));
+        w->pDataset.set(testsupport::designKey(c.key), int64_t(5));
         click(s);
-        EXPECT_EQ(w->pDataset.value(QLatin1String(c.key)), platform::Value(int64_t(5)));
+        EXPECT_EQ(w->pDataset.value(testsupport::designKey(c.key)), platform::Value(int64_t(5)));
         EXPECT_FALSE(w->pChanged);
     }
 }
@@ -265,12 +269,12 @@ TEST_F(SettingsWindow, PageSizeResizesThePreviewAndItsGrid)
 TEST_F(SettingsWindow, HairlineNoticeOnlyAtSeventyTwoDpi)
 {
     platform::ScopedScriptedDialogs dialogs;
-    const int64_t saved = Globals::gPref[5];
+    const int64_t saved = Globals::gPref[prefs::kLowResolution];
     PopupCocoa* line = popup("PopupMenu11");
     struct Case { int64_t pref; int from, to; bool notice; };
     const Case cases[] = {{1, 2, 0, true}, {0, 2, 0, false}, {1, 0, 1, false}};
     for (const Case& c : cases) {
-        Globals::gPref[5] = c.pref;
+        Globals::gPref[prefs::kLowResolution] = c.pref;
         w->pEnbl = true;
         line->setListIndex(c.from);
         w->pEnbl = false;
@@ -286,9 +290,9 @@ TEST_F(SettingsWindow, HairlineNoticeOnlyAtSeventyTwoDpi)
             EXPECT_EQ(alerts.back().alert.parent, w.get());
         }
         // After the notice the width is stored all the same.
-        EXPECT_EQ(w->pDataset.value(QStringLiteral("line")), platform::Value(int64_t(c.to)));
+        EXPECT_EQ(w->pDataset.value(DesignKey::line), platform::Value(int64_t(c.to)));
     }
-    Globals::gPref[5] = saved;
+    Globals::gPref[prefs::kLowResolution] = saved;
 }
 
 TEST_F(SettingsWindow, BackgroundNoneDropsThePictureAndDisablesLoading)
@@ -299,16 +303,16 @@ TEST_F(SettingsWindow, BackgroundNoneDropsThePictureAndDisablesLoading)
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);
     for (int month = 1; month <= 12; ++month)
-        w->pDataset.set(QStringLiteral("pict") + QString::number(month), red);
-    w->pDataset.set(QStringLiteral("pict"), QImage(4, 4, QImage::Format_RGB32));
-    w->pDataset.set(QStringLiteral("pictPath"), QStringLiteral("/pictures/months"));
-    w->pDataset.set(QStringLiteral("pictKind"), int64_t(2));
+        w->pDataset.set(*documents::monthPictKey(month), red);
+    w->pDataset.set(DesignKey::pict, QImage(4, 4, QImage::Format_RGB32));
+    w->pDataset.set(DesignKey::pictPath, QStringLiteral("/pictures/months"));
+    w->pDataset.set(DesignKey::pictKind, int64_t(2));
     const auto cornerOfPage = [this] {
         QImage page(w->Canvas1->size(), QImage::Format_RGB32);
         page.fill(Qt::white);
         QPainter g(&page);
-        render::drawPage(render::PageTarget{g, 0, 0, 1.0}, w->pageSource(), w->pDataset.integer(QStringLiteral("stYY")),
-                         w->pDataset.integer(QStringLiteral("stMM")));
+        render::drawPage(render::PageTarget{g, 0, 0, 1.0}, w->pageSource(), w->pDataset.integer(DesignKey::stYY),
+                         w->pDataset.integer(DesignKey::stMM));
         g.end();
         return page.pixelColor(2, 2);
     };
@@ -316,45 +320,45 @@ TEST_F(SettingsWindow, BackgroundNoneDropsThePictureAndDisablesLoading)
 
     bg->setListIndex(0);
     EXPECT_FALSE(w->PushButton1->isEnabled());
-    EXPECT_TRUE(w->pDataset.value(QStringLiteral("pict")).isNone());
-    EXPECT_EQ(w->pDataset.value(QStringLiteral("pictPath")), platform::Value(QString()));
+    EXPECT_TRUE(w->pDataset.value(DesignKey::pict).isNone());
+    EXPECT_EQ(w->pDataset.value(DesignKey::pictPath), platform::Value(QString()));
     EXPECT_EQ(w->StaticText30->text(), QStringLiteral("ファイルなし"));
     // The kind and the month pictures go with it.
-    EXPECT_EQ(w->pDataset.integer(QStringLiteral("pictKind")), 0);
+    EXPECT_EQ(w->pDataset.integer(DesignKey::pictKind), 0);
     for (int month = 1; month <= 12; ++month)
-        EXPECT_FALSE(w->pDataset.has(QStringLiteral("pict") + QString::number(month))) << month;
+        EXPECT_FALSE(w->pDataset.has(*documents::monthPictKey(month))) << month;
 
     // Switched on again without choosing anything: the label, the page and
     // the saved design all say there is no picture.
     bg->setListIndex(2);
     EXPECT_TRUE(w->PushButton1->isEnabled());
     EXPECT_EQ(w->StaticText30->text(), QStringLiteral("ファイルなし"));
-    EXPECT_EQ(w->pDataset.value(QStringLiteral("pictMode")), platform::Value(int64_t(2)));
+    EXPECT_EQ(w->pDataset.value(DesignKey::pictMode), platform::Value(int64_t(2)));
     EXPECT_EQ(cornerOfPage(), QColor(Qt::white));
-    EXPECT_EQ(documents::savedValueBytes(w->pDataset, QStringLiteral("pictKind")), QByteArray("0"));
-    EXPECT_EQ(documents::savedValueBytes(w->pDataset, QStringLiteral("pictPath")), QByteArray());
+    EXPECT_EQ(documents::savedValueBytes(w->pDataset, DesignKey::pictKind), QByteArray("0"));
+    EXPECT_EQ(documents::savedValueBytes(w->pDataset, DesignKey::pictPath), QByteArray());
 }
 
 TEST_F(SettingsWindow, AStoredYearWithAFractionIsTheYearThePageDraws)
 {
     // As a loaded data set holds it: a text with a fraction.
-    w->pDataset.set(QStringLiteral("stYY"), QStringLiteral("2025.6"));
+    w->pDataset.set(DesignKey::stYY, QStringLiteral("2025.6"));
     w->InitControl();
     EXPECT_EQ(w->EditField1->text(), QStringLiteral("2025"));
-    EXPECT_EQ(w->pDataset.integer(QStringLiteral("stYY")), 2025); // what the page and the print read
+    EXPECT_EQ(w->pDataset.integer(DesignKey::stYY), 2025); // what the page and the print read
     emit w->LittleArrows1->Up();
     EXPECT_EQ(w->EditField1->text(), QStringLiteral("2026"));
-    EXPECT_EQ(w->pDataset.integer(QStringLiteral("stYY")), 2026);
+    EXPECT_EQ(w->pDataset.integer(DesignKey::stYY), 2026);
     emit w->LittleArrows1->Down();
     emit w->LittleArrows1->Down();
     EXPECT_EQ(w->EditField1->text(), QStringLiteral("2024"));
-    EXPECT_EQ(w->pDataset.integer(QStringLiteral("stYY")), 2024);
+    EXPECT_EQ(w->pDataset.integer(DesignKey::stYY), 2024);
 }
 
 TEST_F(SettingsWindow, NothingChangesWhileCodeFillsTheControls)
 {
     platform::ScopedScriptedDialogs dialogs;
-    Globals::gPref[5] = 1; // would show the hairline notice
+    Globals::gPref[prefs::kLowResolution] = 1; // would show the hairline notice
     const documents::DesignRecord before = w->pDataset;
     const QString year = w->EditField1->text();
     const QSize previewSize = w->Canvas1->size();
@@ -368,7 +372,7 @@ TEST_F(SettingsWindow, NothingChangesWhileCodeFillsTheControls)
     emit w->LittleArrows1->Up();
     emit w->LittleArrows1->Down();
     w->pEnbl = false;
-    Globals::gPref[5] = 0;
+    Globals::gPref[prefs::kLowResolution] = 0;
 
     EXPECT_TRUE(w->pDataset == before);
     EXPECT_FALSE(w->pChanged);
@@ -401,14 +405,14 @@ TEST_F(SettingsWindow, FontNameIsStoredAndDrawnEvenWhileCodeFillsButMarksOnlyAUs
         w->pEnbl = true;
         w->PopupMenu24->setListIndex(1);
         w->pEnbl = false;
-        EXPECT_EQ(w->pDataset.value(QLatin1String(c.key)), platform::Value(QStringLiteral("IPAMincho")));
+        EXPECT_EQ(w->pDataset.value(testsupport::designKey(c.key)), platform::Value(QStringLiteral("IPAMincho")));
         EXPECT_FALSE(w->pChanged);
         EXPECT_FALSE(saveEnabled());
         EXPECT_TRUE(repainted());
 
         // The user's choice: stored as text, marked changed, drawn.
         w->PopupMenu24->setListIndex(0);
-        EXPECT_EQ(w->pDataset.value(QLatin1String(c.key)), platform::Value(QStringLiteral("IPAGothic")));
+        EXPECT_EQ(w->pDataset.value(testsupport::designKey(c.key)), platform::Value(QStringLiteral("IPAGothic")));
         EXPECT_TRUE(w->pChanged);
         EXPECT_TRUE(saveEnabled());
         EXPECT_TRUE(repainted());

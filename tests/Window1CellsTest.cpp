@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using documents::DesignKey;
+
 using testsupport::RecordedOp;
 using testsupport::RecordingPaintDevice;
 
@@ -53,12 +55,12 @@ TEST(Window1Cells, LayersDrawFromTheWindowsState)
     EXPECT_EQ(dev.textsNamed(QStringLiteral("記念")).size(), 1u);
 
     const auto initials = [&window] {
-        return render::miniWeekdayInitials(window.pDataset.integer(QStringLiteral("dowLange")),
-                                           window.pDataset.integer(QStringLiteral("dow1st")));
+        return render::miniWeekdayInitials(window.pDataset.integer(DesignKey::dowLange),
+                                           window.pDataset.integer(DesignKey::dow1st));
     };
     EXPECT_EQ(initials()[0], QStringLiteral("日"));
-    window.pDataset.set(QStringLiteral("dowLange"), 1);
-    window.pDataset.set(QStringLiteral("dow1st"), 1);
+    window.pDataset.set(DesignKey::dowLange, 1);
+    window.pDataset.set(DesignKey::dow1st, 1);
     EXPECT_EQ(initials()[0], QStringLiteral("Mo"));
 }
 
