@@ -223,19 +223,7 @@ TEST(PageWithoutWindow, PrintsAYearToPdf)
 
         if (testsupport::haveTool("pdftotext")) {
             // The twelve titles from April 2020 to March 2021, in order.
-            const QString text = testsupport::pdfText(file);
-            qsizetype at = -1;
-            int64_t year = 2020, month = 4;
-            for (int i = 0; i < 12; ++i) {
-                const QRegularExpression title(QStringLiteral("%1\\.%2(?!\\d)").arg(year).arg(month));
-                const qsizetype next = text.indexOf(title);
-                EXPECT_GT(next, at) << year << "." << month;
-                at = std::max(at, next);
-                if (++month > 12) {
-                    month = 1;
-                    ++year;
-                }
-            }
+            testsupport::expectTwelveTitlesInOrder(testsupport::pdfText(file), 2020, 4);
         }
     }
     EXPECT_EQ(topLevelCount(), windowsBefore);

@@ -17,7 +17,10 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace testsupport {
 
@@ -101,6 +104,23 @@ inline QString pdfText(const QString& pdf)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Checks that the titles of twelve months from (year, month) on stand in
+// the printed text in that order ("2020.4", "2020.5", ... "2021.3").
+inline void expectTwelveTitlesInOrder(const QString& text, int64_t year, int64_t month)
+{
+    qsizetype at = -1;
+    for (int i = 0; i < 12; ++i) {
+        const QRegularExpression title(QStringLiteral("%1\\.%2(?!\\d)").arg(year).arg(month));
+        const qsizetype next = text.indexOf(title);
+        EXPECT_GT(next, at) << year << "." << month;
+        at = std::max(at, next);
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
 }
 
 } // namespace testsupport

@@ -60,19 +60,7 @@ TEST_F(PrintSheetTest, FloppyYearPrintsTitlesInOrderAndGridsAtThePlacedPositions
     EXPECT_EQ(window.pDataset, d) << "a print run never changes the design";
 
     if (testsupport::haveTool("pdftotext")) {
-        const QString text = testsupport::pdfText(file);
-        qsizetype at = -1;
-        int64_t year = 2024, month = 11;
-        for (int i = 0; i < 12; ++i) {
-            const QRegularExpression title(QStringLiteral("%1\\.%2(?!\\d)").arg(year).arg(month));
-            const qsizetype next = text.indexOf(title);
-            EXPECT_GT(next, at) << year << "." << month;
-            at = std::max(at, next);
-            if (++month > 12) {
-                month = 1;
-                ++year;
-            }
-        }
+        testsupport::expectTwelveTitlesInOrder(testsupport::pdfText(file), 2024, 11);
     }
 
     if (!testsupport::haveTool("pdftoppm"))
