@@ -178,30 +178,48 @@ void ResolveTwelveMonths(benchmark::State& state)
     }
 }
 
-// From process start to the first painted preview: the real program,
-// offscreen, with fresh preference and data folders, the font thread
-// running. It closes itself after the first paint of the preview.
-void StartUpToFirstPreview(benchmark::State& state)
+// The real program's environment for one timed start: offscreen, with the
+// preference and data folders inside home.
+QProcessEnvironment programEnvironment(const QTemporaryDir& home)
 {
-    const QString program = QStringLiteral(VELLORIN_BINARY_DIR "/vellorin");
-    QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELLORIN_AUTOQUIT"), QStringLiteral("first-paint"));
+    return env;
+}
+
+// Starts the program, which closes itself at the moment autoQuit names;
+// the seconds from start to its end, or -1 when it did not end by itself
+// with exit code 0 within the time given.
+double timedRun(QProcessEnvironment env, const QString& autoQuit, int timeoutMs)
+{
+    env.insert(QStringLiteral("VELLORIN_AUTOQUIT"), autoQuit);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral(VELLORIN_BINARY_DIR "/vellorin"), {});
+    if (!process.waitForFinished(timeoutMs) || process.exitCode() != 0)
+        return -1.0;
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// From process start to the first painted preview: the real program,
+// offscreen, with fresh preference and data folders, the font thread
+// running. It closes itself after the first paint of the preview.
+void StartUpToFirstPreview(benchmark::State& state)
+{
+    QTemporaryDir home;
+    const QProcessEnvironment env = programEnvironment(home);
     for (auto _ : state) {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, {});
-        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        const double seconds = timedRun(env, QStringLiteral("first-paint"), 30000);
+        if (seconds < 0) {
             state.SkipWithError("the program did not start and close by itself");
             break;
         }
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(seconds);
     }
 }
 
@@ -215,25 +233,10 @@ void StartUpWithFontCache(benchmark::State& state)
 {
     const bool firstPaint = state.range(0) == 0;
     const bool withCache = state.range(1) == 1;
-    const QString program = QStringLiteral(VELLORIN_BINARY_DIR "/vellorin");
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment env = programEnvironment(home);
     const QString cache = home.filePath(QStringLiteral(".config/Vellorin初期設定/fontList3"));
-    auto run = [&](const QString& mode) {
-        QProcess process;
-        env.insert(QStringLiteral("VELLORIN_AUTOQUIT"), mode);
-        process.setProcessEnvironment(env);
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, {});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0)
-            return -1.0;
-        return double(timer.nsecsElapsed()) / 1e9;
-    };
+    auto run = [&](const QString& mode) { return timedRun(env, mode, 120000); };
     // The first run after a font set changes fills fontconfig's own cache;
     // it is not timed. With a cache, it also writes ours at its quit.
     if (run(QStringLiteral("font-popup")) < 0 || (withCache && !QFile::exists(cache))) {
