@@ -91,4 +91,12 @@ void makePickOnly(QComboBox* popup)
 }
 
 
+void makePickOnlyWithin(QWidget* widget)
+{
+    if (!widget)
+        return;
+    for (QComboBox* popup : widget->findChildren<QComboBox*>())
+        makePickOnly(popup);
+}
+
 } // namespace platform

@@ -17,10 +17,14 @@
 // An editable combo box is left as Qt has it.
 
 class QComboBox;
+class QWidget;
 
 namespace platform {
 
 // Makes a combo box pick-only (once; a second call changes nothing).
 void makePickOnly(QComboBox* popup);
+// Makes every combo box inside the widget pick-only: for Qt's own dialogs
+// (file, page setup, print), whose popups the program does not make itself.
+void makePickOnlyWithin(QWidget* widget);
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "PopupInputSupport.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -127,4 +128,23 @@ TEST(PickOnlyPopup, TheWheelGoesOnToTheScrollArea)
     qApp->notify(popup, &notch);
     EXPECT_GT(bar->value(), 0);
     EXPECT_EQ(popup->currentIndex(), 2);
+}
+
+// Qt's own file dialog, as the program runs it: its file-type popup does
+// not step either.
+TEST(PickOnlyPopup, QtsOwnDialogsPopupsToo)
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setNameFilters({QStringLiteral("データセット (*)"), QStringLiteral("JPEG (*.jpg)")});
+    platform::makePickOnlyWithin(&dialog);
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 2);
+    dialog.show();
+    for (const auto& input : steppingInputs()) {
+        input.send(types);
+        EXPECT_EQ(types->currentIndex(), 0) << input.what;
+    }
+    EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("データセット (*)"));
 }
