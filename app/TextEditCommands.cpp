@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -45,10 +46,13 @@ QWidget* textTarget(QWidget* focus)
 
 namespace {
 
+// Asked on every keystroke in a field: the offered formats only, never the
+// text itself, which on X11 is a transfer from the clipboard's owner.
 bool clipboardHasText()
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard && !clipboard->text().isEmpty();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    return data && data->hasText();
 }
 
 bool canRunOnLine(Command command, const QLineEdit* e)
