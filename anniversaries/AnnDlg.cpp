@@ -3,6 +3,7 @@
 #include "anniversaries/AnnListBox.h"
 #include "anniversaries/DialogLayout.h"
 #include "anniversaries/TextInputDlg.h"
+#include "platform/PickOnlyPopup.h"
 #include "platform/Value.h"
 
 #include <QComboBox>
@@ -82,6 +83,9 @@ AnnDlg::AnnDlg(QWidget* parent)
     PopupMenu1->insertSeparator(1);
     PopupMenu1->addItem(QStringLiteral("指定..."));
     PopupMenu1->setCurrentIndex(0);
+    // A row's year, month or day changes only by a pick from the opened list.
+    for (QComboBox* popup : {PopupMenu1, PopupMenu2, PopupMenu3})
+        platform::makePickOnly(popup);
     StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     StaticText2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     StaticText3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -105,7 +109,13 @@ AnnDlg::AnnDlg(QWidget* parent)
     connect(ListBox1, &AnnListBox::DragReorderRows, this,
             [this](int newPosition) { ListBox1_DragReorderRows(newPosition, -1); });
     connect(ListBox1, &AnnListBox::Change, this, &AnnDlg::ListBox1_Change);
-    connect(PopupMenu1, &QComboBox::currentIndexChanged, this, &AnnDlg::PopupMenu1_Change);
+    // The year popup acts only on the user's pick of its last row, "指定..." or
+    // "編集...": its first row is always the selected row's own year, and
+    // code that selects a row never opens the year sheet.
+    connect(PopupMenu1, &QComboBox::activated, this, [this](int row) {
+        if (row == PopupMenu1->count() - 1)
+            PopupMenu1_Change();
+    });
     connect(PopupMenu2, &QComboBox::currentIndexChanged, this, &AnnDlg::PopupMenu2_Change);
     connect(PopupMenu3, &QComboBox::currentIndexChanged, this, &AnnDlg::PopupMenu3_Change);
     connect(EditField1, &QLineEdit::textChanged, this, &AnnDlg::EditField1_TextChange);

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/MenuBar1.h"
 #include "app/PreferenceFile.h"
+#include "app/TextEditCommands.h"
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
 #include "storage/FontCache.h"
@@ -143,6 +144,8 @@ void App::AddMenuHandlers()
     bar->bind(QStringLiteral("HelpHome"), [this] { return HelpHome_Action(); });
     bar->bind(QStringLiteral("HelpHelpbook"), [this] { return HelpHelpbook_Action(); });
     bar->bind(QStringLiteral("WinWindow1"), [this] { return WinWindow1_Action(); });
+    // The Edit menu's text commands act on the focused field of any window.
+    TextEditCommands::attach(bar);
     connect(bar, &MenuBar1::enableMenuItems, this, &App::Event_EnableMenuItems);
     Event_EnableMenuItems();
 }

@@ -1,5 +1,6 @@
 // The anniversary dialog, the year-input sheet and the editing command,
 // driven through the scripted dialog service as a user would drive them.
+#include "PopupInputSupport.h"
 #include "WindowFixture.h"
 
 #include "anniversaries/AnnDlg.h"
@@ -27,6 +28,9 @@ using anniversaries::Anniversary;
 using anniversaries::AnniversaryList;
 using platform::ShownDialog;
 using platform::Value;
+using testsupport::listOpen;
+using testsupport::pickRow;
+using testsupport::steppingInputs;
 
 namespace {
 
@@ -206,7 +210,7 @@ TEST(AnniversaryDialog, YearSheetSetsTheYearCellAndThePopup)
         sheet.PushButton2->click();
         return int(QDialog::Accepted);
     });
-    f.d.PopupMenu1->setCurrentIndex(2); // "編集..."
+    pickRow(f.d.PopupMenu1, 2); // "編集..."
     ASSERT_EQ(dialogs->shownOf(ShownDialog::Dialog).size(), 1u);
     EXPECT_EQ(dialogs->shownOf(ShownDialog::Dialog)[0].text, QStringLiteral("TextInputDlg"));
     EXPECT_EQ(dialogs->shownOf(ShownDialog::Dialog)[0].parent, &f.d);
@@ -224,7 +228,7 @@ TEST(AnniversaryDialog, YearSheetSetsTheYearCellAndThePopup)
         sheet.PushButton1->click();
         return int(QDialog::Rejected);
     });
-    f.d.PopupMenu1->setCurrentIndex(2);
+    pickRow(f.d.PopupMenu1, 2);
     EXPECT_EQ(f.d.ListBox1->Cell(0, 0), QStringLiteral("2030"));
     EXPECT_EQ(itemsOf(f.d.PopupMenu1).first(), QStringLiteral("2030"));
     EXPECT_TRUE(f.d.pReturn);
@@ -234,8 +238,59 @@ TEST(AnniversaryDialog, YearSheetSetsTheYearCellAndThePopup)
         static_cast<TextInputDlg&>(d).PushButton2->click();
         return int(QDialog::Accepted);
     });
-    f.d.PopupMenu1->setCurrentIndex(2);
+    pickRow(f.d.PopupMenu1, 2);
     EXPECT_EQ(f.d.ListBox1->Cell(0, 0), QString());
+}
+
+// A closed popup of the editing group steps on nothing: a wheel notch or a
+// key over it leaves the selected row as it was, and the year popup opens no
+// sheet. Up and Down only open the list.
+TEST(AnniversaryDialog, WheelAndKeysOverAClosedPopupChangeNothing)
+{
+    platform::ScopedScriptedDialogs dialogs;
+    Filled f;
+    f.d.ListBox1->setListIndex(1);
+    const QStringList row = rowOf(f.d, 1);
+    ASSERT_EQ(row, (QStringList{"2025", "12", "24", QStringLiteral("イブ")}));
+    for (QComboBox* popup : {f.d.PopupMenu1, f.d.PopupMenu2, f.d.PopupMenu3}) {
+        SCOPED_TRACE(popup->objectName().toStdString());
+        ASSERT_TRUE(popup->isEnabled());
+        const int shown = popup->currentIndex();
+        for (const auto& input : steppingInputs()) {
+            input.send(popup);
+            EXPECT_EQ(popup->currentIndex(), shown) << input.what;
+        }
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+            QTest::keyClick(popup, key);
+            EXPECT_TRUE(listOpen(popup)) << key;
+            EXPECT_EQ(popup->currentIndex(), shown) << key;
+            QTest::keyClick(popup->view(), Qt::Key_Escape);
+            EXPECT_FALSE(listOpen(popup)) << key;
+        }
+    }
+    EXPECT_EQ(rowOf(f.d, 1), row);
+    EXPECT_FALSE(f.d.pReturn);
+    EXPECT_TRUE(dialogs->shownOf(ShownDialog::Dialog).empty());
+}
+
+// The year sheet opens only for a pick of the popup's last row: never for a
+// selection code makes, nor for a pick of the row's own year.
+TEST(AnniversaryDialog, YearSheetOpensOnlyWhenTheLastRowIsPicked)
+{
+    platform::ScopedScriptedDialogs dialogs;
+    Filled f;
+    f.d.ListBox1->setListIndex(1);
+    f.d.PopupMenu1->setCurrentIndex(2);
+    f.d.PopupMenu1->setCurrentIndex(0);
+    pickRow(f.d.PopupMenu1, 0);
+    EXPECT_TRUE(dialogs->shownOf(ShownDialog::Dialog).empty());
+    EXPECT_EQ(f.d.ListBox1->Cell(1, 0), QStringLiteral("2025"));
+    EXPECT_FALSE(f.d.pReturn);
+
+    // A month picked from the list is written at once.
+    pickRow(f.d.PopupMenu2, 2);
+    EXPECT_EQ(f.d.ListBox1->Cell(1, 1), QStringLiteral("3"));
+    EXPECT_TRUE(f.d.pReturn);
 }
 
 TEST(AnniversaryDialog, DeleteAsksFirst)

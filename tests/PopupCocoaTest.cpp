@@ -5,7 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
+#include <QAbstractItemView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -209,9 +210,12 @@ TEST(PopupCocoa, DashRowsAreSeparatorsThatCannotBeChosen)
     EXPECT_EQ(p.ListIndex(), 0);
     EXPECT_EQ(count, 1);
 
-    // The user's arrow key passes over the separator to the next row.
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(&p, &down);
+    // In the opened list the arrow key passes over the separator to the
+    // next row, which Return picks.
+    p.show();
+    QTest::keyClick(&p, Qt::Key_F4);
+    QTest::keyClick(p.view(), Qt::Key_Down);
+    QTest::keyClick(p.view(), Qt::Key_Return);
     EXPECT_EQ(p.ListIndex(), 2);
     EXPECT_EQ(count, 2);
 }
