@@ -298,3 +298,29 @@ TEST_F(FontCacheWindow, DesignSavedUnderAnotherLanguageShowsAndDrawsItsFont)
         w->pChanged = false;
     }
 }
+
+TEST_F(FontCacheWindow, ListCachedUnderAnotherLanguageShowsTheFontOfADesignSavedNow)
+{
+    // The cache was written under the other language: its row for IPA P
+    // Gothic is the name the database does not list now, while a design
+    // saved now names the font as the database lists it.
+    const auto names = testsupport::ipaPGothicNames();
+    const QString listed = testsupport::listedName(names);
+    ASSERT_FALSE(listed.isEmpty());
+    const QString cached = listed == names.first ? names.second : names.first;
+    w->pDataset.set(DesignKey::dowFont, listed);
+    w->TabPanel1->setCurrentIndex(1);
+    const documents::DesignRecord before = w->pDataset;
+
+    testsupport::ScopedFontLists::complete({QStringLiteral("Osaka"), cached});
+    ASSERT_TRUE(startAndWaitForTheFill());
+    EXPECT_EQ(w->PopupMenu24->Text(), cached);
+    EXPECT_TRUE(w->pDataset == before);
+    EXPECT_FALSE(w->pChanged);
+    // The other tabs keep their own font.
+    w->TabPanel1->setCurrentIndex(0);
+    EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("Osaka"));
+    w->TabPanel1->setCurrentIndex(1);
+    EXPECT_EQ(w->PopupMenu24->Text(), cached);
+    EXPECT_EQ(w->pDataset.text(DesignKey::dowFont), listed);
+}
