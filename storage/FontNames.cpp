@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <mutex>
+#include <optional>
 
 namespace FontList {
 
