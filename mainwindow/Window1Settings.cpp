@@ -14,6 +14,7 @@
 #include "mainwindow/SettingsValues.h"
 #include "mainwindow/TabPanel.h"
 #include "storage/FontList.h"
+#include "storage/FontNames.h"
 #include "storage/FontPopup.h"
 #include "platform/PreferenceSlots.h"
 
@@ -187,7 +188,10 @@ void Window1::PopupMenu24_Change()
     const std::optional<DesignKey> key = FontPopup::fontKeyForTab(TabPanel1->currentIndex());
     if (!key)
         return;
-    pDataset.set(*key, PopupMenu24->Text());
+    // A row that names the stored font by another of its names (the name of
+    // another language) leaves the stored name as the design spells it.
+    if (!FontList::sameFont(pDataset.text(*key), PopupMenu24->Text()))
+        pDataset.set(*key, PopupMenu24->Text());
     if (!pEnbl)
         wChanged(true);
     RepaintPreview();

@@ -1,10 +1,10 @@
 #include "render/PageText.h"
 
-#include <QFontDatabase>
+#include "storage/FontNames.h"
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -13,17 +13,6 @@ namespace render {
 
 namespace {
 const QString kFallbackFamily = QStringLiteral("IPAGothic");
-
-// The installed families are read once: a page draws dozens of texts and the
-// font database lookup is far slower than a set lookup.
-const QSet<QString>& installedFamilies()
-{
-    static const QSet<QString> families = [] {
-        const QStringList list = QFontDatabase::families();
-        return QSet<QString>(list.begin(), list.end());
-    }();
-    return families;
-}
 
 int deviceDpi(const QPaintDevice* device)
 {
@@ -36,7 +25,9 @@ QString resolvedFamily(const QString& designFont)
 {
     if (designFont.isEmpty() || designFont == QLatin1String("Osaka"))
         return kFallbackFamily;
-    return installedFamilies().contains(designFont) ? designFont : kFallbackFamily;
+    // Any name of an installed family selects it: the name of another
+    // language, or the family's name without a foundry tag.
+    return FontList::systemFontNames().installedFamily(designFont).isEmpty() ? kFallbackFamily : designFont;
 }
 
 QFont pageFont(const QString& designFont, double deviceSize, const QPaintDevice* device)

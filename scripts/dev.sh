@@ -21,10 +21,15 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   python3
 )
+# The tests also run with a second maker's copies of common fonts installed
+# (Debian's URW fonts come with ghostscript): the font database then lists
+# such a family once per maker.
+TEST_PACKAGES=(fonts-urw-base35)
 
+# Installs what is missing of PACKAGES and of any package named as argument.
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
@@ -83,6 +88,9 @@ run_fuzzers() {
 # The suites run a second time with freed memory reused at once (see test).
 REUSE_TESTS='BinaryPlist.*:KeyedArchive.*:CocoaSerialize.*:FontCache.*:BinaryStreams.*:Files.*:DesignValues.*:Enigma*:DataSetFile*:PrintSetupFile*:AnniversaryFile*:AppPreferenceFile*'
 
+# The suites run a second time under the Japanese locale (see test).
+LOCALE_TESTS='Font*:*Window*:Window*:MainWindow*:Settings*:Preview*:Page*:DayCells*:MonthPage*:MiniCalendars*:FloppyPage*:PopupCocoa*:ShowDesign*'
+
 cmd=${1:-run}
 case "$cmd" in
   run)
@@ -100,7 +108,7 @@ case "$cmd" in
     exec ./build/vellorin
     ;;
   test)
-    install_missing
+    install_missing "${TEST_PACKAGES[@]}"
     # Folders depend one way: a circle of includes between them fails the run
     # before anything is built.
     python3 scripts/include-graph.py
@@ -110,6 +118,11 @@ case "$cmd" in
     build build-test -DVELLORIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=
     export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
     ctest --test-dir build-test --output-on-failure --parallel "$JOBS" --timeout 600
+    # The font, window and page tests once more under the users' own locale,
+    # as their desktop sets it (generated or not): fontconfig then gives
+    # Japanese fonts their Japanese names ("IPAゴシック" for IPAGothic).
+    env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LANGUAGE -u FC_LANG LANG=ja_JP.UTF-8 \
+      ./build-test/tests/vellorin_tests --gtest_brief=1 --gtest_filter="$LOCALE_TESTS"
     # AddressSanitizer holds freed memory back before handing it out again,
     # which hides a fault the plain builds show: an object still known by the
     # address of one already freed. The tests of the file writers and readers

@@ -29,11 +29,20 @@ void fillFontPopup(PopupRows& popup, const QStringList& names)
     }
 }
 
-bool selectFontRow(PopupRows& popup, const QString& fontName)
+bool selectFontRow(PopupRows& popup, const QString& fontName, const FontList::FontNames& names)
 {
     const int count = popup.rowCount();
     for (int row = 0; row < count; ++row) {
         if (sameFontName(popup.rowText(row), fontName)) {
+            popup.selectRow(row);
+            return true;
+        }
+    }
+    // A font that is not installed is named by its own text only.
+    if (names.installedFamily(fontName).isEmpty())
+        return false;
+    for (int row = 0; row < count; ++row) {
+        if (FontList::sameFont(popup.rowText(row), fontName, names)) {
             popup.selectRow(row);
             return true;
         }

@@ -4,6 +4,7 @@
 // rules can be exercised without a window.
 
 #include "documents/DesignKeys.h"
+#include "storage/FontNames.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,11 @@ void fillFontPopup(PopupRows& popup, const QStringList& names);
 
 // Selects the first row naming the font and returns true; leaves the
 // selection alone and returns false when no row does (also with no rows).
-bool selectFontRow(PopupRows& popup, const QString& fontName);
+// A row names the font when its text is the name; failing that, when it is
+// another name of the same installed font (the name of another language,
+// or of another foundry's copy), so a design saved under another language
+// still shows its font.
+bool selectFontRow(PopupRows& popup, const QString& fontName,
+                   const FontList::FontNames& names = FontList::systemFontNames());
 
 } // namespace FontPopup

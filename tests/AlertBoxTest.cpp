@@ -26,6 +26,18 @@ bool onOneLine(const QLabel* label)
            && label->heightForWidth(label->width()) == label->heightForWidth(100000);
 }
 
+// A sentence no longer than the box's line limit is on one line; a longer
+// one (on a small screen, or a screen made small by a large scale factor)
+// wraps within the limit.
+void expectOneLineWhereItFits(const QLabel* label, const QMessageBox& box)
+{
+    const int limit = platform::messageBoxLineLimit(box);
+    if (QFontMetrics(label->font()).horizontalAdvance(label->text()) <= limit)
+        EXPECT_TRUE(onOneLine(label)) << label->width() << " of " << limit;
+    else
+        EXPECT_LE(label->width(), limit + 40);
+}
+
 } // namespace
 
 TEST(AlertBox, EachSentenceStaysOnOneLineWhereItFits)
@@ -59,12 +71,12 @@ TEST(AlertBox, EachSentenceStaysOnOneLineWhereItFits)
         QLabel* message = textLabel(*alert.box, "qt_msgbox_label");
         ASSERT_NE(message, nullptr);
         EXPECT_EQ(message->text(), request.message);
-        EXPECT_TRUE(onOneLine(message)) << message->width();
+        expectOneLineWhereItFits(message, *alert.box);
         if (!request.explanation.isEmpty()) {
             QLabel* explanation = textLabel(*alert.box, "qt_msgbox_informativelabel");
             ASSERT_NE(explanation, nullptr);
             EXPECT_EQ(explanation->text(), request.explanation);
-            EXPECT_TRUE(onOneLine(explanation)) << explanation->width();
+            expectOneLineWhereItFits(explanation, *alert.box);
         }
         alert.box->hide();
     }
@@ -97,7 +109,7 @@ TEST(AlertBox, PlainMessageKeepsItsSentenceOnOneLine)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
     QLabel* label = textLabel(*box, "qt_msgbox_label");
     ASSERT_NE(label, nullptr);
-    EXPECT_TRUE(onOneLine(label)) << label->width();
+    expectOneLineWhereItFits(label, *box);
     const auto buttons = box->buttons();
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(box->standardButton(buttons[0]), QMessageBox::Ok);

@@ -8,6 +8,7 @@
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
 #include "platform/PreferenceSlots.h"
+#include "DialogPlacement.h"
 
 #include <QAction>
 #include <QDir>
@@ -105,7 +106,7 @@ TEST_F(AppCommands, AboutOpensOverTheMainWindow)
         parent = d.parentWidget();
         d.show();
         panelCentre = d.frameGeometry().center();
-        windowCentre = w.frameGeometry().center();
+        windowCentre = testsupport::dialogCentreOver(w, d);
         d.hide();
         return int(QDialog::Rejected);
     });

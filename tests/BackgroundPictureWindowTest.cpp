@@ -7,6 +7,7 @@
 
 #include "DataSetTestSupport.h"
 #include "DataSetWindowFixture.h"
+#include "DialogPlacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,18 +98,19 @@ TEST(DataSetWindowTest, BackgroundKindSheetCancelledChangesNothing)
     f.w.move(40, 30); // away from the screen's centre
     f.w.pDataset.set(DesignKey::pictKind, 1);
     f.w.pDataset.set(DesignKey::pictPath, QStringLiteral("/earlier.png"));
-    QPoint sheetCentre;
+    QPoint sheetCentre, overWindow;
     f.dialogs->dialogScripts.push_back([&](QDialog& d) {
         // A sheet of the window, over the window.
         EXPECT_EQ(d.parentWidget(), &f.w);
         EXPECT_EQ(d.windowModality(), Qt::WindowModal);
         d.show();
         sheetCentre = d.frameGeometry().center();
+        overWindow = testsupport::dialogCentreOver(f.w, d);
         static_cast<BGKindDlg&>(d).PushButton1->click();
         return int(QDialog::Rejected);
     });
     f.w.PushButton1_Action();
-    EXPECT_LE((sheetCentre - f.w.frameGeometry().center()).manhattanLength(), 4);
+    EXPECT_LE((sheetCentre - overWindow).manhattanLength(), 4);
     EXPECT_EQ(f.w.pDataset.integer(DesignKey::pictKind), 1);
     EXPECT_EQ(f.w.pDataset.text(DesignKey::pictPath), QStringLiteral("/earlier.png"));
     EXPECT_FALSE(f.w.pChanged);

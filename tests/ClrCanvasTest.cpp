@@ -4,6 +4,7 @@
 #include "platform/DialogService.h"
 
 #include "MouseSupport.h"
+#include "WidgetImage.h"
 
 #include <QApplication>
 
@@ -49,7 +50,7 @@ protected:
 TEST_F(ClrCanvasTest, PaintsABlackFrameAroundItsColour)
 {
     swatch.Clr = 18 * 65536 + 52 * 256 + 86;
-    const QImage img = swatch.grab().toImage();
+    const QImage img = testsupport::widgetImage(swatch);
     const QColor inside(18, 52, 86);
     for (QPoint frame : {QPoint(0, 0), QPoint(34, 0), QPoint(0, 23), QPoint(34, 23), QPoint(17, 0), QPoint(0, 12), QPoint(34, 12), QPoint(17, 23)})
         EXPECT_EQ(img.pixelColor(frame), QColor(0, 0, 0)) << frame.x() << "," << frame.y();
@@ -107,7 +108,7 @@ TEST_F(ClrCanvasTest, SettingTheColourInCodeRaisesNothing)
     swatch.Clr = 0xABCDEF;
     swatch.update();
     EXPECT_EQ(changed, 0);
-    EXPECT_EQ(swatch.grab().toImage().pixelColor(17, 12), QColor(0xAB, 0xCD, 0xEF));
+    EXPECT_EQ(testsupport::widgetImage(swatch).pixelColor(17, 12), QColor(0xAB, 0xCD, 0xEF));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "mainwindow/Window1.h"
 #include "storage/FontCache.h"
 #include "platform/PreferenceSlots.h"
+#include "render/PageText.h"
 #include "DataSetTestSupport.h"
 #include "FontListSupport.h"
 #include "PrefsFolderFixture.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,9 +129,11 @@ TEST_F(FontCacheWindow, UnusableCacheOrNoCachePreferenceEnumerates)
         writeCache(c.bytes);
         Globals::gPref[prefs::kNoFontCache] = c.pref39;
         ASSERT_TRUE(startAndWaitForTheFill());
-        const QStringList rows = rowsOf(w->PopupMenu24);
-        EXPECT_TRUE(rows.contains(QStringLiteral("IPAGothic")));
-        EXPECT_TRUE(rows.contains(QStringLiteral("Osaka")));
+        // The installed families, enumerated now, and the new design's font.
+        QStringList rows = rowsOf(w->PopupMenu24);
+        EXPECT_EQ(rows.count(QStringLiteral("Osaka")), 1);
+        rows.removeAll(QStringLiteral("Osaka"));
+        EXPECT_EQ(rows, testsupport::databaseFamiliesByPlainName());
         EXPECT_FALSE(w->pChanged);
         FontList::fontListService().stop();
     }
@@ -240,4 +244,83 @@ TEST_F(FontCacheWindow, DataSetLoadedBeforeTheListIsCompleteKeepsItsFonts)
     EXPECT_EQ(w->pDataset.text(DesignKey::dowFont), QStringLiteral("ヒラギノ"));
     EXPECT_EQ(w->pDataset.text(DesignKey::ymFont), QStringLiteral("Missing Font"));
     EXPECT_EQ(documents::encodeDataSet(w->pDataset).toHex(' '), file.toHex(' '));
+}
+
+TEST_F(FontCacheWindow, DesignSavedUnderAnotherLanguageShowsAndDrawsItsFont)
+{
+    // IPA P Gothic is called "IPAPGothic" in a design saved under an English
+    // or German locale and "IPA Pゴシック" in one saved under Japanese; the
+    // font list shows it by one of the two, that of the user's language now.
+    const auto names = testsupport::ipaPGothicNames();
+    const QString listed = testsupport::listedName(names);
+    ASSERT_FALSE(listed.isEmpty());
+    Globals::gPref[prefs::kNoFontCache] = 1;
+    ASSERT_TRUE(startAndWaitForTheFill());
+    const int row = int(rowsOf(w->PopupMenu24).indexOf(listed));
+    ASSERT_GE(row, 0);
+
+    QTemporaryDir dir;
+    for (const QString& saved : {names.first, names.second}) {
+        SCOPED_TRACE(saved.toStdString());
+        const QByteArray file = dataSetWithFonts(saved.toUtf8(), "Osaka", saved.toUtf8(), "Osaka", "Osaka");
+        const QString path = dir.filePath(QStringLiteral("set"));
+        datasettest::writeBytes(path, file);
+        w->TabPanel1->setCurrentIndex(1);
+        w->LoadDataset(path);
+        ASSERT_EQ(w->pFdata, path);
+
+        // The popup shows the font on the day-number tab and on the title
+        // tab, and the design keeps the name it was saved with.
+        w->TabPanel1->setCurrentIndex(0);
+        EXPECT_EQ(w->PopupMenu24->ListIndex(), row);
+        w->TabPanel1->setCurrentIndex(1);
+        EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("Osaka"));
+        w->TabPanel1->setCurrentIndex(2);
+        EXPECT_EQ(w->PopupMenu24->ListIndex(), row);
+        EXPECT_EQ(w->pDataset.text(DesignKey::dayFont), saved);
+        EXPECT_EQ(w->pDataset.text(DesignKey::ymFont), saved);
+        EXPECT_FALSE(w->pChanged);
+        EXPECT_EQ(documents::encodeDataSet(w->pDataset).toHex(' '), file.toHex(' '));
+
+        // The pages draw it with that font, not with the fallback font.
+        const QFont page = render::pageFont(saved, 12, nullptr);
+        EXPECT_EQ(QFontInfo(page).family(), QFontInfo(QFont(listed)).family());
+        EXPECT_NE(QFontInfo(page).family(),
+                  QFontInfo(QFont(testsupport::listedName(testsupport::ipaGothicNames()))).family());
+
+        // Choosing another font and then this one again stores the row's
+        // name, as a choice always does.
+        w->PopupMenu24->setListIndex(int(rowsOf(w->PopupMenu24).indexOf(QStringLiteral("Osaka"))));
+        EXPECT_EQ(w->pDataset.text(DesignKey::ymFont), QStringLiteral("Osaka"));
+        w->PopupMenu24->setListIndex(row);
+        EXPECT_EQ(w->pDataset.text(DesignKey::ymFont), listed);
+        EXPECT_TRUE(w->pChanged);
+        w->pChanged = false;
+    }
+}
+
+TEST_F(FontCacheWindow, ListCachedUnderAnotherLanguageShowsTheFontOfADesignSavedNow)
+{
+    // The cache was written under the other language: its row for IPA P
+    // Gothic is the name the database does not list now, while a design
+    // saved now names the font as the database lists it.
+    const auto names = testsupport::ipaPGothicNames();
+    const QString listed = testsupport::listedName(names);
+    ASSERT_FALSE(listed.isEmpty());
+    const QString cached = listed == names.first ? names.second : names.first;
+    w->pDataset.set(DesignKey::dowFont, listed);
+    w->TabPanel1->setCurrentIndex(1);
+    const documents::DesignRecord before = w->pDataset;
+
+    testsupport::ScopedFontLists::complete({QStringLiteral("Osaka"), cached});
+    ASSERT_TRUE(startAndWaitForTheFill());
+    EXPECT_EQ(w->PopupMenu24->Text(), cached);
+    EXPECT_TRUE(w->pDataset == before);
+    EXPECT_FALSE(w->pChanged);
+    // The other tabs keep their own font.
+    w->TabPanel1->setCurrentIndex(0);
+    EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("Osaka"));
+    w->TabPanel1->setCurrentIndex(1);
+    EXPECT_EQ(w->PopupMenu24->Text(), cached);
+    EXPECT_EQ(w->pDataset.text(DesignKey::dowFont), listed);
 }

@@ -1,6 +1,7 @@
 // The background font list: what it keeps, how it publishes the lists, and
 // how it stops.
 #include "storage/FontList.h"
+#include "FontListSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -253,10 +254,9 @@ TEST(FontList, SystemSourceListsTheInstalledFamiliesInTheDatabaseOrder)
     thread.Run();
     thread.join();
     ASSERT_TRUE(lists.done.load());
-    QStringList expected;
-    for (const QString& family : QFontDatabase::families())
-        if (!family.startsWith(QLatin1Char('.')))
-            expected << family;
+    // Each family of the database once, by its plain name, whatever fonts
+    // (and how many makers of one font) the machine has.
+    const QStringList expected = testsupport::databaseFamiliesByPlainName();
     EXPECT_EQ(lists.full, lists.display);
     // "Osaka" is offered once, though not installed: a new design names it.
     ASSERT_FALSE(expected.contains(QStringLiteral("Osaka")));
@@ -264,8 +264,11 @@ TEST(FontList, SystemSourceListsTheInstalledFamiliesInTheDatabaseOrder)
     QStringList installed = lists.display;
     installed.removeAll(QStringLiteral("Osaka"));
     EXPECT_EQ(installed, expected);
-    // The test machine has the Japanese fallback font the renderer relies on.
-    EXPECT_TRUE(lists.display.contains(QStringLiteral("IPAGothic")));
+    // The test machine has the Japanese fallback font the renderer relies
+    // on, listed by the name of the user's language.
+    const QString ipaGothic = testsupport::listedName(testsupport::ipaGothicNames());
+    ASSERT_FALSE(ipaGothic.isEmpty());
+    EXPECT_TRUE(lists.display.contains(ipaGothic));
 }
 
 TEST(FontList, DefaultDesignFontIsOfferedInItsAlphabeticalPlace)

@@ -1,9 +1,21 @@
 // Filling the shared font-name popup and selecting a tab's font in it.
 #include "storage/FontPopup.h"
 
+#include <QHash>
+
 #include <gtest/gtest.h>
 
 namespace {
+
+// Names of fonts as a fixed table says: each name to its listed family.
+class TableNames : public FontList::FontNames {
+public:
+    explicit TableNames(QHash<QString, QString> table) : m_table(std::move(table)) {}
+    QString installedFamily(const QString& name) const override { return m_table.value(name); }
+
+private:
+    QHash<QString, QString> m_table;
+};
 
 // Popup rows that record every selection, as the popup's change handler
 // would see them.
@@ -75,4 +87,32 @@ TEST(FontPopup, NoMatchingRowSelectsNothing)
     FontPopup::fillFontPopup(empty, {});
     EXPECT_EQ(empty.rowCount(), 0);
     EXPECT_FALSE(FontPopup::selectFontRow(empty, QStringLiteral("Osaka")));
+}
+
+TEST(FontPopup, AFontIsFoundByItsOtherNameWhenNoRowHasItsText)
+{
+    // One installed font with a Japanese and a Latin name; the list shows
+    // the name of the user's language (or of the language the cache was
+    // written under).
+    const TableNames names({{QStringLiteral("Gothic"), QStringLiteral("ゴシック")},
+                            {QStringLiteral("ゴシック"), QStringLiteral("ゴシック")},
+                            {QStringLiteral("Alpha"), QStringLiteral("Alpha")}});
+    struct Case { const char* label; QStringList rows; const char* font; int selected; };
+    const Case cases[] = {
+        {"Latin name, Japanese row", {QStringLiteral("Alpha"), QStringLiteral("ゴシック")}, "Gothic", 1},
+        {"Japanese name, Latin row", {QStringLiteral("Alpha"), QStringLiteral("Gothic")}, "ゴシック", 1},
+        // A row of the very text comes first, wherever it stands.
+        {"both rows", {QStringLiteral("ゴシック"), QStringLiteral("Gothic")}, "Gothic", 1},
+        // A font that is not installed is found by its own text only.
+        {"not installed", {QStringLiteral("Alpha"), QStringLiteral("ゴシック")}, "Osaka", -1},
+        {"no rows", {}, "Gothic", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeRows popup;
+        FontPopup::fillFontPopup(popup, c.rows);
+        EXPECT_EQ(FontPopup::selectFontRow(popup, QString::fromUtf8(c.font), names), c.selected >= 0);
+        EXPECT_EQ(popup.selected, c.selected);
+        EXPECT_EQ(popup.selections.size(), c.selected >= 0 ? 1 : 0);
+    }
 }

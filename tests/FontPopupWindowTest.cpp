@@ -27,15 +27,6 @@ using documents::DesignKey;
 
 namespace {
 
-QStringList installedFamilies()
-{
-    QStringList families;
-    for (const QString& f : QFontDatabase::families())
-        if (!f.startsWith(QLatin1Char('.')))
-            families << f;
-    return families;
-}
-
 QStringList rowsOf(const PopupCocoa* p)
 {
     QStringList rows;
@@ -81,7 +72,7 @@ TEST_F(FontPopupWindow, FilledWithTheInstalledFamiliesOnceTheListIsDone)
     EXPECT_EQ(rows.count(QStringLiteral("Osaka")), 1);
     EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("Osaka"));
     rows.removeAll(QStringLiteral("Osaka"));
-    EXPECT_EQ(rows, installedFamilies());
+    EXPECT_EQ(rows, testsupport::databaseFamiliesByPlainName());
     for (const char* key : {"dayFont", "dowFont", "ymFont", "holFont", "annFont"})
         EXPECT_EQ(w->pDataset.text(testsupport::designKey(key)), QStringLiteral("Osaka")) << key;
     EXPECT_FALSE(w->pChanged);
@@ -92,14 +83,16 @@ TEST_F(FontPopupWindow, EveryTabOfANewDesignShowsOsakaAndAChosenFontCanGoBack)
     fillFonts();
     const QStringList rows = rowsOf(w->PopupMenu24);
     const int osaka = int(rows.indexOf(QStringLiteral("Osaka")));
-    const int ipa = int(rows.indexOf(QStringLiteral("IPAGothic")));
+    // IPA Gothic, by the name the user's language gives it.
+    const QString ipaName = testsupport::listedName(testsupport::ipaGothicNames());
+    const int ipa = int(rows.indexOf(ipaName));
     ASSERT_GE(osaka, 0);
     ASSERT_GE(ipa, 0);
 
     // The user gives the day numbers IPA Gothic; every other tab still shows
     // its own "Osaka", not the font of the tab shown before.
     w->PopupMenu24->setListIndex(ipa);
-    EXPECT_EQ(w->pDataset.text(DesignKey::dayFont), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(w->pDataset.text(DesignKey::dayFont), ipaName);
     for (int tab = 1; tab <= 4; ++tab) {
         w->TabPanel1->setCurrentIndex(tab);
         EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("Osaka")) << tab;
@@ -107,7 +100,7 @@ TEST_F(FontPopupWindow, EveryTabOfANewDesignShowsOsakaAndAChosenFontCanGoBack)
 
     // Back on the day numbers, "Osaka" can be chosen again.
     w->TabPanel1->setCurrentIndex(0);
-    EXPECT_EQ(w->PopupMenu24->Text(), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(w->PopupMenu24->Text(), ipaName);
     w->PopupMenu24->setListIndex(osaka);
     EXPECT_EQ(w->pDataset.text(DesignKey::dayFont), QStringLiteral("Osaka"));
 

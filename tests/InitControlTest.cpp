@@ -9,6 +9,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "WindowFixture.h"
+#include "WidgetImage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -206,7 +207,7 @@ TEST_F(ShowDesign, ADamagedDesignShowsWithoutHarm)
     EXPECT_EQ(w->Canvas1->size(), QSize(255, 260));
     EXPECT_EQ(w->EditField1->text(), QStringLiteral("0000"));
     // The preview paints it.
-    QImage page = w->Canvas1->grab().toImage();
+    QImage page = testsupport::widgetImage(*w->Canvas1);
     EXPECT_EQ(page.size(), QSize(255, 260));
 }
 

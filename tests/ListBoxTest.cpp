@@ -3,6 +3,7 @@
 #include "mainwindow/ListBox.h"
 
 #include "MouseSupport.h"
+#include "WidgetImage.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -129,7 +130,7 @@ TEST_F(ListBoxTest, RowsBelowTheLastAreShadedLikeRows)
         for (int i = 0; i < rowCount; ++i)
             list.AddRow(QStringLiteral("row"));
         list.show();
-        const QImage shot = list.viewport()->grab().toImage();
+        const QImage shot = testsupport::widgetImage(*list.viewport());
         // The height of a row: that of a real one, the same for the empty ones.
         list.AddRow(QStringLiteral("probe"));
         const int h = list.visualItemRect(list.item(0)).height();

@@ -8,6 +8,7 @@
 #include "print/PageExport.h"
 #include "render/MonthPage.h"
 #include "render/PageLayers.h"
+#include "WidgetImage.h"
 
 #include <QDir>
 #include <QFile>
@@ -235,7 +236,7 @@ TEST(Preview, CanvasShowsTheStartMonthOnWhite)
     EXPECT_EQ(window.findChild<PreviewCanvas*>(QStringLiteral("Canvas1")), window.Canvas1);
     EXPECT_EQ(window.Canvas1->size(), QSize(255, 260));
 
-    const QImage shown = window.Canvas1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = testsupport::widgetImage(*window.Canvas1).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(255, 260));
     EXPECT_EQ(shown.pixelColor(252, 258), QColor(Qt::white));
     // The grid as the mini calendars place it: the page takes its rows from the design.
@@ -257,7 +258,7 @@ TEST(Preview, DesignWithAnUnknownPageSizeStillPaints)
     window.pDataset = d;
     window.InitWeekLine();
     EXPECT_TRUE(window.pWEEKline.empty());
-    const QImage shown = window.Canvas1->grab().toImage();
+    const QImage shown = testsupport::widgetImage(*window.Canvas1);
     EXPECT_EQ(shown.pixelColor(100, 100), QColor(Qt::white));
     bool titleInk = false;
     for (int x = 10; x < 50 && !titleInk; ++x)

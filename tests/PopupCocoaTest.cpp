@@ -2,6 +2,7 @@
 // and when it raises Change.
 #include "mainwindow/PopupCocoa.h"
 #include "platform/ObjcRuntime.h"
+#include "WidgetImage.h"
 
 #include <QApplication>
 #include <QImage>
@@ -233,7 +234,7 @@ TEST(PopupCocoa, DrawsTheLookOfItsNativeStyle)
         p.setListIndex(0);
         p.resize(125, 20);
         p.OpenControl();
-        return p.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return testsupport::widgetImage(p).convertToFormat(QImage::Format_RGB32);
     };
     auto dark = [](const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 110; };
     auto darkIn = [&](const QImage& img, QRect r) {
