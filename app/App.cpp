@@ -212,7 +212,15 @@ void App::LoadPref()
 
 void App::SavePref()
 {
-    prefs::savePrefFile(platform::preferencesSubfolder(), Globals::gPref, Globals::gPrefS);
+    // A missing subfolder loses the preferences as a failed write does: both
+    // are told.
+    if (!prefs::savePrefFile(platform::preferencesSubfolder(), Globals::gPref, Globals::gPrefS))
+        noticeNotSaved();
+}
+
+void App::noticeNotSaved()
+{
+    Globals::gCautionDlg1(mainWidget(), QStringLiteral("ファイルを開けません。"), QStringLiteral("保存は行われません。"));
 }
 
 void App::CloseApp()

@@ -71,7 +71,11 @@ public:
     void SavePref();
 
     // The shutdown saves, in this order: preferences, anniversaries, page
-    // setup, font cache. Runs once; later calls do nothing.
+    // setup, font cache. Runs once; later calls do nothing. A preference
+    // file, anniversary file or page-setup file that cannot be written is
+    // told with the notice "ファイルを開けません。" / "保存は行われません。" on
+    // the main window, and the shutdown goes on; the font cache, a cache
+    // only, fails silently.
     void CloseApp();
     bool hasClosed() const { return m_closed; }
     void SaveFontList();
@@ -139,6 +143,8 @@ protected:
 
 private:
     void AddMenuHandlers();
+    // The notice for a shutdown save that wrote nothing.
+    void noticeNotSaved();
 
     QPointer<MenuBar1> m_menuBar;
     // The guard is a plain widget pointer so that checks made while the
