@@ -5,6 +5,8 @@
 #include "app/PreferenceFile.h"
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
+#include "platform/Log.h"
+#include "platform/StopSignals.h"
 #include "storage/FontCache.h"
 #include "storage/FontList.h"
 
@@ -46,6 +48,10 @@ App::App()
     InstallQtTranslations();
     m_menuBar = MenuBar1::instance();
     AddMenuHandlers();
+    // From here on a stop signal ends the program through its shutdown; one
+    // that comes before the event loop runs waits for it.
+    m_stopSignals = std::make_unique<platform::StopSignals>();
+    connect(m_stopSignals.get(), &platform::StopSignals::stopRequested, this, &App::stopOnSignal);
     if (QCoreApplication* core = QCoreApplication::instance()) {
         core->setApplicationVersion(shortVersion());
         // The desktop may end the program without closing the window (a
@@ -65,6 +71,22 @@ App::App()
         }
 #endif
     }
+}
+
+void App::stopOnSignal(int signalNumber)
+{
+    qCInfo(platform::lcVellorin) << "stop signal" << signalNumber;
+    if (!m_stopping) {
+        m_stopping = true;
+        m_quitting = true;
+        // No question: the window is not closed through its close event,
+        // and nothing of the design is written.
+        CloseApp();
+    }
+    // Ends every running event loop, a notice's or another dialog's as well
+    // as the program's; a dialog whose loop ended counts as cancelled, and
+    // one opened after this returns at once.
+    QCoreApplication::exit(0);
 }
 
 void App::commitSessionData(SessionQuitRequest& request)
