@@ -41,6 +41,10 @@ int main(int argc, char* argv[])
     // The main window reads what the application's Open sets (preferences,
     // operating-system flags), so Open runs to its end first.
     app.Open();
+    // A stop signal that came while a notice of the start was shown has
+    // already run the shutdown: there is no window to open.
+    if (app.hasClosed())
+        return 0;
 
     Window1 window;
     app.attachMainWindow(&window);

@@ -6,6 +6,8 @@
 #include "app/TextEditCommands.h"
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
+#include "platform/Log.h"
+#include "platform/StopSignals.h"
 #include "storage/FontCache.h"
 #include "storage/FontList.h"
 
@@ -47,6 +49,10 @@ App::App()
     InstallQtTranslations();
     m_menuBar = MenuBar1::instance();
     AddMenuHandlers();
+    // From here on a stop signal ends the program through its shutdown; one
+    // that comes before the event loop runs waits for it.
+    m_stopSignals = std::make_unique<platform::StopSignals>();
+    connect(m_stopSignals.get(), &platform::StopSignals::stopRequested, this, &App::stopOnSignal);
     if (QCoreApplication* core = QCoreApplication::instance()) {
         core->setApplicationVersion(shortVersion());
         // The desktop may end the program without closing the window (a
@@ -66,6 +72,22 @@ App::App()
         }
 #endif
     }
+}
+
+void App::stopOnSignal(int signalNumber)
+{
+    qCInfo(platform::lcVellorin) << "stop signal" << signalNumber;
+    if (!m_stopping) {
+        m_stopping = true;
+        m_quitting = true;
+        // No question: the window is not closed through its close event,
+        // and nothing of the design is written.
+        CloseApp();
+    }
+    // Ends every running event loop, a notice's or another dialog's as well
+    // as the program's; a dialog whose loop ended counts as cancelled, and
+    // one opened after this returns at once.
+    QCoreApplication::exit(0);
 }
 
 void App::commitSessionData(SessionQuitRequest& request)
@@ -215,7 +237,15 @@ void App::LoadPref()
 
 void App::SavePref()
 {
-    prefs::savePrefFile(platform::preferencesSubfolder(), Globals::gPref, Globals::gPrefS);
+    // A missing subfolder loses the preferences as a failed write does: both
+    // are told.
+    if (!prefs::savePrefFile(platform::preferencesSubfolder(), Globals::gPref, Globals::gPrefS))
+        noticeNotSaved();
+}
+
+void App::noticeNotSaved()
+{
+    Globals::gCautionDlg1(mainWidget(), QStringLiteral("ファイルを開けません。"), QStringLiteral("保存は行われません。"));
 }
 
 void App::CloseApp()

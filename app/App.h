@@ -8,7 +8,7 @@
 // AppWindow. Shutdown (CloseApp) runs exactly once whichever way the program
 // ends: the main window closing, the quit shortcut, or the desktop ending
 // the session (aboutToQuit), which first asks about a changed design
-// (commitSessionData).
+// (commitSessionData), or a stop signal (stopOnSignal), which does not.
 
 #include "app/AppWindow.h"
 #include "platform/Value.h"
@@ -19,10 +19,15 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 class MenuBar1;
 class QAction;
 class QPrinter;
+
+namespace platform {
+class StopSignals;
+}
 
 // What the desktop's end of a session (a logout, a shutdown) asks of the
 // program before it quits, as the quit check needs it. The real one wraps
@@ -71,7 +76,11 @@ public:
     void SavePref();
 
     // The shutdown saves, in this order: preferences, anniversaries, page
-    // setup, font cache. Runs once; later calls do nothing.
+    // setup, font cache. Runs once; later calls do nothing. A preference
+    // file, anniversary file or page-setup file that cannot be written is
+    // told with the notice "ファイルを開けません。" / "保存は行われません。" on
+    // the main window, and the shutdown goes on; the font cache, a cache
+    // only, fails silently.
     void CloseApp();
     bool hasClosed() const { return m_closed; }
     void SaveFontList();
@@ -84,6 +93,16 @@ public:
     // The main window's widget (the parent of the application's dialogs), or
     // null when there is none.
     QWidget* mainWidget() const { return m_windowGuard.data(); }
+
+    // SIGTERM, SIGINT or SIGHUP arrived (handled from the constructor on,
+    // delivered by the event loop): the normal shutdown without a question.
+    // The shutdown saves run (a notice of a failed one is shown as at any
+    // quit), a changed design is neither asked about nor saved (nobody may be
+    // there to answer), and the event loops end with exit code 0, a dialog's
+    // included. A further stop signal while the shutdown waits on a notice
+    // ends that wait: the saves left run without showing theirs.
+    void stopOnSignal(int signalNumber);
+    bool isStopping() const { return m_stopping; }
 
     // The desktop is about to end the session: a changed design is asked
     // about as a quit from the window would ask ("キャンセル" cancels the
@@ -139,6 +158,8 @@ protected:
 
 private:
     void AddMenuHandlers();
+    // The notice for a shutdown save that wrote nothing.
+    void noticeNotSaved();
 
     QPointer<MenuBar1> m_menuBar;
     // The guard is a plain widget pointer so that checks made while the
@@ -147,4 +168,6 @@ private:
     AppWindow* m_window = nullptr;
     bool m_closed = false;
     bool m_quitting = false;
+    bool m_stopping = false;
+    std::unique_ptr<platform::StopSignals> m_stopSignals;
 };

@@ -26,7 +26,9 @@ void App::LoadPrintSetup()
 
 void App::SavePrintSetup()
 {
-    print::savePrintSetup(platform::preferencesSubfolder(), Globals::gPref[prefs::kKeepPageSetup], Globals::gPrintSetup);
+    if (print::savePrintSetup(platform::preferencesSubfolder(), Globals::gPref[prefs::kKeepPageSetup],
+                              Globals::gPrintSetup) == print::PrintSetupSave::Failed)
+        noticeNotSaved();
 }
 
 void App::runPageSetup(QWidget* parent, platform::Dictionary& record)

@@ -39,6 +39,11 @@
 class QPainter;
 class PreviewCanvas;
 
+namespace documents {
+enum class LoadStatus;
+enum class ChosenFile;
+} // namespace documents
+
 class Window1 : public QMainWindow, public AppWindow {
     Q_OBJECT
 public:
@@ -82,7 +87,10 @@ public:
     void InitDataset();
     void InitDefault();
     bool SaveDataset(const QString& file);
-    void LoadDataset(const QString& file);
+    // Replaces the design shown by the file's (Loaded). A file that cannot
+    // be opened or is damaged leaves the design as it was and is told with
+    // the notice of noticeNotLoaded.
+    documents::LoadStatus LoadDataset(const QString& file);
     // The rows of the font-name popup, which stand for the installed fonts.
     QStringList fontPopupRows() const;
 
@@ -98,6 +106,11 @@ public:
     bool SaveFile(bool saveAs);
     // Opens the selected row's data set (true) or one chosen in the open dialog (false).
     void LoadFile(bool fromList);
+    // The one notice for a data set that is not loaded, whether it was
+    // picked in the list or chosen in the open dialog: "ファイルを開けません。",
+    // explained as no data set when the file opens but is none (or is
+    // damaged after its tag).
+    void noticeNotLoaded(documents::ChosenFile why);
     // Asks whether to save a changed design before it is replaced, the window
     // closes or the application quits. False when the user keeps the changed
     // design ("キャンセル", or the save it asked for was cancelled or failed):

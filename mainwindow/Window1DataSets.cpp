@@ -153,27 +153,37 @@ void Window1::LoadFile(bool fromList)
         // The file is looked at before the changed design is asked about:
         // a file that is no data set must leave the design and its change
         // mark as they were, not after a "保存しない" that loads nothing.
-        switch (documents::checkChosenFile(*chosen)) {
-        case documents::ChosenFile::DataSet:
-            break;
-        case documents::ChosenFile::CannotOpen:
-            Globals::gCautionDlg1(this, QStringLiteral("ファイルを開けません。"), QString());
-            return;
-        case documents::ChosenFile::NotADataSet:
-            Globals::gCautionDlg1(this, QStringLiteral("ファイルを開けません。"),
-                                  QStringLiteral("このファイルはデータセットではありません。"));
+        const documents::ChosenFile what = documents::checkChosenFile(*chosen);
+        if (what != documents::ChosenFile::DataSet) {
+            noticeNotLoaded(what);
             return;
         }
         if (!SaveCheck())
             return;
         file = *chosen;
     }
-    LoadDataset(file);
+    const documents::LoadStatus loaded = LoadDataset(file);
+    // A damaged data set picked in the list did not replace the design
+    // shown: the list goes back to that design's row (none when it has no
+    // file there), so the row never names a file the next Save would not
+    // write. A row whose file cannot be opened stays selected.
+    if (fromList && loaded == documents::LoadStatus::Damaged) {
+        selectDatasetRowQuietly(rowOfDesignShown());
+        return;
+    }
     // A design opened through the dialog is marked in the list by its own
     // row (none when it lies elsewhere): a row left selected for another
     // data set could not be clicked to go back to that one.
     if (!fromList && pFdata == file)
         selectDatasetRowQuietly(rowOfDesignShown());
+}
+
+void Window1::noticeNotLoaded(documents::ChosenFile why)
+{
+    const QString explanation = why == documents::ChosenFile::NotADataSet
+                                    ? QStringLiteral("このファイルはデータセットではありません。")
+                                    : QString();
+    Globals::gCautionDlg1(this, QStringLiteral("ファイルを開けません。"), explanation);
 }
 
 void Window1::GetPictFile()

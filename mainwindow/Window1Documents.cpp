@@ -61,21 +61,27 @@ QStringList Window1::fontPopupRows() const
     return rows;
 }
 
-void Window1::LoadDataset(const QString& file)
+documents::LoadStatus Window1::LoadDataset(const QString& file)
 {
     documents::LoadContext context;
     context.fontRows = fontPopupRows();
     context.pref = Globals::gPref;
     documents::LoadResult result = documents::loadDataSetFile(file, context);
-    if (result.status == documents::LoadStatus::CannotOpen) {
-        Globals::gCautionDlg1(this, QStringLiteral("ファイルを開けません。"), QString());
-        return;
+    switch (result.status) {
+    case documents::LoadStatus::Loaded:
+        break;
+    case documents::LoadStatus::CannotOpen:
+        noticeNotLoaded(documents::ChosenFile::CannotOpen);
+        return result.status;
+    case documents::LoadStatus::Damaged:
+        // The design shown stays as it was; the user learns why the file
+        // picked did not replace it.
+        noticeNotLoaded(documents::ChosenFile::NotADataSet);
+        return result.status;
     }
-    // A damaged file leaves the design shown as it was.
-    if (result.status != documents::LoadStatus::Loaded)
-        return;
     pDataset = std::move(result.design);
     pPicBG = QImage();
     pFdata = file;
     InitControl();
+    return result.status;
 }

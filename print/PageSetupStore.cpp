@@ -293,20 +293,24 @@ PrintSetupLoad loadPrintSetup(const QString& folder, int64_t keepSetup, platform
     return PrintSetupLoad::Restored;
 }
 
-void savePrintSetup(const QString& folder, int64_t keepSetup, const platform::Dictionary& record)
+PrintSetupSave savePrintSetup(const QString& folder, int64_t keepSetup, const platform::Dictionary& record)
 {
     if (keepSetup == 0)
-        return;
+        return PrintSetupSave::NothingToKeep;
     const auto it = record.constFind(QStringLiteral("SetupString"));
     if (it == record.constEnd())
-        return;
+        return PrintSetupSave::NothingToKeep;
     const QString text = it->toText();
     if (text.isEmpty())
-        return;
+        return PrintSetupSave::NothingToKeep;
+    // A setup to keep with no folder to keep it in is lost like one whose
+    // write failed.
     if (!QFileInfo(folder).isDir())
-        return;
+        return PrintSetupSave::Failed;
     const QString path = QDir(folder).filePath(QString::fromLatin1(kPrintSetupFileName));
-    documents::writeNewPrefFile(path, encodePrintSetupFile(text.toUtf8()));
+    if (!documents::writeNewPrefFile(path, encodePrintSetupFile(text.toUtf8())))
+        return PrintSetupSave::Failed;
+    return PrintSetupSave::Written;
 }
 
 } // namespace print

@@ -78,9 +78,12 @@ std::optional<QByteArray> decodePrintSetupFile(const QByteArray& file);
 enum class PrintSetupLoad { Restored, NotRestored, MissingFile };
 PrintSetupLoad loadPrintSetup(const QString& folder, int64_t keepSetup, platform::Dictionary& record);
 
-// Writes folder/printSetup at quit when keepSetup is not 0, the record holds
-// a page setup and the folder exists; the old file is replaced only by a
-// complete new one. Otherwise nothing is written.
-void savePrintSetup(const QString& folder, int64_t keepSetup, const platform::Dictionary& record);
+// Writes folder/printSetup at quit when keepSetup is not 0 and the record
+// holds a page setup; the old file is replaced only by a complete new one.
+// NothingToKeep when there is nothing to write; Failed when there is, but
+// the folder is gone or the file could not be written (the caller tells the
+// user).
+enum class PrintSetupSave { NothingToKeep, Written, Failed };
+PrintSetupSave savePrintSetup(const QString& folder, int64_t keepSetup, const platform::Dictionary& record);
 
 } // namespace print

@@ -102,7 +102,16 @@ case "$cmd" in
       # shell (see README); xvfb-run picks the first free display from :99.
       auth="${XDG_RUNTIME_DIR:-$HOME}/.vellorin-xvfb-auth"
       echo "No display: starting under xvfb-run (see README)."
-      exec xvfb-run -a -f "$auth" sh -c \
+      # Ctrl+C signals the terminal's whole foreground process group, and
+      # Xvfb, which xvfb-run starts in that same group, dies on it at once:
+      # the program would lose its display before its shutdown had written
+      # its files. With job control (sh -m, only with a terminal) xvfb-run
+      # starts Xvfb in a process group of its own and hands the terminal to
+      # the program alone, which then ends through its normal shutdown;
+      # xvfb-run stops Xvfb afterwards.
+      monitor=""
+      if [ -t 0 ]; then monitor="-m"; fi
+      exec sh $monitor "$(command -v xvfb-run)" -a -f "$auth" sh -c \
         'echo "Xvfb display: $DISPLAY  authority file: $XAUTHORITY"; exec ./build/vellorin'
     fi
     exec ./build/vellorin

@@ -171,18 +171,22 @@ TEST_F(AnniversaryStartQuit, MissingSubfolderAtQuitIsReportedWhenThereIsAList)
     {
         ProgramRun run;
         ASSERT_TRUE(QDir(platform::preferencesSubfolder()).removeRecursively());
-        run.quit(); // empty list: nothing to say
+        run.quit(); // empty list: only the lost preferences are told
     }
-    EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Alert).empty());
+    EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::Alert).size(), 1u);
     ProgramRun run;
     run.window->pAnvsy.append(anniversaries::Anniversary{platform::Value("0"), platform::Value("1"),
                                                          platform::Value("1"), QStringLiteral("x")});
     ASSERT_TRUE(QDir(platform::preferencesSubfolder()).removeRecursively());
+    dialogs->shown.clear();
     run.quit();
+    // The preferences' notice, then the anniversaries'.
     const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].alert.message, QStringLiteral("ファイルを開けません。"));
-    EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存は行われません。"));
+    ASSERT_EQ(alerts.size(), 2u);
+    for (const auto& alert : alerts) {
+        EXPECT_EQ(alert.alert.message, QStringLiteral("ファイルを開けません。"));
+        EXPECT_EQ(alert.alert.explanation, QStringLiteral("保存は行われません。"));
+    }
 }
 
 TEST_F(AnniversaryStartQuit, AThreeHundredByteTextIsCutAtACharacterAndTheNextRecordIsIntact)

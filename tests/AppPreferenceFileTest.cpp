@@ -308,8 +308,8 @@ TEST_F(PrefFileOnDisk, NoSubfolderAtQuitWritesNothing)
 }
 
 // A "pref" that cannot be opened (here a folder of that name) keeps the
-// defaults without a message; at quit it cannot be replaced, and the quit
-// goes on with its next saves.
+// defaults without a message; at quit it cannot be replaced, which is told,
+// and the quit goes on with its next saves.
 TEST_F(PrefFileOnDisk, UnopenablePreferenceFileKeepsTheDefaultsAndTheQuitGoesOn)
 {
     ASSERT_TRUE(QDir().mkpath(prefPath()));
@@ -323,6 +323,10 @@ TEST_F(PrefFileOnDisk, UnopenablePreferenceFileKeepsTheDefaultsAndTheQuitGoesOn)
     Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(QStringLiteral("setup")));
     app.CloseApp();
     EXPECT_TRUE(QFileInfo(prefPath()).isDir());
+    const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].alert.message, QStringLiteral("ファイルを開けません。"));
+    EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存は行われません。"));
     // The page-setup save after it still ran.
     EXPECT_TRUE(QFileInfo(fileInSubfolder(QStringLiteral("printSetup"))).isFile());
     Globals::gPrintSetup = savedSetup;

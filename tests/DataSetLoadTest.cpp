@@ -298,16 +298,25 @@ TEST(DataSetLoadTest, DamagedFilesNeverReplaceTheDesignShown)
         w.pFdata = QStringLiteral("/earlier/file");
         const documents::DesignRecord before = w.pDataset;
         const QString path = writeFile(dir, QString::fromLatin1(c.label), c.bytes);
-        w.LoadDataset(path);
+        dialogs->shown.clear();
+        const documents::LoadStatus status = w.LoadDataset(path);
+        const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
         if (c.loads) {
+            EXPECT_EQ(status, documents::LoadStatus::Loaded);
             EXPECT_EQ(w.pFdata, path);
             EXPECT_EQ(w.pDataset.text(DesignKey::stYY), QStringLiteral("2019"));
+            EXPECT_TRUE(dialogs->shown.empty());
         } else {
+            EXPECT_EQ(status, documents::LoadStatus::Damaged);
             EXPECT_EQ(w.pFdata, QStringLiteral("/earlier/file"));
             EXPECT_TRUE(w.pDataset == before);
+            // Told as a file that is no data set.
+            ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_EQ(alerts[0].alert.parent, &w);
+            EXPECT_EQ(alerts[0].alert.message, QStringLiteral("ファイルを開けません。"));
+            EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("このファイルはデータセットではありません。"));
         }
     }
-    EXPECT_TRUE(dialogs->shown.empty());
 }
 
 TEST(DataSetLoadTest, AFileThatCannotBeOpenedShowsTheNotice)

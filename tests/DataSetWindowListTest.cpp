@@ -2,6 +2,8 @@
 // switches designs, and the unsaved-changes question on such a switch,
 // driven on an offscreen Window1 with scripted dialogs against temporary
 // folders.
+#include "documents/DataSetFile.h"
+#include "documents/DesignDefaults.h"
 #include "documents/FileTypes.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
@@ -11,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,64 @@ TEST(DataSetWindowTest, ARowWhoseFileIsGoneShowsTheNoticeAndKeepsTheDesign)
     EXPECT_EQ(f.selectedName(), QStringLiteral("gone"));
     ASSERT_EQ(f.count(ShownDialog::Alert), 1u);
     EXPECT_EQ(f.dialogs->shownOf(ShownDialog::Alert)[0].alert.message, QStringLiteral("ファイルを開けません。"));
+}
+
+TEST(DataSetWindowTest, ADamagedRowShowsTheNoticeAndTheListMarksTheDesignShownAgain)
+{
+    // The row's file starts as a data set does, so the list shows it, but it
+    // ends in the middle of its first block.
+    const QByteArray damagedBytes("\x05ver:5\x04" "19", 8);
+    struct Case {
+        const char* label;
+        const char* shownFrom; // the row clicked first; "" for a new design, "outside" for a file elsewhere
+        int64_t year;          // the year of the design shown before and after
+        const char* rowAfter;  // the row selected afterwards; "" for none
+    };
+    const Case cases[] = {
+        {"a row's design", "a", 2001, "a"},
+        {"a new design without a file", "", QDate::currentDate().year(), ""},
+        {"a design opened from elsewhere", "outside", 1990, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Flow f;
+        const QString a = f.writeSet(QStringLiteral("a"), 2001);
+        const QString damaged = f.inFolder(QStringLiteral("damaged"));
+        datasettest::writeBytes(damaged, damagedBytes);
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("outside"));
+        ASSERT_TRUE(documents::writeDataSetFile(outside, documents::newDesign(QDate(1990, 5, 1), {})));
+        f.w.MakeDatasetList();
+        ASSERT_EQ(f.rows(), (QStringList{"a", "damaged"}));
+        const QString from = QString::fromLatin1(c.shownFrom);
+        if (from == QLatin1String("outside")) {
+            f.dialogs->fileAnswers.push_back(outside);
+            f.w.LoadFile(false);
+        } else if (!from.isEmpty()) {
+            f.click(from);
+        }
+        const QString fileBefore = f.w.pFdata;
+        ASSERT_EQ(f.shownYear(), c.year);
+
+        f.click(QStringLiteral("damaged"));
+        EXPECT_EQ(f.shownYear(), c.year);
+        EXPECT_EQ(f.w.pFdata, fileBefore);
+        EXPECT_FALSE(f.w.pChanged);
+        EXPECT_EQ(f.selectedName(), QString::fromLatin1(c.rowAfter));
+        EXPECT_EQ(f.w.pLBname, QString::fromLatin1(c.rowAfter));
+        EXPECT_EQ(fileBytes(damaged), damagedBytes);
+        const auto alerts = f.dialogs->shownOf(ShownDialog::Alert);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].alert.buttons, 1);
+        EXPECT_EQ(alerts[0].alert.parent, &f.w);
+        EXPECT_EQ(alerts[0].alert.message, QStringLiteral("ファイルを開けません。"));
+        EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("このファイルはデータセットではありません。"));
+
+        // The damaged row can be picked again, and says so again.
+        f.click(QStringLiteral("damaged"));
+        EXPECT_EQ(f.count(ShownDialog::Alert), 2u);
+        EXPECT_EQ(f.selectedName(), QString::fromLatin1(c.rowAfter));
+    }
 }
 
 // ---- the unsaved-changes question on a switch in the list -----------------------

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -135,8 +136,9 @@ TEST(FailedWrite, DataSetSaveReportsTheFailureAndKeepsTheChangeMark)
 
 class FailedWriteAtQuit : public testsupport::PrefsFolderFixture {};
 
-// At quit "pref" and "printSetup" fail silently and the quit goes on; the
-// anniversary file's failure is told. None of the earlier files changes.
+// At quit each of "pref", "anvsy" and "printSetup" that cannot be written is
+// told, in the order of the saves, and the quit goes on. None of the earlier
+// files changes.
 TEST_F(FailedWriteAtQuit, PrefPrintSetupAndAnniversariesKeepTheirEarlierFiles)
 {
     platform::ScopedScriptedDialogs dialogs;
@@ -171,12 +173,65 @@ TEST_F(FailedWriteAtQuit, PrefPrintSetupAndAnniversariesKeepTheirEarlierFiles)
     EXPECT_EQ(bytesOf(anvsy), oldAnvsy);
     EXPECT_EQ(entries(platform::preferencesSubfolder()),
               (QStringList{QStringLiteral("anvsy"), QStringLiteral("pref"), QStringLiteral("printSetup")}));
+    // One notice per file: preferences, anniversaries, page setup.
     const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].alert.message, QStringLiteral("ファイルを開けません。"));
-    EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存は行われません。"));
-    EXPECT_EQ(alerts[0].parent, &window);
+    ASSERT_EQ(alerts.size(), 3u);
+    for (const auto& alert : alerts) {
+        EXPECT_EQ(alert.alert.buttons, 1);
+        EXPECT_EQ(alert.alert.message, QStringLiteral("ファイルを開けません。"));
+        EXPECT_EQ(alert.alert.explanation, QStringLiteral("保存は行われません。"));
+        EXPECT_EQ(alert.parent, &window);
+    }
     Globals::gPrintSetup = savedSetup;
+}
+
+// A preferences subfolder removed while the program ran loses what the quit
+// would write into it: each file that had something to keep is told, the
+// folder is not made again, and a page setup that is not kept (or was never
+// made) and an empty anniversary list are no failure.
+TEST_F(FailedWriteAtQuit, AFolderGoneAtQuitIsToldForEachFileThatHadSomethingToKeep)
+{
+    struct Case {
+        const char* what;
+        int64_t keepSetup;
+        const char* setupText;
+        bool anniversaries;
+        size_t notices;
+    };
+    const Case cases[] = {
+        {"preferences only", 0, "a setup", false, 1},
+        {"preferences, no page setup made", 1, "", false, 1},
+        {"preferences and page setup", 1, "a setup", false, 2},
+        {"all three", 1, "a setup", true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ScopedScriptedDialogs dialogs;
+        const platform::Dictionary savedSetup = Globals::gPrintSetup;
+        App app;
+        app.Open();
+        Window1 window;
+        app.attachMainWindow(&window);
+        if (c.anniversaries)
+            window.pAnvsy.append(anniversaries::Anniversary{platform::Value("2030"), platform::Value("1"),
+                                                            platform::Value("2"), QStringLiteral("記念日")});
+        Globals::gPref[prefs::kKeepPageSetup] = c.keepSetup;
+        Globals::gPrintSetup.insert(QStringLiteral("SetupString"),
+                                    platform::Value(QString::fromLatin1(c.setupText)));
+        dialogs->shown.clear();
+        ASSERT_TRUE(QDir(platform::preferencesSubfolder()).removeRecursively());
+
+        app.CloseApp();
+        EXPECT_FALSE(QFileInfo::exists(platform::preferencesSubfolder()));
+        const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+        EXPECT_EQ(alerts.size(), c.notices);
+        for (const auto& alert : alerts) {
+            EXPECT_EQ(alert.alert.message, QStringLiteral("ファイルを開けません。"));
+            EXPECT_EQ(alert.alert.explanation, QStringLiteral("保存は行われません。"));
+            EXPECT_EQ(alert.parent, &window);
+        }
+        Globals::gPrintSetup = savedSetup;
+    }
 }
 
 TEST(FailedWrite, JpegExportTellsTheUserAndKeepsTheEarlierPicture)

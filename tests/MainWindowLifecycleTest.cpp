@@ -309,6 +309,9 @@ TEST_F(MainWindowClose, QuitShortcutWithAnUnchangedDesignExitsWithZero)
 
 TEST_F(MainWindowClose, ChangedDesignIsAskedAboutAndCancelKeepsTheWindowOpen)
 {
+    // A preferences folder for the shutdown to write into: only the
+    // questions are alerts here.
+    removePrefFile();
     App app;
     Window1 w;
     attachAndShow(app, w);

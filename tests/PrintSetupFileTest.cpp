@@ -87,7 +87,7 @@ TEST_F(PrintSetupFileTest, WritesTagLengthAndTextBytes)
     record.insert(QStringLiteral("Width"), platform::Value(int64_t(559)));
     record.insert(QStringLiteral("Height"), platform::Value(int64_t(806)));
 
-    print::savePrintSetup(folder, 1, record);
+    EXPECT_EQ(print::savePrintSetup(folder, 1, record), print::PrintSetupSave::Written);
 
     const QByteArray expected = kTag + be32(int32_t(bytes.size())) + bytes;
     EXPECT_EQ(readRaw(), expected);
@@ -128,7 +128,7 @@ TEST_F(PrintSetupFileTest, KeepOffLeavesAnExistingFileUntouched)
     platform::Dictionary record;
     record.insert(QStringLiteral("SetupString"), platform::Value(setupFor(QPageSize::A4, QPageLayout::Portrait, 18)));
 
-    print::savePrintSetup(folder, 0, record);
+    EXPECT_EQ(print::savePrintSetup(folder, 0, record), print::PrintSetupSave::NothingToKeep);
     EXPECT_EQ(readRaw(), old);
     EXPECT_EQ(QFileInfo(file()).lastModified(), before);
 
@@ -141,8 +141,8 @@ TEST_F(PrintSetupFileTest, KeepOffLeavesAnExistingFileUntouched)
 TEST_F(PrintSetupFileTest, NoPageSetupWritesNothing)
 {
     // No setup was made in this launch: nothing is created...
-    print::savePrintSetup(folder, 1, emptyRecord());
-    print::savePrintSetup(folder, 1, platform::Dictionary{});
+    EXPECT_EQ(print::savePrintSetup(folder, 1, emptyRecord()), print::PrintSetupSave::NothingToKeep);
+    EXPECT_EQ(print::savePrintSetup(folder, 1, platform::Dictionary{}), print::PrintSetupSave::NothingToKeep);
     EXPECT_FALSE(QFileInfo::exists(file()));
     // ...and an existing file stays as it is.
     const QByteArray old = kTag + be32(3) + QByteArray("old");
@@ -151,12 +151,14 @@ TEST_F(PrintSetupFileTest, NoPageSetupWritesNothing)
     EXPECT_EQ(readRaw(), old);
 }
 
-TEST_F(PrintSetupFileTest, MissingFolderIsNeitherCreatedNorReported)
+// The store neither creates the folder nor shows anything; it hands the
+// failure back, and the application tells the user.
+TEST_F(PrintSetupFileTest, MissingFolderIsNotCreatedAndTheSaveFails)
 {
     const QString gone = dir.filePath(QStringLiteral("absent"));
     platform::Dictionary record;
     record.insert(QStringLiteral("SetupString"), platform::Value(setupFor(QPageSize::A4, QPageLayout::Portrait, 18)));
-    print::savePrintSetup(gone, 1, record);
+    EXPECT_EQ(print::savePrintSetup(gone, 1, record), print::PrintSetupSave::Failed);
     EXPECT_FALSE(QFileInfo::exists(gone));
 
     platform::Dictionary loaded = emptyRecord();

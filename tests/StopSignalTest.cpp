@@ -1,0 +1,452 @@
+// SIGTERM, SIGINT and SIGHUP end the program through its normal shutdown:
+// the preferences, anniversaries, page setup and font cache are written as
+// at quit, and a changed design is neither asked about nor saved. Checked on
+// the signal object alone, on the application and its window in this
+// process, and on the real program started as a process.
+#include "AnniversaryBytes.h"
+#include "PrefBytes.h"
+#include "PrefsFolderFixture.h"
+
+#include "app/App.h"
+#include "app/Globals.h"
+#include "app/PreferenceFile.h"
+#include "documents/DataSetFile.h"
+#include "documents/DesignDefaults.h"
+#include "mainwindow/Window1.h"
+#include "platform/DialogService.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/PreferenceSlots.h"
+#include "platform/StopSignals.h"
+#include "print/PageSetupStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct NamedSignal {
+    int number;
+    const char* name;
+};
+const NamedSignal kStopSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+
+QByteArray bytesOf(const QString& path)
+{
+    return platform::readWholeFile(path).value_or(QByteArray("<missing>"));
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Runs the event loop until something ends it; a guard ends it after ten
+// seconds and records that it had to.
+struct LoopRun {
+    int exitCode = -1;
+    bool guardFired = false;
+};
+LoopRun runEventLoop(const std::function<void()>& start = {})
+{
+    LoopRun run;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&run] {
+        run.guardFired = true;
+        QCoreApplication::exit(99);
+    });
+    guard.start(10000);
+    if (start)
+        QTimer::singleShot(0, start);
+    run.exitCode = QCoreApplication::exec();
+    return run;
+}
+
+// The anniversary file of one record, which a save writes back byte for byte.
+QByteArray oneAnniversaryFile()
+{
+    using namespace anvsybytes;
+    return kTag + be32(0) + QByteArray::fromHex("0130" "0135" "0133" "09")
+           + QByteArray("\xE6\x86\xB2\xE6\xB3\x95\xE8\xA8\x98");
+}
+
+// The default preference file, but with the page setup kept between runs.
+QByteArray prefFileKeepingPageSetup()
+{
+    auto ints = prefbytes::defaultIntegers();
+    ints[prefs::kKeepPageSetup] = 1;
+    QByteArray b = prefbytes::pstr(QStringLiteral("pref2")) + prefbytes::be32(ints.size());
+    for (int64_t v : ints)
+        b += prefbytes::be32(v);
+    const auto texts = prefbytes::defaultTexts();
+    b += prefbytes::be32(texts.size());
+    for (const QString& t : texts)
+        b += prefbytes::pstr(t);
+    return b;
+}
+
+// A page setup this machine's printer support can restore.
+QString aPageSetupText()
+{
+    auto printer = print::newPrinterSetup();
+    return print::setupStringOf(*printer);
+}
+
+} // namespace
+
+// ---- the signal object ------------------------------------------------------
+
+TEST(StopSignals, EachStopSignalIsDeliveredByTheEventLoopAndTheOldHandlersComeBack)
+{
+    for (const NamedSignal& s : kStopSignals) {
+        SCOPED_TRACE(s.name);
+        struct sigaction before {};
+        ::sigaction(s.number, nullptr, &before);
+        std::vector<int> delivered;
+        {
+            platform::StopSignals stop;
+            ASSERT_TRUE(stop.isInstalled());
+            QObject::connect(&stop, &platform::StopSignals::stopRequested,
+                             [&delivered](int n) { delivered.push_back(n); });
+            // Only one object handles the signals at a time.
+            platform::StopSignals second;
+            EXPECT_FALSE(second.isInstalled());
+
+            ASSERT_EQ(::raise(s.number), 0); // the process is still here: the handler ran
+            EXPECT_TRUE(delivered.empty());  // nothing happens inside the handler
+            QCoreApplication::processEvents();
+            EXPECT_EQ(delivered, std::vector<int>{s.number});
+
+            // Two more before the loop runs again: each is delivered.
+            ::raise(s.number);
+            ::raise(s.number);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(delivered.size(), 3u);
+        }
+        struct sigaction after {};
+        ::sigaction(s.number, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler);
+    }
+}
+
+TEST(StopSignals, ASignalIgnoredAtStartStaysIgnored)
+{
+    // As under `nohup`: the terminal may close, the program goes on.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction saved {};
+    ::sigaction(SIGHUP, &ignore, &saved);
+    {
+        platform::StopSignals stop;
+        int delivered = 0;
+        QObject::connect(&stop, &platform::StopSignals::stopRequested, [&delivered](int) { ++delivered; });
+        ::raise(SIGHUP);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(delivered, 0);
+        ::raise(SIGTERM);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(delivered, 1);
+    }
+    struct sigaction after {};
+    ::sigaction(SIGHUP, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    ::sigaction(SIGHUP, &saved, nullptr);
+}
+
+// ---- the application and its window, in this process --------------------------
+
+namespace {
+
+class StopSignalRun : public testsupport::PrefsFolderFixture {
+protected:
+    static QString inPrefs(const char* name) { return fileInSubfolder(QString::fromLatin1(name)); }
+};
+
+// The scripted service, except that a notice waits as one on the screen does
+// until the user answers, and while the first one waits, a stop signal
+// arrives.
+class WaitingNotices : public platform::ScriptedDialogs {
+public:
+    int alert(const platform::AlertRequest& request) override
+    {
+        const int answer = ScriptedDialogs::alert(request);
+        if (!signalled) {
+            signalled = true;
+            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        }
+        QEventLoop wait;
+        QTimer::singleShot(10000, &wait, &QEventLoop::quit); // a user who answers after ten seconds
+        QElapsedTimer waited;
+        waited.start();
+        wait.exec();
+        waits.push_back(waited.elapsed());
+        return answer;
+    }
+    bool signalled = false;
+    std::vector<qint64> waits;
+};
+
+} // namespace
+
+TEST_F(StopSignalRun, TheShutdownRunsWithoutAQuestionAndTheChangedDesignIsNotSaved)
+{
+    for (const NamedSignal& s : kStopSignals) {
+        SCOPED_TRACE(s.name);
+        QDir(platform::preferencesSubfolder()).removeRecursively();
+        platform::ScopedScriptedDialogs dialogs;
+        QTemporaryDir dataSets;
+        const QString design = dataSets.filePath(QStringLiteral("design"));
+        const QByteArray designBytes = documents::encodeDataSet(documents::newDesign(QDate(2001, 1, 1), {}));
+        writeFile(design, designBytes);
+
+        App app;
+        app.Open();
+        writeFile(inPrefs("anvsy"), oneAnniversaryFile());
+        Window1 window;
+        app.attachMainWindow(&window);
+        window.show();
+        ASSERT_EQ(window.pAnvsy.size(), 1);
+        window.pFroot = dataSets.path();
+        window.LoadDataset(design);
+        window.pDataset.set(documents::DesignKey::stYY, platform::Value(int64_t(2050)));
+        window.wChanged(true);
+        Globals::gPref[prefs::kLowResolution] = 1;
+        Globals::gPref[prefs::kKeepPageSetup] = 1;
+        const QString setup = aPageSetupText();
+        Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(setup));
+        QFile::remove(inPrefs("anvsy"));
+        dialogs->shown.clear();
+
+        // Before the event loop runs: the signal waits for it.
+        ASSERT_EQ(::raise(s.number), 0);
+        const LoopRun run = runEventLoop();
+        EXPECT_FALSE(run.guardFired);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(app.hasClosed());
+        EXPECT_TRUE(app.isStopping());
+        EXPECT_TRUE(dialogs->shown.empty()) << "no question, no notice";
+
+        // The preferences as changed in this run.
+        const auto pref = platform::readWholeFile(inPrefs("pref"));
+        ASSERT_TRUE(pref.has_value());
+        prefs::IntPrefs ints{};
+        prefs::TextPrefs texts{};
+        prefs::decodePref(*pref, ints, texts, Globals::gClr, Globals::gSheetW);
+        EXPECT_EQ(ints[prefs::kLowResolution], 1);
+        EXPECT_EQ(ints[prefs::kKeepPageSetup], 1);
+        EXPECT_EQ(bytesOf(inPrefs("anvsy")), oneAnniversaryFile());
+        EXPECT_EQ(bytesOf(inPrefs("printSetup")), print::encodePrintSetupFile(setup.toUtf8()));
+        // The changed design stays changed, in the window and not on disk.
+        EXPECT_EQ(bytesOf(design), designBytes);
+        EXPECT_TRUE(window.pChanged);
+    }
+}
+
+TEST_F(StopSignalRun, ASecondSignalEndsTheWaitOnANoticeAndTheSavesLeftStillRun)
+{
+    // "pref" and "anvsy" cannot be replaced (a folder of each name): two
+    // notices. The first waits; the signal that comes meanwhile ends the wait
+    // and the second does not wait at all; the page setup is still written.
+    auto service = std::make_unique<WaitingNotices>();
+    WaitingNotices* notices = service.get();
+    platform::setDialogService(std::move(service));
+    {
+        App app;
+        app.Open();
+        ASSERT_TRUE(QDir().mkpath(inPrefs("pref")));
+        ASSERT_TRUE(QDir().mkpath(inPrefs("anvsy")));
+        Window1 window;
+        app.attachMainWindow(&window);
+        window.pAnvsy.append(anniversaries::Anniversary{platform::Value("2030"), platform::Value("1"),
+                                                        platform::Value("2"), QStringLiteral("記念日")});
+        Globals::gPref[prefs::kKeepPageSetup] = 1;
+        const QString setup = aPageSetupText();
+        Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(setup));
+        notices->shown.clear();
+
+        QElapsedTimer took;
+        took.start();
+        const LoopRun run = runEventLoop([] { ::raise(SIGTERM); });
+        EXPECT_FALSE(run.guardFired);
+        EXPECT_LT(took.elapsed(), 8000);
+        EXPECT_TRUE(app.hasClosed());
+        const auto alerts = notices->shownOf(platform::ShownDialog::Alert);
+        ASSERT_EQ(alerts.size(), 2u);
+        EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存は行われません。"));
+        ASSERT_EQ(notices->waits.size(), 2u);
+        EXPECT_LT(notices->waits[0], 8000);
+        EXPECT_LT(notices->waits[1], 1000);
+        EXPECT_EQ(bytesOf(inPrefs("printSetup")), print::encodePrintSetupFile(setup.toUtf8()));
+    }
+    platform::setDialogService(nullptr);
+}
+
+TEST_F(StopSignalRun, ASignalWhileTheStartShowsANoticeEndsTheStartWithTheShutdown)
+{
+    // The subfolder without "pref": the start shows its plain message, and
+    // a stop signal comes while it waits. The shutdown runs there; the main
+    // window is never made, so the anniversary file is left alone.
+    class WaitingMessage : public platform::ScriptedDialogs {
+    public:
+        void message(QWidget* parent, const QString& text) override
+        {
+            ScriptedDialogs::message(parent, text);
+            QTimer::singleShot(0, [] { ::raise(SIGINT); });
+            QEventLoop wait;
+            QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+            QElapsedTimer waited;
+            waited.start();
+            wait.exec();
+            waitedMs = waited.elapsed();
+        }
+        qint64 waitedMs = -1;
+    };
+    ASSERT_TRUE(QDir().mkpath(platform::preferencesSubfolder()));
+    writeFile(inPrefs("anvsy"), QByteArray("kept as it is"));
+    auto service = std::make_unique<WaitingMessage>();
+    WaitingMessage* messages = service.get();
+    platform::setDialogService(std::move(service));
+    {
+        App app;
+        app.Open();
+        EXPECT_EQ(messages->shownOf(platform::ShownDialog::Message).size(), 1u);
+        EXPECT_GE(messages->waitedMs, 0);
+        EXPECT_LT(messages->waitedMs, 8000);
+        EXPECT_TRUE(app.hasClosed());
+        EXPECT_EQ(bytesOf(inPrefs("pref")), prefbytes::defaultPrefFile());
+        EXPECT_EQ(bytesOf(inPrefs("anvsy")), QByteArray("kept as it is"));
+        EXPECT_TRUE(messages->shownOf(platform::ShownDialog::Alert).empty());
+    }
+    platform::setDialogService(nullptr);
+}
+
+// ---- the real program --------------------------------------------------------
+
+namespace {
+
+// Whether the process catches all three stop signals yet (the "SigCgt" mask
+// of /proc/<pid>/status, bit n-1 for signal n).
+bool catchesStopSignals(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigCgt:"))
+            continue;
+        bool ok = false;
+        const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+        if (!ok)
+            return false;
+        for (const NamedSignal& s : kStopSignals)
+            if (!(mask & (1ULL << (s.number - 1))))
+                return false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(StopSignalProgram, EachStopSignalEndsTheProgramCleanlyWithItsFilesWritten)
+{
+    const QString binary = QStringLiteral(VELLORIN_BINARY_DIR "/vellorin");
+    if (!QFileInfo(binary).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    testsupport::SavedPreferences keep;
+    const QString setup = aPageSetupText();
+    struct Case {
+        const char* what;
+        int signalNumber;
+        bool noPref; // the folder without "pref": the start's message waits on the screen
+    };
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, false},
+        {"SIGINT", SIGINT, false},
+        {"SIGHUP", SIGHUP, false},
+        {"SIGTERM while the start's message is shown", SIGTERM, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString folder = home.path() + QStringLiteral("/.config/Vellorin初期設定");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString pref = folder + QStringLiteral("/pref");
+        const QString anvsy = folder + QStringLiteral("/anvsy");
+        const QString printSetup = folder + QStringLiteral("/printSetup");
+        if (!c.noPref) {
+            writeFile(pref, prefFileKeepingPageSetup());
+            writeFile(anvsy, oneAnniversaryFile());
+            writeFile(printSetup, print::encodePrintSetupFile(setup.toUtf8()));
+            // Dated far back, so a rewrite shows.
+            const QDateTime longAgo(QDate(2001, 1, 1), QTime(0, 0));
+            for (const QString& path : {pref, anvsy, printSetup}) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+            }
+        }
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("VELLORIN_AUTOQUIT"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(binary, {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        // The signal is sent once the program handles it (or after thirty
+        // seconds, when it never does), well into its start or waiting on
+        // its message, whichever comes.
+        QElapsedTimer waiting;
+        waiting.start();
+        while (!catchesStopSignals(p.processId()) && waiting.elapsed() < 30000
+               && p.state() == QProcess::Running)
+            QThread::msleep(20);
+        EXPECT_TRUE(catchesStopSignals(p.processId()));
+        QThread::msleep(500);
+        ASSERT_EQ(::kill(pid_t(p.processId()), c.signalNumber), 0);
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            FAIL() << "the program did not stop";
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(bytesOf(pref), c.noPref ? prefbytes::defaultPrefFile() : prefFileKeepingPageSetup());
+        if (!c.noPref) {
+            EXPECT_EQ(bytesOf(anvsy), oneAnniversaryFile());
+            EXPECT_EQ(bytesOf(printSetup), print::encodePrintSetupFile(setup.toUtf8()));
+            for (const QString& path : {pref, anvsy, printSetup})
+                EXPECT_GE(QFileInfo(path).lastModified().date().year(), 2020) << path.toStdString();
+        }
+    }
+}
