@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "app/ProgramLocale.h"
 #include "mainwindow/Window1.h"
 #include "render/PageText.h"
 
@@ -34,7 +35,10 @@ private:
 
 int main(int argc, char* argv[])
 {
+    // Qt's dialogs show sizes and dates in Japanese, whatever the locale.
+    const app::LocaleEnvironment machineLocale = app::useJapaneseLocaleEnvironment();
     QApplication qapp(argc, argv);
+    app::settleProgramLocale(machineLocale);
     render::installFontSubstitutions();
 
     App app;

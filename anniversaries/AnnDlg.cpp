@@ -4,6 +4,7 @@
 #include "anniversaries/DialogLayout.h"
 #include "anniversaries/TextInputDlg.h"
 #include "platform/PickOnlyPopup.h"
+#include "platform/StoredTextLimit.h"
 #include "platform/Value.h"
 
 #include <QComboBox>
@@ -66,6 +67,8 @@ AnnDlg::AnnDlg(QWidget* parent)
     PopupMenu2 = inGroup(numberPopup(GroupBox1, 12), "PopupMenu2", 438, 68, 80, 20);
     PopupMenu3 = inGroup(numberPopup(GroupBox1, 31), "PopupMenu3", 438, 98, 80, 20);
     EditField1 = inGroup(new QLineEdit(GroupBox1), "EditField1", 398, 148, 145, 44);
+    // The anniversary file keeps 255 bytes of a text: the field takes no more.
+    platform::limitToStoredString(EditField1);
     StaticText1 = inGroup(new QLabel(QStringLiteral("年："), GroupBox1), "StaticText1", 395, 40, 40, 20);
     StaticText2 = inGroup(new QLabel(QStringLiteral("月："), GroupBox1), "StaticText2", 395, 70, 40, 20);
     StaticText3 = inGroup(new QLabel(QStringLiteral("日："), GroupBox1), "StaticText3", 395, 100, 40, 20);

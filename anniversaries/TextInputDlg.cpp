@@ -1,6 +1,7 @@
 #include "anniversaries/TextInputDlg.h"
 
 #include "anniversaries/DialogLayout.h"
+#include "platform/StoredTextLimit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,8 @@ TextInputDlg::TextInputDlg(QWidget* parent)
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
 
     EditField1 = placed(new QLineEdit(this), "EditField1", 20, 20, 260, 22);
+    // The year is kept as typed in the anniversary file, 255 bytes at most.
+    platform::limitToStoredString(EditField1);
     PushButton1 = placed(new QPushButton(QStringLiteral("キャンセル"), this), "PushButton1", 109, 70, 82, 20);
     PushButton2 = placed(new QPushButton(QStringLiteral("実行"), this), "PushButton2", 206, 70, 70, 20);
     PushButton1->setAutoDefault(false);

@@ -67,7 +67,9 @@ QString widthText(int64_t tenths)
 
 int64_t widthFromText(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char('.'));
+    // A width typed with an input method's full-width digits and full stop
+    // reads as the same width typed in ASCII.
+    const QStringList parts = platform::asciiNumberForms(text).split(QLatin1Char('.'));
     const QString first = parts.value(0);
     const QString second = parts.value(1);
     const double whole = platform::textToDouble(first);

@@ -9,6 +9,8 @@
 #include "app/AppWindow.h"
 #include "documents/DesignRecord.h"
 #include "render/PageSource.h"
+#include "platform/Folders.h"
+#include "platform/RememberedFolder.h"
 
 // The window's control classes, so every handler can use the controls.
 #include "mainwindow/ClrCanvas.h"
@@ -119,6 +121,11 @@ public:
     void GetPictFile();
     void GetPictFolder();
     void PushButton1_Action();
+    // Where the background-picture chooser and the export dialog open: the
+    // user's pictures folder, then the folder last chosen in each for the
+    // rest of the run.
+    platform::RememberedFolder pPictureFolder{platform::picturesFolder};
+    platform::RememberedFolder pExportFolder{platform::picturesFolder};
     // Selects a list row in code (-1 for none) without switching designs:
     // the handler only records the row's name.
     void selectDatasetRowQuietly(int row);

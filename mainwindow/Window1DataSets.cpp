@@ -199,11 +199,12 @@ void Window1::GetPictFile()
 
     platform::FileRequest request;
     request.parent = this;
-    request.folder = pFroot;
+    request.folder = pPictureFolder.folder();
     if (kind == 1) {
         const auto file = platform::dialogs().openFile(request);
         if (!file)
             return;
+        pPictureFolder.rememberFile(*file);
         const QString path = QDir::toNativeSeparators(QFileInfo(*file).absoluteFilePath());
         const QImage picture = documents::openPicture(path);
         pDataset.set(DesignKey::pictKind, 1);
@@ -214,6 +215,7 @@ void Window1::GetPictFile()
         const auto folder = platform::dialogs().selectFolder(request);
         if (!folder)
             return;
+        pPictureFolder.rememberFolder(*folder);
         const QString path = QDir::toNativeSeparators(QFileInfo(*folder).absoluteFilePath());
         pDataset.set(DesignKey::pictKind, 2);
         pDataset.set(DesignKey::pictPath, path);

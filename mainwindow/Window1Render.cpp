@@ -41,5 +41,5 @@ void Window1::Canvas1_Paint(QPainter& g)
 
 void Window1::ExportCanvas1()
 {
-    notices::showExportResult(this, print::exportPage(this, pageSource()));
+    notices::showExportResult(this, print::exportPage(this, pageSource(), pExportFolder));
 }

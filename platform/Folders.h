@@ -17,6 +17,11 @@ QString preferencesSubfolder();
 // The data-set folder "Vellorin" under Application Support.
 QString dataSetFolder();
 
+// The folder the picture dialogs (background picture, export) open in
+// before the user has chosen one: the user's pictures folder of the XDG
+// user folders, or the home folder when there is none or it does not exist.
+QString picturesFolder();
+
 // The files the program ships beside itself (readme, help pages, images):
 // the share/ folder next to the executable. setShareFolder() points it
 // elsewhere (tests); an empty path restores the default.

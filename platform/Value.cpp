@@ -20,9 +20,26 @@ int64_t clampToInt64(double v)
     return static_cast<int64_t>(std::trunc(v));
 }
 
+QString asciiNumberForms(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19)
+            c = QChar(u'0' + (u - 0xFF10));
+        else if (u == 0xFF0B)
+            c = QLatin1Char('+');
+        else if (u == 0xFF0D || u == 0x2212)
+            c = QLatin1Char('-');
+        else if (u == 0xFF0E)
+            c = QLatin1Char('.');
+    }
+    return out;
+}
+
 double textToDouble(const QString& text)
 {
-    const QByteArray bytes = text.trimmed().toLatin1();
+    const QByteArray bytes = asciiNumberForms(text).trimmed().toLatin1();
     const char* s = bytes.constData();
     int i = 0;
     const int n = bytes.size();
@@ -66,7 +83,7 @@ int64_t Value::toInteger() const
     if (const auto* t = std::get_if<QString>(&m_v)) {
         // Whole-number texts are read exactly, so large integers keep every digit.
         bool ok = false;
-        const qlonglong whole = t->trimmed().toLongLong(&ok);
+        const qlonglong whole = asciiNumberForms(*t).trimmed().toLongLong(&ok);
         if (ok)
             return whole;
         return clampToInt64(textToDouble(*t));

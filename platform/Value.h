@@ -33,7 +33,8 @@ public:
 
     // The number this value stands for: an integer as it is, a double
     // truncated toward zero and clamped into the 64-bit range (NaN gives 0),
-    // a text by its leading decimal number (see textToDouble), anything else 0.
+    // a text by its leading decimal number (see textToDouble; full-width
+    // digits read as digits), anything else 0.
     int64_t toInteger() const;
     double toDouble() const;
     // The text form: a text as it is, an integer in decimal, a double in its
@@ -47,10 +48,19 @@ private:
     std::variant<std::monostate, int64_t, double, QString, QImage> m_v;
 };
 
+// The text with the full-width forms a Japanese input method types for a
+// number (digits U+FF10-FF19, plus U+FF0B, minus U+FF0D, full stop U+FF0E)
+// and the minus sign U+2212 replaced by their ASCII forms; every other
+// character is left as it is. Only for reading a number: a typed text is
+// kept as typed.
+QString asciiNumberForms(const QString& text);
+
 // Reads the leading decimal number of a text the way the framework's text
 // to number conversion does: leading spaces are skipped, then an optional
 // sign, digits, an optional fraction and exponent; whatever follows is
-// ignored, and a text without a number gives 0.
+// ignored, and a text without a number gives 0. Full-width digits, signs
+// and full stop read as their ASCII forms (asciiNumberForms), so "２０３０"
+// is 2030.
 double textToDouble(const QString& text);
 
 // Converts a double to a 64-bit integer without undefined behaviour:

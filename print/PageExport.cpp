@@ -85,10 +85,11 @@ QImage startMonthPicture(const render::PageSource& source)
     });
 }
 
-ExportResult exportPage(QWidget* parent, const render::PageSource& source)
+ExportResult exportPage(QWidget* parent, const render::PageSource& source, platform::RememberedFolder& folder)
 {
     platform::FileRequest request;
     request.parent = parent;
+    request.folder = folder.folder();
     request.defaultName = exportDefaultName();
     request.nameFilters = QStringList{exportNameFilter()};
     request.defaultSuffix = QStringLiteral("jpg");
@@ -96,6 +97,7 @@ ExportResult exportPage(QWidget* parent, const render::PageSource& source)
     if (!chosen || chosen->isEmpty())
         return ExportResult{ExportOutcome::Cancelled, QString()};
     const QString path = exportFilePath(*chosen);
+    folder.rememberFile(path);
 
     const QByteArray jpeg = encodeJpeg(startMonthPicture(source));
     if (jpeg.isEmpty() || !platform::replaceFile(path, jpeg))

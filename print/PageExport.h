@@ -1,6 +1,7 @@
 #pragma once
 // Saving one page of the design as a JPEG picture at one pixel per point.
 
+#include "platform/RememberedFolder.h"
 #include "render/PageSource.h"
 
 #include <QByteArray>
@@ -41,10 +42,11 @@ struct ExportResult {
     QString path;  // the file written or not written; empty when cancelled
 };
 
-// Asks for a file through the dialog service (a sheet on parent), draws the
-// start month's page and replaces the chosen file with the JPEG as a whole:
-// a failed write leaves any existing file as it was. Tells nobody: the
-// caller reports a failure.
-ExportResult exportPage(QWidget* parent, const render::PageSource& source);
+// Asks for a file through the dialog service (a sheet on parent), opening
+// in folder's folder, which then remembers the folder of the file chosen;
+// draws the start month's page and replaces the chosen file with the JPEG as
+// a whole: a failed write leaves any existing file as it was. Tells nobody:
+// the caller reports a failure.
+ExportResult exportPage(QWidget* parent, const render::PageSource& source, platform::RememberedFolder& folder);
 
 } // namespace print

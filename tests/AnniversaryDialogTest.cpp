@@ -478,6 +478,48 @@ TEST_F(AnniversaryCommand, ATextThatIsNotUtf8SurvivesAnEditOfAnotherRow)
     EXPECT_EQ(w->pAnvsy[1].tt.text(), QStringLiteral("bb"));
 }
 
+TEST_F(AnniversaryCommand, AYearTypedInFullWidthDigitsIsThatYearAndKeepsItsText)
+{
+    // A Japanese input method gives "２０３０": the year sheet takes it as
+    // typed, and every reader reads it as 2030, never as every year.
+    w->pAnvsy = {{Value("0"), Value("1"), Value("1"), QStringLiteral("元日")},
+                 {Value("0"), Value("5"), Value("3"), QStringLiteral("記念")}};
+    dialogs->dialogScripts.push_back([this](QDialog& d) {
+        auto& dlg = static_cast<AnnDlg&>(d);
+        dlg.ListBox1->setListIndex(1);
+        dialogs->dialogScripts.push_front([](QDialog& s) {
+            auto& sheet = static_cast<TextInputDlg&>(s);
+            sheet.EditField1->setText(QStringLiteral("２０３０"));
+            sheet.PushButton2->click();
+            return int(QDialog::Accepted);
+        });
+        dlg.PopupMenu1->setCurrentIndex(2); // "編集..."
+        EXPECT_EQ(dlg.ListBox1->Cell(1, 0), QStringLiteral("２０３０"));
+        return int(QDialog::Accepted);
+    });
+    w->ShowAnnDlg();
+    ASSERT_EQ(w->pAnvsy.size(), 2);
+    EXPECT_EQ(w->pAnvsy[1].YY, Value("２０３０"));
+    EXPECT_EQ(rules::anniversaryTextOf(2030, 5, 3, w->pAnvsy), QStringLiteral("記念"));
+    EXPECT_EQ(rules::anniversaryTextOf(2031, 5, 3, w->pAnvsy), QString());
+
+    // The next showing shows the year, not "毎年", and an edit of another
+    // row hands the year back as it was typed.
+    dialogs->dialogScripts.push_back([](QDialog& d) {
+        auto& dlg = static_cast<AnnDlg&>(d);
+        EXPECT_EQ(dlg.ListBox1->Cell(1, 0), QStringLiteral("２０３０"));
+        dlg.ListBox1->setListIndex(0);
+        dlg.EditField1->setText(QStringLiteral("元旦"));
+        return int(QDialog::Accepted);
+    });
+    w->ShowAnnDlg();
+    ASSERT_EQ(w->pAnvsy.size(), 2);
+    EXPECT_EQ(w->pAnvsy[0].tt.text(), QStringLiteral("元旦"));
+    EXPECT_EQ(w->pAnvsy[1].YY, Value("２０３０"));
+    EXPECT_EQ(w->pAnvsy[1].YY.toInteger(), 2030);
+    EXPECT_EQ(rules::anniversaryTextOf(2031, 5, 3, w->pAnvsy), QString());
+}
+
 TEST_F(AnniversaryCommand, EditMenuItemRunsTheCommand)
 {
     MenuBar1* bar = MenuBar1::instance();

@@ -160,6 +160,8 @@ TEST_F(PreferencesDialog, SaveWritesTheWidthTextsAsTenthsOfAMillimetre)
         {"90.5", 905, true}, {"90", 900, true}, {"90.", 900, true}, {".5", 5, false}, {"", 0, true},
         {"121.5", 1215, true}, {"abc", 0, true}, {"12.3.4", 123, false}, {"90.x", 900, true},
         {" 95.5mm", 955, true}, {"90.55", 905, true},
+        // Full-width digits and full stop, as a Japanese input method types them.
+        {"９０．５", 905, true}, {"90.５", 905, true}, {"９０.5", 905, true}, {"１２１．５", 1215, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -159,9 +159,10 @@ TEST(PageWithoutWindow, ExportsTheStartMonthAsAJpegOfThePageSize)
     april.design.set(DesignKey::line, 3); // a band of the line colour wide enough to survive JPEG
     QTemporaryDir dir;
     platform::ScopedScriptedDialogs dialogs;
+    platform::RememberedFolder exportFolder([&dir] { return dir.path(); });
     dialogs->fileAnswers.push_back(dir.filePath(QStringLiteral("april")));
 
-    const print::ExportResult result = print::exportPage(nullptr, april.source());
+    const print::ExportResult result = print::exportPage(nullptr, april.source(), exportFolder);
     EXPECT_EQ(result.outcome, print::ExportOutcome::Written);
     EXPECT_EQ(result.path, dir.filePath(QStringLiteral("april.jpg")));
 
@@ -179,7 +180,7 @@ TEST(PageWithoutWindow, ExportsTheStartMonthAsAJpegOfThePageSize)
     const QString folder = dir.filePath(QStringLiteral("taken.jpg"));
     ASSERT_TRUE(QDir().mkpath(folder));
     dialogs->fileAnswers.push_back(folder);
-    const print::ExportResult failed = print::exportPage(nullptr, april.source());
+    const print::ExportResult failed = print::exportPage(nullptr, april.source(), exportFolder);
     EXPECT_EQ(failed.outcome, print::ExportOutcome::Failed);
     EXPECT_EQ(failed.path, folder);
     EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Alert).empty());

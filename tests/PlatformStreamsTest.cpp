@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 TEST(DesignValues, NumbersFromEveryStoredForm)
@@ -46,6 +47,47 @@ TEST(DesignValues, NumbersFromEveryStoredForm)
     }
     EXPECT_DOUBLE_EQ(platform::Value(QStringLiteral("90.5")).toDouble(), 90.5);
     EXPECT_EQ(platform::Value(2025.0).toText(), QStringLiteral("2025"));
+}
+
+TEST(DesignValues, FullWidthDigitsSignsAndFullStopReadAsTheirAsciiForms)
+{
+    // What a Japanese input method types for a number: the full-width digits
+    // U+FF10-FF19, "＋" U+FF0B, "－" U+FF0D, "．" U+FF0E, and the minus
+    // sign U+2212. Each reads exactly as the same text typed in ASCII.
+    const struct {
+        const char* typed;
+        const char* ascii;
+    } cases[] = {
+        {"２０３０", "2030"},
+        {"０１２３４５６７８９", "0123456789"},
+        {"－１２", "-12"},
+        {"−１２", "-12"},         // the minus sign
+        {"＋７", "+7"},
+        {"４５．５", "45.5"},
+        {"９０．", "90."},
+        {"．５", ".5"},
+        {"　２０３０　", "2030"},  // ideographic spaces around it
+        {"２０３０年", "2030"},    // a word after the number is ignored
+        {"2０3０", "2030"},       // half and full width mixed
+        {"１２．３．４", "12.3"},
+        {"ー１２", "0"},           // the long-vowel mark is no minus
+        {"年２０３０", "0"},
+        {"", "0"},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(c.typed);
+        const double expected = std::strtod(c.ascii, nullptr);
+        EXPECT_EQ(platform::textToDouble(typed), expected);
+        EXPECT_EQ(platform::Value(typed).toDouble(), expected);
+        EXPECT_EQ(platform::Value(typed).toInteger(), int64_t(std::trunc(expected)));
+    }
+    // The long whole-number path keeps every digit here too.
+    EXPECT_EQ(platform::Value(QStringLiteral("９２２３３７２０３６８５４７７５８０７")).toInteger(),
+              std::numeric_limits<int64_t>::max());
+    // Only reading changes: the value keeps the text as typed.
+    EXPECT_EQ(platform::Value(QStringLiteral("２０３０")).toText(), QStringLiteral("２０３０"));
+    EXPECT_EQ(platform::asciiNumberForms(QStringLiteral("ａ２－．＋")), QStringLiteral("ａ2-.+"));
 }
 
 TEST(BinaryStreams, BigEndianIntegersAndNothingReadPastTheEnd)

@@ -1,6 +1,7 @@
 // Test entry point: a QApplication on the offscreen platform, with HOME and
 // the XDG folders pointed at a fresh temporary folder so no test touches the
 // real user's preferences or data sets.
+#include "app/ProgramLocale.h"
 #include "render/PageText.h"
 
 #include <QApplication>
@@ -23,7 +24,10 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
     setenv("XDG_CACHE_HOME", (h + "/.cache").constData(), 1);
     setenv("XDG_RUNTIME_DIR", h.constData(), 1);
+    // The program's locale, set up as the program sets it up.
+    const app::LocaleEnvironment machineLocale = app::useJapaneseLocaleEnvironment();
     QApplication app(argc, argv);
+    app::settleProgramLocale(machineLocale);
     render::installFontSubstitutions();
     return RUN_ALL_TESTS();
 }

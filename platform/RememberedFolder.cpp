@@ -1,0 +1,26 @@
+#include "platform/RememberedFolder.h"
+
+#include <QFileInfo>
+
+namespace platform {
+
+QString RememberedFolder::folder() const
+{
+    if (!m_last.isEmpty() && QFileInfo(m_last).isDir())
+        return m_last;
+    return m_start ? m_start() : QString();
+}
+
+void RememberedFolder::rememberFile(const QString& file)
+{
+    if (!file.isEmpty())
+        m_last = QFileInfo(file).absolutePath();
+}
+
+void RememberedFolder::rememberFolder(const QString& folder)
+{
+    if (!folder.isEmpty())
+        m_last = QFileInfo(folder).absoluteFilePath();
+}
+
+} // namespace platform

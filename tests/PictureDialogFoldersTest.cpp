@@ -1,0 +1,147 @@
+// Where the picture dialogs open: the background-picture chooser and the
+// export dialog start in the user's pictures folder (home when there is
+// none), never in the data-set folder or the folder the program was started
+// from, and each remembers the folder last chosen in it for the rest of the
+// run.
+#include "mainwindow/BGKindDlg.h"
+#include "mainwindow/Window1.h"
+#include "platform/DialogService.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using platform::ShownDialog;
+
+namespace {
+
+// HOME and XDG_CONFIG_HOME pointed at a fresh folder for one test.
+class PictureDialogFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        m_oldHome = qgetenv("HOME");
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+    }
+    void TearDown() override
+    {
+        qputenv("HOME", m_oldHome);
+        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    }
+
+    QString made(const QString& relative)
+    {
+        const QString path = home.filePath(relative);
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path;
+    }
+    void writeUserDirs(const QByteArray& picturesLine)
+    {
+        made(QStringLiteral(".config"));
+        QFile file(home.filePath(QStringLiteral(".config/user-dirs.dirs")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" + picturesLine + "\n");
+    }
+
+    QTemporaryDir home;
+    platform::ScopedScriptedDialogs dialogs;
+
+private:
+    QByteArray m_oldHome;
+    QByteArray m_oldConfig;
+};
+
+std::function<int(QDialog&)> chooseKind(int kind)
+{
+    return [kind](QDialog& d) {
+        auto& sheet = static_cast<BGKindDlg&>(d);
+        (kind == 1 ? sheet.RadioButton1 : sheet.RadioButton2)->setChecked(true);
+        sheet.PushButton2->click();
+        return sheet.result();
+    };
+}
+
+} // namespace
+
+TEST_F(PictureDialogFolders, ThePicturesFolderOfTheUserFoldersOrHome)
+{
+    // No user folders and no "Pictures": home.
+    EXPECT_EQ(platform::picturesFolder(), home.path());
+    // The usual "Pictures" once it exists.
+    const QString pictures = made(QStringLiteral("Pictures"));
+    EXPECT_EQ(platform::picturesFolder(), pictures);
+    // The folder the user folders name, in any language.
+    writeUserDirs("XDG_PICTURES_DIR=\"$HOME/写真\"");
+    EXPECT_EQ(platform::picturesFolder(), home.path()) << "named but missing: home";
+    const QString shashin = made(QStringLiteral("写真"));
+    EXPECT_EQ(platform::picturesFolder(), shashin);
+}
+
+TEST_F(PictureDialogFolders, TheExportDialogOpensInThePicturesFolderThenInTheLastOneChosen)
+{
+    const QString pictures = made(QStringLiteral("Pictures"));
+    const QString elsewhere = made(QStringLiteral("labels"));
+    Window1 window;
+    // The data-set folder exists: the dialog still does not open there.
+    window.pFroot = made(QStringLiteral(".local/share/Vellorin"));
+
+    dialogs->fileAnswers.push_back(QDir(elsewhere).filePath(QStringLiteral("may.jpg")));
+    window.ExportCanvas1();
+    dialogs->fileAnswers.push_back(std::nullopt); // cancelled: nothing new remembered
+    window.ExportCanvas1();
+    window.ExportCanvas1();
+    const auto asked = dialogs->shownOf(ShownDialog::SaveFile);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].file.folder, pictures);
+    EXPECT_EQ(asked[1].file.folder, elsewhere);
+    EXPECT_EQ(asked[2].file.folder, elsewhere);
+
+    // The background chooser keeps its own folder.
+    dialogs->dialogScripts.push_back(chooseKind(1));
+    window.GetPictFile();
+    ASSERT_EQ(dialogs->shownOf(ShownDialog::OpenFile).size(), 1u);
+    EXPECT_EQ(dialogs->shownOf(ShownDialog::OpenFile)[0].file.folder, pictures);
+
+    // A remembered folder that has gone: the pictures folder again.
+    ASSERT_TRUE(QDir(elsewhere).removeRecursively());
+    window.ExportCanvas1();
+    EXPECT_EQ(dialogs->shownOf(ShownDialog::SaveFile).back().file.folder, pictures);
+}
+
+TEST_F(PictureDialogFolders, TheBackgroundChooserOpensInThePicturesFolderThenInTheLastOneChosen)
+{
+    // No pictures folder: home, never the folder the program was started from.
+    Window1 window;
+    ASSERT_NE(QDir::currentPath(), home.path());
+    const QString months = made(QStringLiteral("photos/months"));
+    const QString single = made(QStringLiteral("photos/single"));
+
+    dialogs->dialogScripts.push_back(chooseKind(1));
+    dialogs->fileAnswers.push_back(QDir(single).filePath(QStringLiteral("none.png")));
+    window.GetPictFile();
+    dialogs->dialogScripts.push_back(chooseKind(2));
+    dialogs->fileAnswers.push_back(months);
+    window.GetPictFile();
+    dialogs->dialogScripts.push_back(chooseKind(1));
+    window.GetPictFile();
+
+    const auto files = dialogs->shownOf(ShownDialog::OpenFile);
+    const auto folders = dialogs->shownOf(ShownDialog::SelectFolder);
+    ASSERT_EQ(files.size(), 2u);
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(files[0].file.folder, home.path());
+    EXPECT_EQ(folders[0].file.folder, single); // the folder of the file picked before
+    EXPECT_EQ(files[1].file.folder, months);   // the folder picked last
+
+    // The export dialog has not been used: it starts at home.
+    window.ExportCanvas1();
+    EXPECT_EQ(dialogs->shownOf(ShownDialog::SaveFile).at(0).file.folder, home.path());
+}
