@@ -69,7 +69,7 @@ QImage backgroundPicture()
 struct Pages {
     documents::DesignRecord design;
     anniversaries::AnniversaryList anniversaries;
-    QImage lastMonthPicture;
+    platform::Picture lastMonthPicture;
 
     render::PageSource source() { return render::PageSource{design, anniversaries, lastMonthPicture, {}}; }
 };

@@ -33,7 +33,7 @@ void readMonthPictures(const QString& folderPath, DesignRecord& design)
             QString body, extension;
             Globals::gExtractBodyAndExtn(name, body, extension);
             if (isMonthBody(body)) {
-                const QImage picture = openPicture(item.filePath());
+                const platform::Picture picture = openPicture(item.filePath());
                 if (!picture.isNull())
                     design.set(*monthPictKey(body.toInt()), picture);
             }
