@@ -84,8 +84,10 @@ inline constexpr qint64 kMaxPicturePixels = 8000LL * 8000LL;
 
 // The most pixels a background picture is kept with, across and down: the
 // largest page of any page size as the 360 dpi print draws it (the widest
-// page across, the tallest down). No page ever shows a picture finer than
-// that, fitted or at its own size, so more pixels would only take memory.
+// page across, the tallest down). A picture fitted to a page is never
+// drawn finer than that, so more pixels would only take memory; at its own
+// size a larger picture's top-left corner is drawn from these pixels too,
+// coarser than its file holds.
 inline constexpr int kMaxKeptPictureWidth = int(std::ranges::max(kPageWidth) * kHighResolutionScale);
 inline constexpr int kMaxKeptPictureHeight = int(std::ranges::max(kPageHeight) * kHighResolutionScale);
 
