@@ -1,11 +1,14 @@
 // Benchmarks of the main road: a page drawn for the preview and for print,
-// the JPEG export, a year's print run, the calendar rules and start-up.
+// the JPEG export, a year's print run, the calendar rules, start-up, and a
+// data set of phone-sized month photos opened and shown.
 //
 // Every case runs on a default design with holidays and 50 anniversaries,
 // once plain and once "full" (mini calendars, anniversary fills and a
 // background picture fitted to the page).
 
 #include "app/Globals.h"
+#include "documents/DataSetFile.h"
+#include "documents/DataSetLoad.h"
 #include "documents/DesignDefaults.h"
 #include "platform/DialogService.h"
 #include "platform/Files.h"
@@ -20,6 +23,7 @@
 #include "platform/PreferenceSlots.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,7 +73,7 @@ QImage backgroundPicture()
 struct Pages {
     documents::DesignRecord design;
     anniversaries::AnniversaryList anniversaries;
-    QImage lastMonthPicture;
+    platform::Picture lastMonthPicture;
 
     render::PageSource source() { return render::PageSource{design, anniversaries, lastMonthPicture, {}}; }
 };
@@ -256,6 +260,112 @@ void StartUpWithFontCache(benchmark::State& state)
     state.counters["fonts"] = double(QFontDatabase::families().size());
 }
 
+// ---- large month photos ------------------------------------------------------
+
+// The resident-set peak of this process so far, in MiB (VmHWM).
+double peakResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1.0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1.0;
+}
+
+// Starts the resident-set peak afresh from what is resident now.
+void resetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// A 48-megapixel photo as a phone writes it: 8000 x 6000 pixels of smooth
+// colour with fine detail, as a JPEG of quality 90 (about the bytes a
+// pixel that phones spend). Made once into the build folder.
+QString phonePhotoFolder()
+{
+    const QString folder = QStringLiteral(VELLORIN_BINARY_DIR "/bench-photos");
+    const QString first = folder + QStringLiteral("/1.jpg");
+    if (QFileInfo(first).size() > 0 && QFileInfo(folder + QStringLiteral("/12.jpg")).size() > 0)
+        return folder;
+    QDir().mkpath(folder);
+    QByteArray jpeg;
+    {
+        QImage photo(8000, 6000, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x) {
+                const int detail = ((x * 7) ^ (y * 13)) & 0x1F;
+                line[x] = qRgb((x / 32 + detail) & 0xFF, (y / 24 + detail) & 0xFF, ((x + y) / 56 + detail) & 0xFF);
+            }
+        }
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "JPEG", 90);
+    }
+    for (int month = 1; month <= 12; ++month)
+        platform::replaceFile(folder + QStringLiteral("/%1.jpg").arg(month), jpeg);
+    return folder;
+}
+
+// The twelve photos (pictKind 2, the folder) or one of them for every
+// month (pictKind 1), fitted to the CD 12x14 page: the data set read as
+// File > Open reads it, its pictures decoded, and the start month drawn as
+// the preview shows it. Counters: the process's resident-set peak while
+// doing it (MiB, the benchmark's own process with Qt loaded), the bytes
+// of the photo files and the pixels kept.
+void OpenPhoneSizedPhotos(benchmark::State& state)
+{
+    const bool twelve = state.range(0) == 12;
+    const QString folder = phonePhotoFolder();
+    documents::DesignRecord design = documents::newDesign(QDate(2025, 3, 1), Globals::gPref);
+    design.set(DesignKey::size, int64_t(2));
+    design.set(DesignKey::pictMode, int64_t(2));
+    design.set(DesignKey::pictKind, int64_t(twelve ? 2 : 1));
+    design.set(DesignKey::pictPath, twelve ? folder : folder + QStringLiteral("/3.jpg"));
+    const QString dataSet = scratch().filePath(QStringLiteral("photos"));
+    if (!documents::writeDataSetFile(dataSet, design)) {
+        state.SkipWithError("could not write the data set");
+        return;
+    }
+    const anniversaries::AnniversaryList anniversaries = fiftyAnniversaries();
+    const render::PageSize page = render::pageSizeOf(2);
+    QImage preview(int(page.width), int(page.height), QImage::Format_RGB32);
+    resetPeakResident();
+    double kept = 0;
+    for (auto _ : state) {
+        if (documents::checkChosenFile(dataSet) != documents::ChosenFile::DataSet) {
+            state.SkipWithError("the data set was not taken");
+            break;
+        }
+        documents::LoadResult loaded = documents::loadDataSetFile(dataSet, documents::LoadContext{});
+        platform::Picture last;
+        const render::PageSource source{loaded.design, anniversaries, last, {}};
+        preview.fill(Qt::white);
+        QPainter g(&preview);
+        render::drawPage(render::PageTarget{g, 0, 0, 1.0}, source, 2025, 3);
+        g.end();
+        kept = 0;
+        for (int month = 1; month <= 12; ++month) {
+            const DesignKey key = twelve ? *documents::monthPictKey(month) : DesignKey::pict;
+            const platform::Picture picture = loaded.design.picture(key);
+            if (picture.isNull()) {
+                state.SkipWithError("a photo was refused");
+                break;
+            }
+            kept += double(picture.pixels.width()) * picture.pixels.height();
+            if (!twelve)
+                break;
+        }
+    }
+    state.counters["peak_MiB"] = peakResidentMiB();
+    state.counters["photo_MB"] = double(QFileInfo(folder + QStringLiteral("/1.jpg")).size()) / 1e6;
+    state.counters["kept_Mpx"] = kept / 1e6;
+}
+
 } // namespace bench
 
 BENCHMARK(bench::StartUpWithFontCache)
@@ -272,6 +382,7 @@ BENCHMARK(bench::DrawPage)
 BENCHMARK(bench::ExportJpeg)->ArgNames({"size", "full"})->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::PrintYear)->ArgNames({"size", "full"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::ResolveTwelveMonths)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bench::OpenPhoneSizedPhotos)->ArgNames({"photos"})->Arg(12)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace documents {
 
 bool isMonthBody(const QString& body)
@@ -25,6 +29,12 @@ void readMonthPictures(const QString& folderPath, DesignRecord& design)
     const QFileInfo folder(folderPath);
     if (!folder.exists() || !folder.isDir())
         return;
+    struct MonthFile {
+        int month;
+        QString path;
+        platform::Picture picture;
+    };
+    std::vector<MonthFile> files;
     const QFileInfoList items = folderItems(folderPath);
     for (const QFileInfo& item : items) {
         const QString name = item.fileName();
@@ -32,13 +42,29 @@ void readMonthPictures(const QString& folderPath, DesignRecord& design)
         if (taken) {
             QString body, extension;
             Globals::gExtractBodyAndExtn(name, body, extension);
-            if (isMonthBody(body)) {
-                const QImage picture = openPicture(item.filePath());
-                if (!picture.isNull())
-                    design.set(*monthPictKey(body.toInt()), picture);
-            }
+            if (isMonthBody(body))
+                files.push_back({body.toInt(), item.filePath(), {}});
         }
     }
+    // Decoding a phone photo is most of the time a folder takes, so two
+    // are decoded at once; each holds at most a reader's passing image
+    // beside the pixels kept, so memory stays bounded.
+    std::atomic<size_t> next{0};
+    auto work = [&files, &next] {
+        for (size_t i = next++; i < files.size(); i = next++)
+            files[i].picture = openPicture(files[i].path);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        if (files.size() > 1)
+            helpers.emplace_back(work);
+        work();
+    }
+    // In name order, so of two files for one month the later name that
+    // opens wins.
+    for (const MonthFile& file : files)
+        if (!file.picture.isNull())
+            design.set(*monthPictKey(file.month), file.picture);
 }
 
 void dropBackground(DesignRecord& design)

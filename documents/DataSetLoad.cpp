@@ -4,12 +4,15 @@
 #include "documents/DataSetList.h"
 #include "documents/DesignKeys.h"
 #include "platform/BinaryStream.h"
+#include "platform/Log.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace documents {
 
@@ -101,52 +104,109 @@ QByteArray pictureFormatOf(const QByteArray& head)
     return QByteArray();
 }
 
-QImage decodePicture(const QByteArray& bytes)
+QSize keptPictureSize(QSize ownSize)
+{
+    return QSize(std::min(ownSize.width(), kMaxKeptPictureWidth), std::min(ownSize.height(), kMaxKeptPictureHeight));
+}
+
+namespace {
+
+// The picture of the bytes, or a null one with the reason in why.
+platform::Picture decodePicture(const QByteArray& bytes, QString& why)
 {
     const QByteArray format = pictureFormatOf(bytes);
-    if (format.isEmpty())
-        return QImage();
+    if (format.isEmpty()) {
+        why = QStringLiteral("not a JPEG, PNG, GIF, TIFF or BMP picture");
+        return {};
+    }
     QBuffer buffer;
     buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return QImage();
+    if (!buffer.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("cannot be read");
+        return {};
+    }
     // Only the reader of the kind the bytes announce: with detection off,
     // Qt asks no other installed image plugin, whatever the file's name or
     // content might make it guess.
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    if (!reader.canRead())
-        return QImage();
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
-        return QImage();
-    QImage picture = reader.read();
-    if (qint64(picture.width()) * picture.height() > kMaxPicturePixels)
-        return QImage();
+    reader.setAllocationLimit(kPictureDecodeLimitMiB);
+    if (!reader.canRead()) {
+        why = QStringLiteral("damaged %1 picture").arg(QString::fromLatin1(format));
+        return {};
+    }
+    const QSize ownSize = reader.size();
+    if (ownSize.isValid() && qint64(ownSize.width()) * ownSize.height() > kMaxPicturePixels) {
+        why = QStringLiteral("%1 x %2 pixels, more than %3").arg(ownSize.width()).arg(ownSize.height()).arg(kMaxPicturePixels);
+        return {};
+    }
+    // A large picture is decoded straight to the pixels a page can show:
+    // the JPEG and PNG readers then never hold the whole picture.
+    if (ownSize.isValid() && keptPictureSize(ownSize) != ownSize)
+        reader.setScaledSize(keptPictureSize(ownSize));
+    QImage pixels = reader.read();
+    if (pixels.isNull()) {
+        why = QStringLiteral("%1 picture not decoded: %2").arg(QString::fromLatin1(format), reader.errorString());
+        return {};
+    }
+    const QSize own = ownSize.isValid() ? ownSize : pixels.size();
+    if (qint64(own.width()) * own.height() > kMaxPicturePixels) {
+        why = QStringLiteral("%1 x %2 pixels, more than %3").arg(own.width()).arg(own.height()).arg(kMaxPicturePixels);
+        return {};
+    }
+    if (pixels.size() != keptPictureSize(own))
+        pixels = pixels.scaled(keptPictureSize(own), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return platform::Picture(pixels, own);
+}
+
+} // namespace
+
+platform::Picture decodePicture(const QByteArray& bytes)
+{
+    QString why;
+    const platform::Picture picture = decodePicture(bytes, why);
+    if (picture.isNull())
+        qCInfo(platform::lcVellorin).noquote() << "picture refused:" << why;
     return picture;
 }
 
-QImage openPicture(const QString& path)
+platform::Picture openPicture(const QString& path)
 {
     if (path.isEmpty())
-        return QImage();
+        return {};
+    auto refuse = [&path](const QString& why) {
+        qCInfo(platform::lcVellorin).noquote() << "picture" << path << "refused:" << why;
+        return platform::Picture();
+    };
     // Only regular files: a path from a data set must not make the program
     // read from a device or a pipe. The size is bounded before anything is
     // read, so a huge file is refused without reading it.
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile() || info.size() <= 0 || info.size() > kMaxPictureFileBytes)
-        return QImage();
+    if (!info.exists())
+        return refuse(QStringLiteral("no such file"));
+    if (!info.isFile())
+        return refuse(QStringLiteral("not a regular file"));
+    if (info.size() <= 0 || info.size() > kMaxPictureFileBytes)
+        return refuse(QStringLiteral("%1 bytes, not 1 to %2").arg(info.size()).arg(kMaxPictureFileBytes));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QImage();
+        return refuse(QStringLiteral("cannot be opened"));
     const QByteArray bytes = file.read(kMaxPictureFileBytes + 1);
     if (bytes.size() > kMaxPictureFileBytes)
-        return QImage();
-    return decodePicture(bytes);
+        return refuse(QStringLiteral("grew past %1 bytes").arg(kMaxPictureFileBytes));
+    QString why;
+    const platform::Picture picture = decodePicture(bytes, why);
+    if (picture.isNull())
+        return refuse(why);
+    return picture;
 }
 
-LoadResult decodeDataSet(const QByteArray& bytes, const LoadContext& context)
+namespace {
+
+enum class Pictures { Open, Leave };
+
+LoadResult decodeDataSet(const QByteArray& bytes, const LoadContext& context, Pictures pictures)
 {
     platform::BinaryReader in(bytes);
     LoadResult damaged;
@@ -170,7 +230,9 @@ LoadResult decodeDataSet(const QByteArray& bytes, const LoadContext& context)
                 return damaged;
             const QString fixed = fixPicturePath(QString::fromUtf8(*path), context.volumesRoot);
             design.set(name, fixed);
-            const QImage picture = openPicture(fixed);
+            platform::Picture picture;
+            if (pictures == Pictures::Open)
+                picture = openPicture(fixed);
             design.set(DesignKey::pict, picture.isNull() ? platform::Value() : platform::Value(picture));
             continue;
         }
@@ -190,7 +252,7 @@ LoadResult decodeDataSet(const QByteArray& bytes, const LoadContext& context)
 
     // A design drawn from a folder of month pictures gets them from that
     // folder now; pictures of the design shown before never carry over.
-    if (design.integer(DesignKey::pictKind) == 2)
+    if (pictures == Pictures::Open && design.integer(DesignKey::pictKind) == 2)
         readMonthPictures(design.text(DesignKey::pictPath), design);
 
     LoadResult result;
@@ -200,7 +262,7 @@ LoadResult decodeDataSet(const QByteArray& bytes, const LoadContext& context)
     return result;
 }
 
-LoadResult loadDataSetFile(const QString& path, const LoadContext& context)
+LoadResult loadDataSetFile(const QString& path, const LoadContext& context, Pictures pictures)
 {
     LoadResult cannotOpen;
     cannotOpen.status = LoadStatus::CannotOpen;
@@ -215,19 +277,33 @@ LoadResult loadDataSetFile(const QString& path, const LoadContext& context)
     // A data set is a few kilobytes; what lies beyond this is never read,
     // as whatever follows the last value is ignored anyway.
     constexpr qint64 kMaxDataSetBytes = 1 << 20;
-    return decodeDataSet(file.read(kMaxDataSetBytes), context);
+    return decodeDataSet(file.read(kMaxDataSetBytes), context, pictures);
+}
+
+} // namespace
+
+LoadResult decodeDataSet(const QByteArray& bytes, const LoadContext& context)
+{
+    return decodeDataSet(bytes, context, Pictures::Open);
+}
+
+LoadResult loadDataSetFile(const QString& path, const LoadContext& context)
+{
+    return loadDataSetFile(path, context, Pictures::Open);
 }
 
 ChosenFile checkChosenFile(const QString& path)
 {
     // Only a regular file that opens is read at all; then its first string,
-    // as the list decides; then the whole of it, with nothing adapted.
+    // as the list decides; then the whole of it, with nothing adapted. Its
+    // pictures are left to the load that follows: whether a picture opens
+    // never decides whether the file is a data set.
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return ChosenFile::CannotOpen;
     if (!isDataSetFile(path))
         return ChosenFile::NotADataSet;
-    const LoadResult whole = loadDataSetFile(path, LoadContext{});
+    const LoadResult whole = loadDataSetFile(path, LoadContext{}, Pictures::Leave);
     if (whole.status == LoadStatus::CannotOpen)
         return ChosenFile::CannotOpen;
     return whole.status == LoadStatus::Loaded ? ChosenFile::DataSet : ChosenFile::NotADataSet;

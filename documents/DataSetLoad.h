@@ -19,9 +19,11 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace documents {
@@ -80,18 +82,42 @@ QString fixPicturePath(const QString& stored, const QString& volumesRoot);
 inline constexpr qint64 kMaxPictureFileBytes = 64 * 1024 * 1024;
 inline constexpr qint64 kMaxPicturePixels = 8000LL * 8000LL;
 
+// The most pixels a background picture is kept with, across and down: the
+// largest page of any page size as the 360 dpi print draws it (the widest
+// page across, the tallest down). A picture fitted to a page is never
+// drawn finer than that, so more pixels would only take memory; at its own
+// size a larger picture's top-left corner is drawn from these pixels too,
+// coarser than its file holds.
+inline constexpr int kMaxKeptPictureWidth = int(std::ranges::max(kPageWidth) * kHighResolutionScale);
+inline constexpr int kMaxKeptPictureHeight = int(std::ranges::max(kPageHeight) * kHighResolutionScale);
+
+// The image reader's allocation limit for one picture, in MiB: enough for
+// the largest picture allowed at 4 bytes a pixel, which a reader that
+// cannot decode straight to fewer pixels (GIF, TIFF, BMP; a JPEG less than
+// twice the kept size in a direction) holds whole for a moment.
+inline constexpr int kPictureDecodeLimitMiB = int((kMaxPicturePixels * 4 + (1 << 20) - 1) >> 20);
+
+// The pixel size a picture of this own size is kept at: each direction
+// that exceeds its bound is brought down to it, the other stays as it is.
+QSize keptPictureSize(QSize ownSize);
+
 // "jpeg", "png", "gif", "tiff" or "bmp" for bytes that begin as that kind
 // of picture does, else an empty array.
 QByteArray pictureFormatOf(const QByteArray& head);
 
 // The picture held by these bytes, read only by the reader of the kind
-// pictureFormatOf names; a null image for bytes of any other kind, damaged
-// bytes, or a picture larger than the bounds.
-QImage decodePicture(const QByteArray& bytes);
+// pictureFormatOf names, with its own size and at most its kept size in
+// pixels (JPEG and PNG are decoded straight to that size); a null picture
+// for bytes of any other kind, damaged bytes, a picture larger than the
+// bounds, or one whose decoding would take more than kPictureDecodeLimitMiB
+// (a picture of 16 bits a channel that is decoded whole and has more than
+// half of kMaxPicturePixels).
+platform::Picture decodePicture(const QByteArray& bytes);
 
-// The picture of a regular file, or a null image for an empty path, a
+// The picture of a regular file, or a null picture for an empty path, a
 // missing item, a folder, anything but a regular file, a file larger than
 // kMaxPictureFileBytes or a file that holds no picture of a supported kind.
-QImage openPicture(const QString& path);
+// A refused file is logged with its reason (category "vellorin").
+platform::Picture openPicture(const QString& path);
 
 } // namespace documents

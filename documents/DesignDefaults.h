@@ -34,4 +34,8 @@ void setDefaultsAfterVersion(DesignRecord& design, int version, const Preference
 inline constexpr std::array<int64_t, 4> kPageWidth{255, 368, 337, 340};
 inline constexpr std::array<int64_t, 4> kPageHeight{260, 365, 391, 340};
 
+// Device units per point of the 360 dpi print, the finest the program
+// prints (the 72 dpi print has 1), before the size correction.
+inline constexpr double kHighResolutionScale = 5.0;
+
 } // namespace documents

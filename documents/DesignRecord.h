@@ -42,7 +42,7 @@ public:
     int64_t integer(DesignKey key) const { return value(key).toInteger(); }
     double real(DesignKey key) const { return value(key).toDouble(); }
     QString text(DesignKey key) const { return value(key).toText(); }
-    QImage picture(DesignKey key) const { return value(key).toPicture(); }
+    platform::Picture picture(DesignKey key) const { return value(key).toPicture(); }
 
     bool operator==(const DesignRecord& other) const { return m_values == other.m_values; }
 

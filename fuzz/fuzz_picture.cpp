@@ -12,11 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::ensureApplication();
     const QByteArray bytes = fuzz::bytesOf(data, size);
-    const QImage picture = documents::decodePicture(bytes);
+    const platform::Picture picture = documents::decodePicture(bytes);
     if (picture.isNull())
         return 0;
-    if (documents::pictureFormatOf(bytes).isEmpty()
-        || qint64(picture.width()) * picture.height() > documents::kMaxPicturePixels) {
+    const QSize own = picture.ownSize;
+    if (documents::pictureFormatOf(bytes).isEmpty() || qint64(own.width()) * own.height() > documents::kMaxPicturePixels
+        || picture.pixels.size() != documents::keptPictureSize(own)) {
         std::fprintf(stderr, "fuzz_picture: a picture outside the supported kinds or bounds was read\n");
         std::abort();
     }

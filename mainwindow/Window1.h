@@ -138,7 +138,7 @@ public:
     void Event_EnableMenuItems();
 
     // ---- page renderer (Window1Render.cpp) ------------------------------------
-    QImage pPicBG;  // per-month background taken last
+    platform::Picture pPicBG;  // per-month background taken last
     // What the preview, the export and the print run draw pages from: the
     // design, the anniversaries, pPicBG and the kept grid rows.
     render::PageSource pageSource();

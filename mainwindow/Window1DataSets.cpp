@@ -206,7 +206,7 @@ void Window1::GetPictFile()
             return;
         pPictureFolder.rememberFile(*file);
         const QString path = QDir::toNativeSeparators(QFileInfo(*file).absoluteFilePath());
-        const QImage picture = documents::openPicture(path);
+        const platform::Picture picture = documents::openPicture(path);
         pDataset.set(DesignKey::pictKind, 1);
         pDataset.set(DesignKey::pict, picture.isNull() ? platform::Value() : platform::Value(picture));
         pDataset.set(DesignKey::pictPath, path);

@@ -113,11 +113,11 @@ QString Value::toText() const
     return QString();
 }
 
-QImage Value::toPicture() const
+Picture Value::toPicture() const
 {
-    if (const auto* p = std::get_if<QImage>(&m_v))
+    if (const auto* p = std::get_if<Picture>(&m_v))
         return *p;
-    return QImage();
+    return Picture();
 }
 
 bool Value::operator==(const Value& other) const

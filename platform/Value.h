@@ -8,6 +8,8 @@
 // text. Every reader therefore goes through toInteger()/toDouble(), which
 // accept all of these forms.
 
+#include "platform/Picture.h"
+
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -23,13 +25,14 @@ public:
     Value(double v) : m_v(v) {}
     Value(const QString& v) : m_v(v) {}
     Value(const char* v) : m_v(QString::fromUtf8(v)) {}
-    Value(const QImage& v) : m_v(v) {}
+    Value(const QImage& v) : m_v(Picture(v)) {}
+    Value(const Picture& v) : m_v(v) {}
 
     bool isNone() const { return std::holds_alternative<std::monostate>(m_v); }
     bool isInteger() const { return std::holds_alternative<int64_t>(m_v); }
     bool isDouble() const { return std::holds_alternative<double>(m_v); }
     bool isText() const { return std::holds_alternative<QString>(m_v); }
-    bool isPicture() const { return std::holds_alternative<QImage>(m_v); }
+    bool isPicture() const { return std::holds_alternative<Picture>(m_v); }
 
     // The number this value stands for: an integer as it is, a double
     // truncated toward zero and clamped into the 64-bit range (NaN gives 0),
@@ -40,12 +43,12 @@ public:
     // The text form: a text as it is, an integer in decimal, a double in its
     // shortest decimal form ("2025" for 2025.0), nothing else "".
     QString toText() const;
-    QImage toPicture() const;
+    Picture toPicture() const;
 
     bool operator==(const Value& other) const;
 
 private:
-    std::variant<std::monostate, int64_t, double, QString, QImage> m_v;
+    std::variant<std::monostate, int64_t, double, QString, Picture> m_v;
 };
 
 // The text with the full-width forms a Japanese input method types for a

@@ -1,5 +1,6 @@
 #include "print/PrintRun.h"
 
+#include "documents/DesignDefaults.h"
 #include "platform/Conversions.h"
 #include "platform/DialogService.h"
 #include "print/CutLines.h"
@@ -47,7 +48,7 @@ double sizeCorrectionFactor(int64_t size, const std::array<int64_t, 51>& pref, c
 
 double requestedPageScale(double factor, int64_t resolutionPref)
 {
-    return factor * (resolutionPref == 0 ? 5.0 : 1.0);
+    return factor * (resolutionPref == 0 ? documents::kHighResolutionScale : 1.0);
 }
 
 int requestedResolution(double pageScale)

@@ -148,7 +148,7 @@ bool titleX(int64_t ymPos, int64_t pageWidth, int64_t titleWidth, double& pageX)
 }
 
 void drawMonthPage(const PageTarget& target, const PageInputs& in, int64_t year, int64_t month,
-                   QImage& lastMonthPicture)
+                   platform::Picture& lastMonthPicture)
 {
     drawBackground(target, in, month, lastMonthPicture);
     if (in.design.integer(DesignKey::miniCal) == 1) {

@@ -6,7 +6,8 @@ using documents::DesignKey;
 
 namespace render {
 
-QImage pictureForMonth(const documents::DesignRecord& design, int64_t month, QImage& lastMonthPicture)
+platform::Picture pictureForMonth(const documents::DesignRecord& design, int64_t month,
+                                  platform::Picture& lastMonthPicture)
 {
     // A month outside 1 to 12 has no picture of its own: the last one stays.
     const std::optional<documents::DesignKey> key = documents::monthPictKey(month);
@@ -26,12 +27,13 @@ QRectF backgroundRect(const PageTarget& target, int64_t pictMode, QSize pictureS
     return QRectF(target.x(0), target.y(0), w * s, h * s);
 }
 
-void drawBackground(const PageTarget& target, const PageInputs& in, int64_t month, QImage& lastMonthPicture)
+void drawBackground(const PageTarget& target, const PageInputs& in, int64_t month,
+                    platform::Picture& lastMonthPicture)
 {
     const int64_t pictMode = in.design.integer(DesignKey::pictMode);
     if (pictMode == 0)
         return;
-    QImage picture;
+    platform::Picture picture;
     switch (in.design.integer(DesignKey::pictKind)) {
     case 1:
         picture = in.design.picture(DesignKey::pict);
@@ -44,13 +46,16 @@ void drawBackground(const PageTarget& target, const PageInputs& in, int64_t mont
     }
     if (picture.isNull())
         return;
+    QImage& pixels = picture.pixels;
     // A picture marked for a high-density screen would otherwise be drawn
     // at a fraction of its pixel size; here a pixel is always a point.
-    if (picture.devicePixelRatio() != 1.0)
-        picture.setDevicePixelRatio(1.0);
-    const QRectF source(0, 0, picture.width(), picture.height());
-    target.g.drawImage(backgroundRect(target, pictMode, picture.size(), in.pageWidth, in.pageHeight),
-                       picture, source);
+    if (pixels.devicePixelRatio() != 1.0)
+        pixels.setDevicePixelRatio(1.0);
+    // The rectangle comes from the picture's own size; a large picture,
+    // kept with fewer pixels, has them stretched over it.
+    const QRectF source(0, 0, pixels.width(), pixels.height());
+    target.g.drawImage(backgroundRect(target, pictMode, picture.ownSize, in.pageWidth, in.pageHeight), pixels,
+                       source);
 }
 
 } // namespace render

@@ -5,6 +5,8 @@
 
 #include "render/PageInputs.h"
 
+#include "platform/Picture.h"
+
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -15,7 +17,7 @@ namespace render {
 // per-month background (a month without its own picture shows the one
 // taken last); it is updated when the month has a picture of its own.
 void drawMonthPage(const PageTarget& target, const PageInputs& in, int64_t year, int64_t month,
-                   QImage& lastMonthPicture);
+                   platform::Picture& lastMonthPicture);
 
 // Cell layers.
 void drawAnniversaryFills(const PageTarget& target, const PageInputs& in, int64_t year, int64_t month);

@@ -6,7 +6,7 @@
 
 #include "render/PageInputs.h"
 
-#include <QImage>
+#include "platform/Picture.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,7 +19,7 @@ struct PageSource {
     // The per-month background picture taken last. A month of a per-month
     // background without a picture of its own shows it; a month that has
     // one replaces it, so the holder sees the change after the page.
-    QImage& lastMonthPicture;
+    platform::Picture& lastMonthPicture;
     // The grid rows a design without a row table is drawn on (see
     // pageInputsFor); empty when the holder never laid a grid out.
     std::vector<int64_t> keptWeekLine;

@@ -148,7 +148,7 @@ TEST(DataSetWindowTest, OnePictureForEveryMonth)
     EXPECT_TRUE(opens[1].file.nameFilters.isEmpty());
     EXPECT_EQ(f.w.pDataset.integer(DesignKey::pictKind), 1);
     EXPECT_EQ(f.w.pDataset.text(DesignKey::pictPath), picture);
-    EXPECT_EQ(f.w.pDataset.picture(DesignKey::pict).size(), QSize(2, 2));
+    EXPECT_EQ(f.w.pDataset.picture(DesignKey::pict).pixels.size(), QSize(2, 2));
     EXPECT_EQ(f.w.StaticText30->text(), picture);
     EXPECT_TRUE(f.w.pChanged);
 

@@ -83,8 +83,8 @@ TEST(MonthPicturesFileTest, OnlyFilesNamedAfterAMonthThatArePicturesSetKeys)
         if (design.keys().contains(QStringLiteral("pict%1").arg(m)))
             keys << QString::number(m);
     EXPECT_EQ(keys, (QStringList{"1", "2", "4", "8", "12"}));
-    EXPECT_EQ(design.picture(DesignKey::pict4).size(), QSize(5, 5)); // kept
-    EXPECT_EQ(design.picture(DesignKey::pict8).size(), QSize(2, 2));
+    EXPECT_EQ(design.picture(DesignKey::pict4).pixels.size(), QSize(5, 5)); // kept
+    EXPECT_EQ(design.picture(DesignKey::pict8).pixels.size(), QSize(2, 2));
     EXPECT_FALSE(design.keys().contains(QStringLiteral("pict0")));
     EXPECT_FALSE(design.has(DesignKey::pict));
 }
@@ -96,7 +96,7 @@ TEST(MonthPicturesFileTest, OfTwoFilesForOneMonthTheLaterNameWins)
     writePicture(dir.filePath(QStringLiteral("1.png")), "PNG", Qt::green);
     documents::DesignRecord design;
     documents::readMonthPictures(dir.path(), design);
-    EXPECT_EQ(design.picture(DesignKey::pict1).pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(design.picture(DesignKey::pict1).pixels.pixelColor(0, 0), QColor(Qt::green));
 
     // A path that names a file or nothing changes nothing.
     documents::DesignRecord untouched;

@@ -7,6 +7,7 @@
 #include "documents/DesignClock.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
+#include "platform/Log.h"
 #include "DataSetTestSupport.h"
 
 #include <QComboBox>
@@ -256,13 +257,60 @@ TEST(DataSetLoadTest, PicturePathIsKeptRepairedOrDropped)
         const auto r = documents::decodeDataSet(file, context);
         ASSERT_EQ(r.status, documents::LoadStatus::Loaded);
         EXPECT_EQ(r.design.text(DesignKey::pictPath), c.path);
-        const QImage pict = r.design.picture(DesignKey::pict);
+        const QImage pict = r.design.picture(DesignKey::pict).pixels;
         EXPECT_EQ(pict.isNull(), !c.picture);
         if (c.picture)
             EXPECT_EQ(pict.size(), QSize(3, 2));
         // The month folder is read again on load; no other kind builds month keys.
         EXPECT_EQ(r.design.has(DesignKey::pict3), c.kind == "2");
     }
+}
+
+// The program's log records ("vellorin" category, info switched on) while
+// it lives.
+struct VellorinLog {
+    static inline QStringList* records = nullptr;
+    QStringList lines;
+    QtMessageHandler before;
+    VellorinLog()
+    {
+        records = &lines;
+        QLoggingCategory::setFilterRules(QStringLiteral("vellorin.info=true"));
+        before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (records && QByteArray(context.category) == "vellorin")
+                records->append(text);
+        });
+    }
+    ~VellorinLog()
+    {
+        qInstallMessageHandler(before);
+        QLoggingCategory::setFilterRules(QString());
+        records = nullptr;
+    }
+};
+
+TEST(DataSetLoadTest, TheOpenCheckLeavesPicturesToTheLoad)
+{
+    // A data set whose picture is no picture: the load refuses it and says
+    // why in the log; looking at the file before the load opens no picture
+    // at all, so a large photo is decoded once, by the load.
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("背景.jpg"));
+    datasettest::writeBytes(picture, "not a picture");
+    const QString path = dir.filePath(QStringLiteral("design"));
+    datasettest::writeBytes(path, ps("ver:5") + block1(picture.toUtf8()) + block2() + block3() + block4()
+                                      + ps("1") + ps("1"));
+
+    VellorinLog log;
+    EXPECT_EQ(documents::checkChosenFile(path), documents::ChosenFile::DataSet);
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(QLatin1Char('\n')).toStdString();
+
+    const auto loaded = documents::loadDataSetFile(path, contextWithFonts());
+    ASSERT_EQ(loaded.status, documents::LoadStatus::Loaded);
+    EXPECT_TRUE(loaded.design.picture(DesignKey::pict).isNull());
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].contains(picture)) << log.lines[0].toStdString();
+    EXPECT_TRUE(log.lines[0].contains(QStringLiteral("refused"))) << log.lines[0].toStdString();
 }
 
 TEST(DataSetLoadTest, DamagedFilesNeverReplaceTheDesignShown)

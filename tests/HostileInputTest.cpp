@@ -170,7 +170,7 @@ TEST(BackgroundPictureKinds, OnlyTheSupportedKindsAreReadWhateverTheName)
     const QColor expected[] = {Qt::blue, Qt::red, QColor(), QColor(), Qt::green, Qt::white};
     for (int month = 1; month <= 6; ++month) {
         SCOPED_TRACE(month);
-        const QImage picture = design.picture(*documents::monthPictKey(month));
+        const QImage picture = design.picture(*documents::monthPictKey(month)).pixels;
         if (month == 3) {
             EXPECT_TRUE(picture.isNull());
             EXPECT_FALSE(design.has(*documents::monthPictKey(month)));

@@ -37,7 +37,7 @@ QImage renderPage(const documents::DesignRecord& d, double scale = 1.0, int year
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     QPainter painter(&image);
-    QImage last;
+    platform::Picture last;
     render::drawMonthPage(render::PageTarget{painter, 0, 0, scale}, in, year, month, last);
     painter.end();
     return image;
@@ -49,7 +49,7 @@ std::vector<RecordedOp> recordPage(const documents::DesignRecord& d, double scal
     const render::PageInputs in = testsupport::pageInputsFor(d, kNoAnniversaries);
     RecordingPaintDevice device(2000, 2000, dpi);
     QPainter painter(&device);
-    QImage last;
+    platform::Picture last;
     render::drawMonthPage(render::PageTarget{painter, left, top, scale}, in, 2020, 4, last);
     painter.end();
     return device.ops();
@@ -403,7 +403,7 @@ TEST(MonthPage, DamagedDesignsDrawWhatTheyCan)
     in.weekLine.clear();
     RecordingPaintDevice device(300, 300);
     QPainter painter(&device);
-    QImage last;
+    platform::Picture last;
     render::drawMonthPage(render::PageTarget{painter, 0, 0, 1.0}, in, 2020, 13, last);
     painter.end();
     EXPECT_NE(findText(device.ops(), QStringLiteral("2020.13")), nullptr);

@@ -27,7 +27,7 @@ QImage solid(int w, int h, QColor c)
 }
 
 // The pictures the page drew, in order.
-std::vector<RecordedOp> drawnPictures(const documents::DesignRecord& d, int64_t month, QImage& last,
+std::vector<RecordedOp> drawnPictures(const documents::DesignRecord& d, int64_t month, platform::Picture& last,
                                       double scale = 1.0, int64_t left = 0, int64_t top = 0)
 {
     const render::PageInputs in = testsupport::pageInputsFor(d, kNoAnniversaries);
@@ -73,7 +73,7 @@ TEST(PageBackground, LandsOnTheActualSizeOrFittedRectangle)
         QImage picture = solid(c.picture.width(), c.picture.height(), Qt::red);
         picture.setDotsPerMeterX(11811); // declares 300 dpi: still a pixel per point
         picture.setDotsPerMeterY(11811);
-        QImage last;
+        platform::Picture last;
         const auto pictures = drawnPictures(withPicture(c.size, c.mode, picture), 4, last, c.scale, c.left, c.top);
         ASSERT_EQ(pictures.size(), 1u) << c.size << "/" << c.mode;
         EXPECT_EQ(pictures[0].target, c.expected) << c.size << "/" << c.mode << " scale " << c.scale;
@@ -85,7 +85,7 @@ TEST(PageBackground, FittedPictureCoversThePagePixels)
 {
     QImage image = testsupport::whitePage(300, 300);
     QPainter painter(&image);
-    QImage last;
+    platform::Picture last;
     const documents::DesignRecord d = withPicture(0, 2, solid(10, 10, Qt::red));
     render::drawMonthPage(render::PageTarget{painter, 0, 0, 1.0}, testsupport::pageInputsFor(d, kNoAnniversaries),
                           2021, 4, last);
@@ -98,8 +98,8 @@ TEST(PageBackground, FittedPictureCoversThePagePixels)
 
 TEST(PageBackground, NoPictureWithoutModeOrSource)
 {
-    QImage last = solid(3, 3, Qt::blue);
-    const QImage remembered = last;
+    platform::Picture last = solid(3, 3, Qt::blue);
+    const platform::Picture remembered = last;
 
     documents::DesignRecord d = testsupport::pageDesign(0);
     d.set(DesignKey::pictKind, 2);
@@ -130,7 +130,7 @@ TEST(PageBackground, MonthWithoutItsOwnPictureTakesTheOneFoundLast)
 
     // A year from January: January has nothing yet, March to December show
     // February's picture.
-    QImage last;
+    platform::Picture last;
     EXPECT_TRUE(drawnPictures(d, 1, last).empty());
     for (int m = 2; m <= 12; ++m) {
         const auto pictures = drawnPictures(d, m, last);

@@ -32,7 +32,7 @@ constexpr int64_t kHolidayColour = 0xC000C0;
 struct AprilPage {
     documents::DesignRecord design = testsupport::pageDesign(0);
     anniversaries::AnniversaryList anniversaries;
-    QImage lastMonthPicture;
+    platform::Picture lastMonthPicture;
 
     AprilPage()
     {
