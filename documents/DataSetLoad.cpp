@@ -4,9 +4,9 @@
 #include "documents/DataSetList.h"
 #include "documents/DesignKeys.h"
 #include "platform/BinaryStream.h"
+#include "platform/Files.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStringDecoder>
@@ -134,16 +134,10 @@ QImage openPicture(const QString& path)
     // Only regular files: a path from a data set must not make the program
     // read from a device or a pipe. The size is bounded before anything is
     // read, so a huge file is refused without reading it.
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile() || info.size() <= 0 || info.size() > kMaxPictureFileBytes)
+    const auto bytes = platform::readWholeFile(path, kMaxPictureFileBytes);
+    if (!bytes || bytes->isEmpty())
         return QImage();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    const QByteArray bytes = file.read(kMaxPictureFileBytes + 1);
-    if (bytes.size() > kMaxPictureFileBytes)
-        return QImage();
-    return decodePicture(bytes);
+    return decodePicture(*bytes);
 }
 
 LoadResult decodeDataSet(const QByteArray& bytes, const LoadContext& context)
@@ -206,24 +200,20 @@ LoadResult loadDataSetFile(const QString& path, const LoadContext& context)
     cannotOpen.status = LoadStatus::CannotOpen;
     // Only regular files: a folder, a device or a pipe picked in the open
     // dialog is no data set and must not block or flood the reader.
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return cannotOpen;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return cannotOpen;
     // A data set is a few kilobytes; what lies beyond this is never read,
     // as whatever follows the last value is ignored anyway.
     constexpr qint64 kMaxDataSetBytes = 1 << 20;
-    return decodeDataSet(file.read(kMaxDataSetBytes), context);
+    const auto bytes = platform::readFileHead(path, kMaxDataSetBytes);
+    if (!bytes)
+        return cannotOpen;
+    return decodeDataSet(*bytes, context);
 }
 
 ChosenFile checkChosenFile(const QString& path)
 {
     // Only a regular file that opens is read at all; then its first string,
     // as the list decides; then the whole of it, with nothing adapted.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!platform::readFileHead(path, 0))
         return ChosenFile::CannotOpen;
     if (!isDataSetFile(path))
         return ChosenFile::NotADataSet;
