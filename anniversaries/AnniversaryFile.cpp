@@ -2,6 +2,7 @@
 
 #include "documents/FileTypes.h"
 #include "platform/BinaryStream.h"
+#include "platform/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,25 +85,24 @@ LoadResult loadAnniversaryFile(const QString& folder)
     if (folder.isEmpty())
         return result;
     const QString path = QDir(folder).filePath(anniversaryFileName());
-    const QFileInfo info(path);
-    if (!info.exists())
+    const platform::FileCheck check = platform::checkRegularFile(path, kMaxFileBytes);
+    if (check == platform::FileCheck::Missing)
         return result;
     // A directory (or a pipe or device, which could block the start) in the
     // file's place is not opened.
-    if (!info.isFile()) {
-        result.outcome = LoadOutcome::CannotOpen;
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (check == platform::FileCheck::NotRegular) {
         result.outcome = LoadOutcome::CannotOpen;
         return result;
     }
     result.outcome = LoadOutcome::Loaded;
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes)
+    if (check == platform::FileCheck::TooLarge)
         return result;
-    result.list = decodeAnniversaryFile(bytes);
+    const auto bytes = platform::readWholeFile(path, kMaxFileBytes);
+    if (!bytes) {
+        result.outcome = LoadOutcome::CannotOpen;
+        return result;
+    }
+    result.list = decodeAnniversaryFile(*bytes);
     return result;
 }
 

@@ -144,6 +144,9 @@ public:
     // The readme and the help pages shipped in the share folder.
     static QString readmePath();
     static QString helpBookPath();
+    // The largest readme or help page handed to the desktop: the shipped
+    // ones are a few kilobytes; a larger file in their place is not theirs.
+    static constexpr qint64 kMaxShippedDocumentBytes = 16 * 1024 * 1024;
 
     bool ApplicationAbout_Action();
     bool EditPreferences_Action();

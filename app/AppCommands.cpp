@@ -6,12 +6,12 @@
 #include "app/Globals.h"
 #include "app/PreferencesDialog.h"
 #include "platform/DialogService.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/PreferenceSlots.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -136,7 +136,9 @@ bool App::FilePageSetup_Action()
 bool App::HelpReadme_Action()
 {
     const QString path = readmePath();
-    if (!QFileInfo(path).isFile()) {
+    // Only a regular file of a readme's size is handed on: a pipe, a device
+    // or a huge file in its place counts as no readme.
+    if (platform::checkRegularFile(path, kMaxShippedDocumentBytes) != platform::FileCheck::Regular) {
         platform::dialogs().message(nullptr, QStringLiteral("File Not Found."));
         return true;
     }
@@ -152,8 +154,15 @@ bool App::HelpHome_Action()
 
 bool App::HelpHelpbook_Action()
 {
-    // Nothing is tested or reported here, as with the desktop's own help.
-    platform::dialogs().openUrl(QUrl::fromLocalFile(helpBookPath()));
+    // Nothing is reported here, as with the desktop's own help: a missing
+    // page is the browser's to report. Only something other than a regular
+    // file of a page's size in the page's place is not handed on, so the
+    // browser is never sent to read a pipe or a device.
+    const QString path = helpBookPath();
+    const platform::FileCheck check = platform::checkRegularFile(path, kMaxShippedDocumentBytes);
+    if (check != platform::FileCheck::Regular && check != platform::FileCheck::Missing)
+        return true;
+    platform::dialogs().openUrl(QUrl::fromLocalFile(path));
     return true;
 }
 

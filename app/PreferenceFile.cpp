@@ -173,9 +173,12 @@ LoadOutcome loadPrefFile(const QString& folder, IntPrefs& pref, TextPrefs& prefS
         return LoadOutcome::CreatedFolder;
     }
     const QString path = QDir(folder).filePath(kFileName);
-    if (!QFileInfo::exists(path))
+    // A folder, a pipe or a device named "pref", or a file far beyond any
+    // store, is no preference file: the start goes on with the defaults, as
+    // without one, instead of waiting on a pipe or reading a device.
+    if (platform::checkRegularFile(path, kMaxPrefFileBytes) != platform::FileCheck::Regular)
         return LoadOutcome::MissingFile;
-    const auto bytes = platform::readWholeFile(path);
+    const auto bytes = platform::readWholeFile(path, kMaxPrefFileBytes);
     if (!bytes)
         return LoadOutcome::Unreadable;
     decodePref(*bytes, pref, prefS, clr, sheetW, &keptPrefTexts());

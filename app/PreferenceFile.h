@@ -13,6 +13,7 @@
 // application's globals.
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 
 #include <array>
@@ -66,10 +67,15 @@ QByteArray encodePref(const IntPrefs& pref, const TextPrefs& prefS, const KeptTe
 void decodePref(const QByteArray& bytes, IntPrefs& pref, TextPrefs& prefS,
                 const Palette& clr, const SheetWidths& sheetW, KeptTexts* kept = nullptr);
 
+// The largest "pref" read. The store is at most 51 integers and 51 strings
+// of 255 bytes (about 13 KB); an older file holds its integers as strings.
+constexpr qint64 kMaxPrefFileBytes = 1024 * 1024;
+
 // What loading found.
 enum class LoadOutcome {
     CreatedFolder, // no preferences subfolder: created, defaults kept
-    MissingFile,   // subfolder present, no "pref": defaults kept
+    MissingFile,   // subfolder present, no "pref" (or none that is a regular
+                   // file of at most kMaxPrefFileBytes): defaults kept
     Unreadable,    // "pref" present but could not be opened: defaults kept
     Loaded,
 };

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/PreferenceFile.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Value.h"
 
@@ -16,6 +17,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
@@ -111,9 +113,13 @@ QIcon toolbarImage(const QString& name)
     auto it = opened.find(name);
     if (it == opened.end()) {
         const QString path = QDir(platform::shareFolder()).filePath(QStringLiteral("images/") + name + QStringLiteral(".png"));
+        // Read through the bounded reader, so a pipe or a device in the
+        // picture's place never blocks the dialog.
         QIcon icon;
-        if (QFile::exists(path))
-            icon = QIcon(path);
+        QPixmap picture;
+        if (const auto bytes = platform::readWholeFile(path, platform::kMaxSharedImageBytes);
+            bytes && picture.loadFromData(*bytes))
+            icon = QIcon(picture);
         it = opened.insert(name, icon);
     }
     return *it;

@@ -2,9 +2,9 @@
 
 #include "documents/FolderItems.h"
 #include "documents/FileTypes.h"
+#include "platform/Files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace documents {
@@ -13,13 +13,13 @@ bool isDataSetFile(const QString& path)
 {
     if (FolderItemEx::gGetType(path) == QLatin1String("pref"))
         return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only the first string is looked at: its length byte and the bytes it
+    // announces; and only in a regular file, so looking never blocks on a
+    // pipe or reads a device.
+    const auto read = platform::readFileHead(path, 256);
+    if (!read || read->isEmpty())
         return false;
-    // Only the first string is looked at: its length byte and the bytes it announces.
-    const QByteArray head = file.read(256);
-    if (head.isEmpty())
-        return false;
+    const QByteArray& head = *read;
     const int length = static_cast<unsigned char>(head.at(0));
     return head.mid(1, length).contains("ver:");
 }

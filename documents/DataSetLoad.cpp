@@ -4,10 +4,10 @@
 #include "documents/DataSetList.h"
 #include "documents/DesignKeys.h"
 #include "platform/BinaryStream.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStringDecoder>
@@ -182,21 +182,23 @@ platform::Picture openPicture(const QString& path)
     // Only regular files: a path from a data set must not make the program
     // read from a device or a pipe. The size is bounded before anything is
     // read, so a huge file is refused without reading it.
-    const QFileInfo info(path);
-    if (!info.exists())
+    switch (platform::checkRegularFile(path, kMaxPictureFileBytes)) {
+    case platform::FileCheck::Missing:
         return refuse(QStringLiteral("no such file"));
-    if (!info.isFile())
+    case platform::FileCheck::NotRegular:
         return refuse(QStringLiteral("not a regular file"));
-    if (info.size() <= 0 || info.size() > kMaxPictureFileBytes)
-        return refuse(QStringLiteral("%1 bytes, not 1 to %2").arg(info.size()).arg(kMaxPictureFileBytes));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(QStringLiteral("cannot be opened"));
-    const QByteArray bytes = file.read(kMaxPictureFileBytes + 1);
-    if (bytes.size() > kMaxPictureFileBytes)
-        return refuse(QStringLiteral("grew past %1 bytes").arg(kMaxPictureFileBytes));
+    case platform::FileCheck::TooLarge:
+        return refuse(QStringLiteral("more than %1 bytes").arg(kMaxPictureFileBytes));
+    case platform::FileCheck::Regular:
+        break;
+    }
+    const auto bytes = platform::readWholeFile(path, kMaxPictureFileBytes);
+    if (!bytes)
+        return refuse(QStringLiteral("cannot be opened, or changed while read"));
+    if (bytes->isEmpty())
+        return refuse(QStringLiteral("empty"));
     QString why;
-    const platform::Picture picture = decodePicture(bytes, why);
+    const platform::Picture picture = decodePicture(*bytes, why);
     if (picture.isNull())
         return refuse(why);
     return picture;
@@ -268,16 +270,13 @@ LoadResult loadDataSetFile(const QString& path, const LoadContext& context, Pict
     cannotOpen.status = LoadStatus::CannotOpen;
     // Only regular files: a folder, a device or a pipe picked in the open
     // dialog is no data set and must not block or flood the reader.
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return cannotOpen;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return cannotOpen;
     // A data set is a few kilobytes; what lies beyond this is never read,
     // as whatever follows the last value is ignored anyway.
     constexpr qint64 kMaxDataSetBytes = 1 << 20;
-    return decodeDataSet(file.read(kMaxDataSetBytes), context, pictures);
+    const auto bytes = platform::readFileHead(path, kMaxDataSetBytes);
+    if (!bytes)
+        return cannotOpen;
+    return decodeDataSet(*bytes, context, pictures);
 }
 
 } // namespace
@@ -298,8 +297,7 @@ ChosenFile checkChosenFile(const QString& path)
     // as the list decides; then the whole of it, with nothing adapted. Its
     // pictures are left to the load that follows: whether a picture opens
     // never decides whether the file is a data set.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!platform::readFileHead(path, 0))
         return ChosenFile::CannotOpen;
     if (!isDataSetFile(path))
         return ChosenFile::NotADataSet;

@@ -3,11 +3,55 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include <ftw.h>
+
 namespace fuzz {
+
+namespace {
+
+// The scratch folder's path, kept for its removal when the process ends.
+char g_scratch[64] = {};
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    ::remove(path);
+    return 0;
+}
+
+// Plain C at exit: Qt's own statics may already be gone by then.
+void removeScratchFolder()
+{
+    if (g_scratch[0])
+        ::nftw(g_scratch, removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+} // namespace
+
+QString scratchFolder()
+{
+    static const QString folder = [] {
+        // In memory where the machine offers it: harnesses that write files
+        // (QSettings syncs each one to the disk) run many times faster there.
+        char inMemory[] = "/dev/shm/vellorin-fuzz-XXXXXX";
+        char templ[] = "/tmp/vellorin-fuzz-XXXXXX";
+        const char* made = mkdtemp(inMemory);
+        if (!made)
+            made = mkdtemp(templ);
+        if (!made) {
+            std::perror("vellorin-fuzz: mkdtemp");
+            std::abort();
+        }
+        std::snprintf(g_scratch, sizeof g_scratch, "%s", made);
+        std::atexit(removeScratchFolder);
+        return QString::fromLocal8Bit(made);
+    }();
+    return folder;
+}
 
 void ensureApplication()
 {
@@ -18,9 +62,8 @@ void ensureApplication()
         return;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Nothing a harness does may touch the real preference folders.
-    char templ[] = "/tmp/vellorin-fuzz-XXXXXX";
-    if (const char* home = mkdtemp(templ)) {
-        const QByteArray h(home);
+    {
+        const QByteArray h = QFile::encodeName(scratchFolder());
         setenv("HOME", h.constData(), 1);
         setenv("XDG_CONFIG_HOME", (h + "/config").constData(), 1);
         setenv("XDG_DATA_HOME", (h + "/data").constData(), 1);

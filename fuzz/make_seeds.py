@@ -3,7 +3,8 @@
 
 The seeds are the same hand-built files the tests use (data sets of every
 version, "pref" files of both layouts, "printSetup" files, small pictures of
-every supported kind and a few that must be refused), built byte by byte
+every supported kind and a few that must be refused, toolbar arrangement
+files "toolbars.ini"), built byte by byte
 here so they do not depend on the program's own writers. Files the program
 itself wrote can be added beside them; the fuzzers keep their own finds in
 the build folder. Run from anywhere: python3 fuzz/make_seeds.py
@@ -183,3 +184,29 @@ put("fuzz_picture", "jpeg-8x8", JPEG_8X8)
 put("fuzz_picture", "icns-huge", ICNS_HUGE)
 put("fuzz_picture", "ppm-2x2", b"P6\n2 2\n255\n" + b"\x00\x00\xff" * 4)
 put("fuzz_picture", "png-huge-header", png(1, 1)[:16] + struct.pack(">II", 100000, 100000) + png(1, 1)[24:])
+
+# ---- "toolbars.ini" ------------------------------------------------------------
+
+
+def toolbars(ids, size=None, shown="true", group="MySampleToolbar"):
+    lines = ["[%s]" % group]
+    lines += ["items\\%d\\identifier=%s" % (i + 1, ident) for i, ident in enumerate(ids)]
+    lines.append("items\\size=%s" % (len(ids) if size is None else size))
+    lines.append("shown=%s" % shown)
+    return ("\n".join(lines) + "\n").encode("utf-8")
+
+
+DEFAULT_SET = ["My Save Toolbar Item", "My Export Toolbar Item", "NSToolbarSpaceItem", "My Anvsy Toolbar Item",
+               "NSToolbarSpaceItem", "My Page Setup Toolbar Item", "My Print Toolbar Item",
+               "NSToolbarFlexibleSpaceItem", "My Pref Toolbar Item"]
+
+put("fuzz_toolbars", "default", toolbars(DEFAULT_SET))
+put("fuzz_toolbars", "hidden-empty", toolbars([], shown="false"))
+put("fuzz_toolbars", "many-spaces", toolbars(["NSToolbarSpaceItem"] * 64))
+put("fuzz_toolbars", "count-largest", toolbars(["My Open Toolbar Item"], size="2147483647"))
+put("fuzz_toolbars", "count-negative", toolbars(["My Open Toolbar Item"], size="-1"))
+put("fuzz_toolbars", "two-groups", toolbars(["My Open Toolbar Item"], group="Other") + toolbars(DEFAULT_SET[:3]))
+put("fuzz_toolbars", "quoted-values", b'[MySampleToolbar]\nitems\\1\\identifier="a, b"\n'
+    b"items\\2\\identifier=@ByteArray(x)\nitems\\3\\identifier=c, d\nitems\\size=3\nshown=@Invalid()\n")
+put("fuzz_toolbars", "general-keys", b"[General]\nMySampleToolbar\\shown=false\n"
+    b"[%4D%79SampleToolbar]\nitems\\size=1\nitems\\1\\identifier=\\x65e5\n")

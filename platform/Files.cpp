@@ -1,10 +1,17 @@
 #include "platform/Files.h"
 
+#include "platform/Log.h"
+
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -13,10 +20,104 @@ namespace platform {
 namespace {
 constexpr const char* kTypeAttr = "user.vellorin.type";
 constexpr const char* kCreatorAttr = "user.vellorin.creator";
+
+// Whether a writer may put a new file at this place: there is a regular file
+// there (after links), or nothing yet. Anything else (a device, a pipe, a
+// folder, a loop of links) is left alone: renaming over it would put a
+// regular file in the place of a device node or a pipe.
+bool replaceable(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (S_ISREG(st.st_mode))
+            return true;
+        qCInfo(lcVellorin) << "not replaced, not a regular file:" << path;
+        return false;
+    }
+    if (errno == ENOENT)
+        return true;
+    qCInfo(lcVellorin) << "not replaced, cannot be looked at:" << path << ::strerror(errno);
+    return false;
 }
+
+// A descriptor open for reading on a regular file, closed when it goes.
+class RegularFile {
+public:
+    // Opens path when it is a regular file (after links) of at most maxBytes
+    // bytes (any size for a negative bound). It is looked at before it is
+    // opened, so a pipe or a device is normally never opened at all; the
+    // open itself never waits (a pipe without a writer would block it) and
+    // the open file is looked at again, so whatever was put in the place
+    // meanwhile is refused too.
+    RegularFile(const QString& path, qint64 maxBytes)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        struct stat st {};
+        if (::stat(native.constData(), &st) != 0 || !fits(st, maxBytes))
+            return;
+        do {
+            m_fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        } while (m_fd < 0 && errno == EINTR);
+        if (m_fd < 0)
+            return;
+        if (::fstat(m_fd, &st) != 0 || !fits(st, maxBytes)) {
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        m_size = st.st_size;
+    }
+    ~RegularFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Up to limit bytes from the start, fewer at the end of the file;
+    // nothing when reading fails.
+    std::optional<QByteArray> read(qint64 limit) const
+    {
+        QByteArray bytes;
+        bytes.reserve(qsizetype(std::min<qint64>(limit, m_size)));
+        constexpr qint64 kChunk = 64 * 1024;
+        while (bytes.size() < limit) {
+            const qsizetype at = bytes.size();
+            const qint64 want = std::min<qint64>(kChunk, limit - at);
+            bytes.resize(at + qsizetype(want));
+            const ssize_t got = ::read(m_fd, bytes.data() + at, size_t(want));
+            if (got < 0 && errno == EINTR) {
+                bytes.resize(at);
+                continue;
+            }
+            if (got < 0)
+                return std::nullopt;
+            bytes.resize(at + qsizetype(got));
+            if (got == 0)
+                break;
+        }
+        return bytes;
+    }
+
+private:
+    static bool fits(const struct stat& st, qint64 maxBytes)
+    {
+        return S_ISREG(st.st_mode) && (maxBytes < 0 || st.st_size <= maxBytes);
+    }
+
+    int m_fd = -1;
+    qint64 m_size = 0;
+};
+
+} // namespace
 
 bool replaceFile(const QString& path, const QByteArray& bytes)
 {
+    if (!replaceable(path))
+        return false;
     QSaveFile file(path);
     // Never fall back to writing in place: that could leave a half-written file.
     file.setDirectWriteFallback(false);
@@ -37,15 +138,45 @@ bool replaceFile(const QString& path, const QByteArray& bytes)
         file.cancelWriting();
         return false;
     }
+    // Looked at again just before the rename: a pipe or a device put in the
+    // place while the bytes were written is not replaced either.
+    if (!replaceable(path)) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 
-std::optional<QByteArray> readWholeFile(const QString& path)
+FileCheck checkRegularFile(const QString& path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return FileCheck::Missing;
+    if (!S_ISREG(st.st_mode))
+        return FileCheck::NotRegular;
+    return st.st_size > maxBytes ? FileCheck::TooLarge : FileCheck::Regular;
+}
+
+std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes)
+{
+    maxBytes = std::clamp<qint64>(maxBytes, 0, std::numeric_limits<qint64>::max() - 1);
+    const RegularFile file(path, maxBytes);
+    if (!file.isOpen())
         return std::nullopt;
-    return file.readAll();
+    // One byte more than the bound tells a file that grew since it was
+    // looked at from one that ends at the bound.
+    auto bytes = file.read(maxBytes + 1);
+    if (!bytes || bytes->size() > maxBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QByteArray> readFileHead(const QString& path, qint64 count)
+{
+    const RegularFile file(path, -1);
+    if (!file.isOpen())
+        return std::nullopt;
+    return file.read(std::max<qint64>(count, 0));
 }
 
 bool setTypeAndCreator(const QString& path, const QByteArray& type, const QByteArray& creator)

@@ -10,11 +10,39 @@ namespace platform {
 // Replaces the file at path with exactly these bytes. The bytes go to a
 // temporary file in the same folder first, which is then renamed over the
 // old file, so a failed or interrupted write leaves the old file as it was.
-// Returns false when the new file could not be created or written.
+// A link is written through: the file it leads to is replaced and the link
+// stays. Only a regular file is ever replaced: when the path (after links)
+// holds a folder, a pipe, a device or a socket, or the links lead nowhere
+// in a loop, nothing is written and nothing is touched.
+// Returns false when the new file could not be created or written, or the
+// place holds something other than a regular file.
 bool replaceFile(const QString& path, const QByteArray& bytes);
 
-// The whole content of a file, or nothing when it cannot be opened.
-std::optional<QByteArray> readWholeFile(const QString& path);
+// What a path holds, as a reader sees it before opening it. Only stat() is
+// used, following links: looking never blocks on a pipe nor wakes a device.
+enum class FileCheck {
+    Missing,    // nothing there, a link to nothing, or a folder on the way not reachable
+    Regular,    // a regular file of at most the bound
+    NotRegular, // a folder, pipe, device or socket
+    TooLarge,   // a regular file beyond the bound
+};
+FileCheck checkRegularFile(const QString& path, qint64 maxBytes);
+
+// The bound of a reader that has no smaller one of its own.
+inline constexpr qint64 kMaxReadBytes = 64 * 1024 * 1024;
+
+// The whole content of a regular file (after links) of at most maxBytes
+// bytes. Nothing when the path holds anything else, cannot be opened, or
+// the file is or grows beyond the bound. The file is opened without
+// waiting and looked at again once open, so a pipe or a device put in its
+// place meanwhile is never read from nor waited for.
+std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes = kMaxReadBytes);
+
+// The first count bytes of a regular file (all of it when it is shorter),
+// whatever its size: for a reader that looks only at the head of a file, or
+// ignores whatever follows what it reads. Nothing for anything that is not
+// a regular file, as above.
+std::optional<QByteArray> readFileHead(const QString& path, qint64 count);
 
 // Type and creator codes ('pref', 'qWvz') are kept as extended attributes in
 // the user namespace. File systems that refuse them are not reported: the

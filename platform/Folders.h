@@ -27,5 +27,8 @@ QString picturesFolder();
 // elsewhere (tests); an empty path restores the default.
 QString shareFolder();
 void setShareFolder(const QString& path);
+// The largest picture of the share folder that is read: the shipped ones
+// are a few kilobytes each.
+inline constexpr qint64 kMaxSharedImageBytes = 4 * 1024 * 1024;
 
 } // namespace platform

@@ -387,15 +387,12 @@ bool archiveRootObjectToFile(const ObjectRef& root, const QString& path)
 
 ObjectRef unarchiveObjectWithFile(const QString& path)
 {
-    const QFileInfo info(path);
     // Only a regular file of a sensible size: a device or a pipe in its
     // place must not block or flood the reader.
-    if (!info.isFile() || info.size() > kMaxFileBytes)
+    const auto bytes = platform::readWholeFile(path, kMaxFileBytes);
+    if (!bytes)
         return nullptr;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    return unarchive(file.read(kMaxFileBytes));
+    return unarchive(*bytes);
 }
 
 } // namespace platform::keyed

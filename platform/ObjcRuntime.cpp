@@ -6,8 +6,10 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace platform::objc {
 
@@ -32,6 +34,17 @@ QHash<QString, Class*>& classTable()
     return table;
 }
 
+// Every class pair ever made, disposed ones included: classes live for the
+// whole run, as the runtime's do, since an object made from a class keeps
+// pointing at it. The list itself is never destroyed, so an object still
+// alive when the process ends never holds a freed class, and the classes
+// stay reachable rather than lost when the class table goes at exit.
+std::vector<std::unique_ptr<Class>>& allClasses()
+{
+    static auto* const all = new std::vector<std::unique_ptr<Class>>;
+    return *all;
+}
+
 std::atomic<int64_t> g_unrecognized{0};
 MessageObserver g_observer;
 
@@ -39,8 +52,9 @@ void installRootClasses();
 
 Class* makePair(Class* superclass, const QString& name)
 {
-    auto* cls = new Class;
-    auto* meta = new Class;
+    std::lock_guard<std::recursive_mutex> lock(tableLock());
+    auto* cls = allClasses().emplace_back(std::make_unique<Class>()).get();
+    auto* meta = allClasses().emplace_back(std::make_unique<Class>()).get();
     cls->name = name;
     cls->superclass = superclass;
     cls->meta = meta;

@@ -1,5 +1,6 @@
 #include "platform/ToolbarCustomizeDialog.h"
 
+#include "platform/ToolbarArrangement.h"
 #include "platform/ToolbarStandIns.h"
 
 #include <QHBoxLayout>
@@ -148,7 +149,7 @@ void ToolbarCustomizeDialog::addSelected()
         return;
     const QString id = offered->data(Qt::UserRole).toString();
     QStringList ids = arrangement();
-    if (!isSpace(id) && ids.contains(id))
+    if ((!isSpace(id) && ids.contains(id)) || ids.size() >= kMaxToolbarItems)
         return;
     const int row = m_currentList->currentRow();
     const int at = row < 0 ? int(ids.size()) : row + 1;

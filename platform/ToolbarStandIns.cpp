@@ -1,7 +1,9 @@
 #include "platform/ToolbarStandIns.h"
 
 #include "platform/DialogService.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/ToolbarArrangement.h"
 #include "platform/ToolbarCustomizeDialog.h"
 
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -79,8 +80,14 @@ QImage loadPicture(const QString& path)
 {
     static QHash<QString, QImage> cache;
     auto it = cache.find(path);
-    if (it == cache.end())
-        it = cache.insert(path, QImage(path));
+    if (it == cache.end()) {
+        // Read through the bounded reader: a pipe or a device in the
+        // picture's place is neither waited for nor read.
+        QImage picture;
+        if (const auto bytes = readWholeFile(path, kMaxSharedImageBytes))
+            picture.loadFromData(*bytes);
+        it = cache.insert(path, picture);
+    }
     return *it;
 }
 
@@ -274,7 +281,7 @@ public:
         for (Entry& e : old)
             e.widget = nullptr;
         const int64_t mode = toInteger(getIvar(toolbar(), QStringLiteral("displayMode")));
-        for (const QString& id : identifiers) {
+        for (const QString& id : identifiers.mid(0, kMaxToolbarItems)) {
             Id item;
             const bool space = id == toolbarSpaceIdentifier() || id == toolbarFlexibleSpaceIdentifier();
             if (!space) {
@@ -344,42 +351,17 @@ public:
     {
         if (!autosaves())
             return;
-        QSettings s(toolbarConfigurationFile(), QSettings::IniFormat);
-        s.beginGroup(objectName());
-        const QStringList ids = identifiers();
-        s.beginWriteArray(QStringLiteral("items"), int(ids.size()));
-        for (int i = 0; i < ids.size(); ++i) {
-            s.setArrayIndex(i);
-            s.setValue(QStringLiteral("identifier"), ids[i]);
-        }
-        s.endArray();
-        s.setValue(QStringLiteral("shown"), !isHidden());
-        s.endGroup();
-        s.sync();
+        writeToolbarArrangement(toolbarConfigurationFile(), objectName(), {identifiers(), !isHidden()});
     }
 
     // The autosaved arrangement and shown state, or the default ones.
     void restore()
     {
-        QStringList ids = delegateList("toolbarDefaultItemIdentifiers:");
-        bool shown = true;
-        if (autosaves()) {
-            QSettings s(toolbarConfigurationFile(), QSettings::IniFormat);
-            s.beginGroup(objectName());
-            if (s.contains(QStringLiteral("items/size"))) {
-                const int n = s.beginReadArray(QStringLiteral("items"));
-                ids.clear();
-                for (int i = 0; i < n; ++i) {
-                    s.setArrayIndex(i);
-                    ids << s.value(QStringLiteral("identifier")).toString();
-                }
-                s.endArray();
-            }
-            shown = s.value(QStringLiteral("shown"), true).toBool();
-            s.endGroup();
-        }
-        arrange(ids);
-        setVisible(shown);
+        ToolbarArrangement kept{delegateList("toolbarDefaultItemIdentifiers:"), true};
+        if (autosaves())
+            kept = readToolbarArrangement(toolbarConfigurationFile(), objectName(), kept.identifiers);
+        arrange(kept.identifiers);
+        setVisible(kept.shown);
     }
 
 private:

@@ -273,12 +273,12 @@ PrintSetupLoad loadPrintSetup(const QString& folder, int64_t keepSetup, platform
     if (!QFileInfo(folder).isDir())
         return PrintSetupLoad::NotRestored;
     const QString path = QDir(folder).filePath(QString::fromLatin1(kPrintSetupFileName));
-    const QFileInfo info(path);
-    if (!info.exists())
+    const platform::FileCheck check = platform::checkRegularFile(path, kMaxFileBytes);
+    if (check == platform::FileCheck::Missing)
         return PrintSetupLoad::MissingFile;
-    if (!info.isFile() || info.size() > kMaxFileBytes)
+    if (check != platform::FileCheck::Regular)
         return PrintSetupLoad::NotRestored;
-    const auto bytes = platform::readWholeFile(path);
+    const auto bytes = platform::readWholeFile(path, kMaxFileBytes);
     if (!bytes)
         return PrintSetupLoad::NotRestored;
     const auto text = decodePrintSetupFile(*bytes);

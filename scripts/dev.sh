@@ -65,7 +65,10 @@ build_fuzz() {
 run_fuzzers() {
   local seconds=$1 out=build-fuzz/fuzz
   mkdir -p "$out/work" "$out/artifacts" "$out/logs"
-  export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+  # Leak detection on: a harness must free what it makes (or keep it
+  # reachable); only the system libraries' own leaks are suppressed.
+  export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+         LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan-suppressions.txt:print_suppressions=0" \
          UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   local names
   names=$(grep -v '^$' "$out/fuzzers.txt")

@@ -1,5 +1,7 @@
 // The application's menu commands: About, the home page, the readme and the
 // help pages, through the scripted dialog service.
+#include "FileHazards.h"
+
 #include "app/AboutPanel.h"
 #include "app/App.h"
 #include "app/Globals.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -194,6 +197,72 @@ TEST_F(AppCommands, HelpPagesOpenInTheBrowser)
     const auto urls = dialogs->shownOf(platform::ShownDialog::OpenUrl);
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(QUrl(urls[0].text), QUrl::fromLocalFile(QDir(share.path()).filePath(QStringLiteral("help/index.html"))));
+}
+
+// Only a regular file of a readme's size is handed to the desktop as the
+// readme: a pipe (which the desktop's application would wait on), a link to
+// a device, a folder or a huge file in its place count as no readme.
+TEST_F(AppCommands, AReadmeThatIsNoRegularFileOfItsSizeIsNotFound)
+{
+    const QString path = App::readmePath();
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } cases[] = {
+        {"pipe", [&] { return testsupport::makeFifo(path); }},
+        {"link to /dev/zero", [&] { return testsupport::makeLink(QStringLiteral("/dev/zero"), path); }},
+        {"folder", [&] { return QDir().mkpath(path); }},
+        {"one byte beyond the bound",
+         [&] { return testsupport::makeSparseFile(path, "{\\rtf1 x}", App::kMaxShippedDocumentBytes + 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        ASSERT_TRUE(c.make());
+        dialogs->shown.clear();
+        EXPECT_TRUE(app.menuBar()->choose(QStringLiteral("HelpReadme")));
+        const auto messages = dialogs->shownOf(platform::ShownDialog::Message);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, QStringLiteral("File Not Found."));
+        EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::OpenDocument).empty());
+    }
+    // At the bound it is still the readme.
+    QFile::remove(path);
+    ASSERT_TRUE(testsupport::makeSparseFile(path, "{\\rtf1 x}", App::kMaxShippedDocumentBytes));
+    dialogs->shown.clear();
+    EXPECT_TRUE(app.menuBar()->choose(QStringLiteral("HelpReadme")));
+    EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::OpenDocument).size(), 1u);
+}
+
+// A help page that is there but no regular file of a page's size is not
+// handed to the browser (which would wait on a pipe); nothing is reported,
+// as for the help pages always.
+TEST_F(AppCommands, AHelpPageThatIsNoRegularFileOfItsSizeIsNotOpened)
+{
+    const QString path = App::helpBookPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } cases[] = {
+        {"pipe", [&] { return testsupport::makeFifo(path); }},
+        {"link to /dev/zero", [&] { return testsupport::makeLink(QStringLiteral("/dev/zero"), path); }},
+        {"one byte beyond the bound",
+         [&] { return testsupport::makeSparseFile(path, "<html>", App::kMaxShippedDocumentBytes + 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        ASSERT_TRUE(c.make());
+        dialogs->shown.clear();
+        EXPECT_TRUE(app.menuBar()->choose(QStringLiteral("HelpHelpbook")));
+        EXPECT_TRUE(dialogs->shown.empty());
+    }
+    QFile::remove(path);
+    writeShareFile(QStringLiteral("help/index.html"));
+    EXPECT_TRUE(app.menuBar()->choose(QStringLiteral("HelpHelpbook")));
+    EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::OpenUrl).size(), 1u);
 }
 
 TEST(AppShippedFiles, ReadmeHelpPagesAndImagesAreInstalledBesideTheProgram)

@@ -1,6 +1,7 @@
 // The preference store's defaults and the "pref" file: the exact bytes of a
 // first start, the reading rules (old decimal layout, repairs) and damaged
 // files that must neither crash nor read past their end.
+#include "FileHazards.h"
 #include "PrefBytes.h"
 #include "PrefsFolderFixture.h"
 
@@ -307,17 +308,19 @@ TEST_F(PrefFileOnDisk, NoSubfolderAtQuitWritesNothing)
     EXPECT_FALSE(QDir(platform::preferencesSubfolder()).exists());
 }
 
-// A "pref" that cannot be opened (here a folder of that name) keeps the
-// defaults without a message; at quit it cannot be replaced, which is told,
-// and the quit goes on with its next saves.
-TEST_F(PrefFileOnDisk, UnopenablePreferenceFileKeepsTheDefaultsAndTheQuitGoesOn)
+// A folder named "pref" is no preference file: the start goes on with the
+// defaults and the notice of a missing file; at quit it cannot be replaced,
+// is left as it is, which is told, and the quit goes on with its next saves.
+TEST_F(PrefFileOnDisk, AFolderNamedPrefCountsAsMissingAndTheQuitGoesOn)
 {
     ASSERT_TRUE(QDir().mkpath(prefPath()));
     const platform::Dictionary savedSetup = Globals::gPrintSetup;
     platform::ScopedScriptedDialogs dialogs;
     App app;
     app.Open();
-    EXPECT_TRUE(dialogs->shown.empty());
+    const auto messages = dialogs->shownOf(platform::ShownDialog::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, prefs::missingPrefMessage());
     expectDefaultIntegers(Globals::gPref, 0, 50);
     Globals::gPref[3] = 1;
     Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(QStringLiteral("setup")));
@@ -330,4 +333,75 @@ TEST_F(PrefFileOnDisk, UnopenablePreferenceFileKeepsTheDefaultsAndTheQuitGoesOn)
     // The page-setup save after it still ran.
     EXPECT_TRUE(QFileInfo(fileInSubfolder(QStringLiteral("printSetup"))).isFile());
     Globals::gPrintSetup = savedSetup;
+}
+
+// Only a regular file of at most the store's bound is read as "pref". A
+// pipe in its place (which would keep the start waiting for ever, with no
+// window), a link to a device (read until memory runs out), a folder or a
+// file beyond the bound count as no file: the defaults stay, and loading
+// says the file is missing so the start shows its notice.
+TEST_F(PrefFileOnDisk, OnlyARegularFileWithinTheBoundIsRead)
+{
+    // A store that turns preference 3 on, so reading it would show.
+    QByteArray stored = pstr(QStringLiteral("pref2")) + be32(4) + be32(50) + be32(0) + be32(0) + be32(1);
+    const QString elsewhere = QDir(platform::preferencesFolder()).filePath(QStringLiteral("pref-elsewhere"));
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        prefs::LoadOutcome outcome;
+    };
+    const Case cases[] = {
+        {"pipe", [](const QString& p) { return testsupport::makeFifo(p); }, prefs::LoadOutcome::MissingFile},
+        {"link to a pipe",
+         [&](const QString& p) { return testsupport::makeFifo(elsewhere) && testsupport::makeLink(elsewhere, p); },
+         prefs::LoadOutcome::MissingFile},
+        {"folder", [](const QString& p) { return QDir().mkpath(p); }, prefs::LoadOutcome::MissingFile},
+        {"one byte beyond the bound",
+         [&](const QString& p) { return testsupport::makeSparseFile(p, stored, prefs::kMaxPrefFileBytes + 1); },
+         prefs::LoadOutcome::MissingFile},
+        {"link to /dev/zero", [](const QString& p) { return testsupport::makeLink(QStringLiteral("/dev/zero"), p); },
+         prefs::LoadOutcome::MissingFile},
+        // The bound itself is still a store (what follows the texts is ignored).
+        {"at the bound",
+         [&](const QString& p) { return testsupport::makeSparseFile(p, stored, prefs::kMaxPrefFileBytes); },
+         prefs::LoadOutcome::Loaded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(platform::preferencesSubfolder()).removeRecursively();
+        QFile::remove(elsewhere);
+        ASSERT_TRUE(QDir().mkpath(platform::preferencesSubfolder()));
+        ASSERT_TRUE(c.make(prefPath()));
+        Store s;
+        prefs::LoadOutcome outcome;
+        {
+            testsupport::PipeWatchdog watchdog({prefPath(), elsewhere});
+            outcome = prefs::loadPrefFile(platform::preferencesSubfolder(), s.pref, s.prefS, s.clr, s.sheetW);
+            EXPECT_FALSE(watchdog.fired()) << "the start waited on a pipe";
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(s.pref[3], c.outcome == prefs::LoadOutcome::Loaded ? 1 : 0);
+    }
+    QFile::remove(elsewhere);
+}
+
+// The start with a pipe named "pref" goes on at once, with the notice.
+TEST_F(PrefFileOnDisk, APipeNamedPrefStartsAtOnceWithTheNotice)
+{
+    ASSERT_TRUE(QDir().mkpath(platform::preferencesSubfolder()));
+    ASSERT_TRUE(testsupport::makeFifo(prefPath()));
+    platform::ScopedScriptedDialogs dialogs;
+    App app;
+    {
+        testsupport::PipeWatchdog watchdog({prefPath()});
+        app.Open();
+        EXPECT_FALSE(watchdog.fired()) << "the start waited on a pipe";
+    }
+    const auto messages = dialogs->shownOf(platform::ShownDialog::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, prefs::missingPrefMessage());
+    expectDefaultIntegers(Globals::gPref, 0, 50);
+    // Nothing is ever written over the pipe: at quit it stays a pipe.
+    app.CloseApp();
+    EXPECT_EQ(testsupport::kindAt(prefPath()), 'p');
 }
