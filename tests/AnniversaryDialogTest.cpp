@@ -493,7 +493,7 @@ TEST_F(AnniversaryCommand, AYearTypedInFullWidthDigitsIsThatYearAndKeepsItsText)
             sheet.PushButton2->click();
             return int(QDialog::Accepted);
         });
-        dlg.PopupMenu1->setCurrentIndex(2); // "編集..."
+        pickRow(dlg.PopupMenu1, 2); // "編集..."
         EXPECT_EQ(dlg.ListBox1->Cell(1, 0), QStringLiteral("２０３０"));
         return int(QDialog::Accepted);
     });
