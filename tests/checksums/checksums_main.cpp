@@ -234,7 +234,7 @@ void pages(const std::vector<documents::DesignRecord>& all, const anniversaries:
         for (size_t n = 0; n < all.size(); ++n) {
             documents::DesignRecord design = all[n];
             design.set(DesignKey::size, size);
-            QImage noMonthPicture;
+            platform::Picture noMonthPicture;
             const render::PageSource source{design, anniversaries, noMonthPicture, {}};
             const render::PageSize page = render::pageSizeOf(size);
             for (const Month& m : kMonths) {
@@ -293,7 +293,7 @@ void printRuns(const std::vector<documents::DesignRecord>& all, const anniversar
             design.set(DesignKey::size, size);
             Globals::gPref[prefs::kLowResolution] = resolution;
             Globals::gPref[prefs::kOneJob] = 1;
-            QImage noMonthPicture;
+            platform::Picture noMonthPicture;
             const render::PageSource source{design, anniversaries, noMonthPicture, {}};
             const print::PageDrawer drawer = print::pageDrawerOf(source);
             QByteArray calls;
