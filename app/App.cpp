@@ -300,7 +300,7 @@ bool App::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // Closing the main window ends the program: save first, then ask
-        // the framework to quit unless it is quitting already. The close is
+        // Qt's event loop to quit unless it is quitting already. The close is
         // never refused.
         CloseApp();
         if (!m_quitting) {

@@ -173,9 +173,9 @@ void MenuBar1::Untitled0()
     QAction* quit = addItem(m, QStringLiteral("FileQuit"), QStringLiteral("終了"), QStringLiteral("Cmd+Q"), Kind::Quit);
     // The desktops this program runs on have no application menu to hold
     // the quit item, so it stays at the end of the File menu with its
-    // shortcut. The quit itself is the framework's: the window is asked to
-    // close (a changed design is asked about there), the event loop ends and
-    // the application's shutdown runs once on the way out.
+    // shortcut. The quit itself is Qt's (QCoreApplication::quit): the window
+    // is asked to close (a changed design is asked about there), the event
+    // loop ends and the application's shutdown runs once on the way out.
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 

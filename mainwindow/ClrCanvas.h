@@ -20,7 +20,8 @@ public:
     // The colour picker's prompt; given when the swatch opens.
     QString Caption;
 
-    // The framework's open of the control.
+    // Run once by the window when every control exists (Window1::
+    // OpenControls): gives the colour picker its prompt.
     void OpenControl();
 
     static int64_t ClrCtoI(const QColor& c);

@@ -1,7 +1,7 @@
 #pragma once
 // The data-set list: a one-column list (a second, hidden text column per row)
-// with a single selection that may be empty, behaving like the framework
-// list box the window's code is written against:
+// with a single selection that may be empty, and the rules the window's
+// data-set code relies on:
 // - Change is raised when the selected row changes, by the user or by code
 //   (setListIndex), but not when code sets the row already selected, and
 //   not while rows are added or removed (AddRow / DeleteAllRows / RemoveRow);

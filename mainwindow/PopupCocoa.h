@@ -1,14 +1,17 @@
 #pragma once
-// The settings panel's popup menu: a combo box that behaves like the
-// framework's popup menu the window's code is written against, plus three
-// style numbers that restyle its native popup button when the control opens.
+// The settings panel's popup menu: a QComboBox with the rules the window's
+// handlers rely on, plus three style numbers that restyle its native popup
+// button (the stand-in of platform/CocoaStandIns.h) when the control opens.
 //
-// Framework behaviour kept here, unlike a bare QComboBox:
+// Unlike a bare QComboBox:
 // - code that fills an empty popup leaves it with no selected row (Qt would
-//   select row 0 on its own) and clearing it raises nothing;
+//   select row 0 on its own), so a stored value outside the rows shows as no
+//   row, and clearing it raises nothing;
 // - Change is raised whenever the selected row really changes, by the user or
-//   by code (setListIndex), and never for a fill or a clear;
-// - a row "-" is a separator that cannot be chosen; it still counts as a row.
+//   by code (setListIndex), and never for a fill or a clear: a handler tells
+//   code from user by the window's flag (pEnbl), not by the signal;
+// - a row "-" is a separator that cannot be chosen; it still counts as a row,
+//   so a stored row index names the same row whatever separators precede it.
 // Handlers connect to Change(), not to QComboBox's own signals.
 
 #include "platform/ObjcRuntime.h"
@@ -24,13 +27,15 @@ public:
     explicit PopupCocoa(QWidget* parent = nullptr);
     ~PopupCocoa() override;
 
-    // Cocoa's own numbers: bezel 1 push button, 2 square; arrow 0 none,
-    // 1 centred, 2 at the bottom; alignment 0 left, 1 right, 2 centred.
+    // The native popup button's look, as its stand-in numbers it: bezel 1
+    // push button, 2 square; arrow 0 none, 1 centred, 2 at the bottom;
+    // alignment 0 left, 1 right, 2 centred. The popup draws itself with the
+    // look the native button was given.
     int64_t PopupStyle = 1;
     int64_t ArrowPosition = 2;
     int64_t TextAlignment = 2;
 
-    // ---- the framework popup's rows and selection ------------------------
+    // ---- rows and selection, by row number -------------------------------
     void AddRow(const QString& text);
     void AddRows(const QStringList& texts);
     void RemoveRow(int row);
@@ -47,7 +52,8 @@ public:
     bool isSeparatorRow(int row) const;
 
     // ---- native styling ----------------------------------------------------
-    // The framework's open of the control: applies the three style numbers to
+    // Run once by the window when every control exists (Window1::
+    // OpenControls): applies the three style numbers to
     // the native popup by key path, then raises Open.
     void OpenControl();
     // Sets one property of the target's native view by a dotted key path;

@@ -22,6 +22,7 @@ public:
     QPoint contentsOrigin() const;
 
 signals:
-    // The framework's open of the panel, raised once after the window is built.
+    // Raised once by the window when every control exists (Window1::
+    // OpenControls), so the font popup moves onto the page shown.
     void Open();
 };

@@ -16,8 +16,9 @@ Window1::~Window1() = default;
 
 void Window1::ConnectHandlers()
 {
-    // Each subsystem connects its controls' events here, one call each, e.g.
-    //   connect(PopupMenu4, &PopupCocoa::Change, this, &Window1::PopupMenu4_Change);
+    // Each subsystem connects its controls' events here, one call each; the
+    // settings panel's controls are connected from its table
+    // (ConnectSettingsHandlers).
     connect(ListBox1, &ListBox::Change, this, &Window1::ListBox1_Change);
     connect(PushButton1, &QPushButton::clicked, this, &Window1::PushButton1_Action);
     // The window's share of the menu enabling runs in every enabling pass.

@@ -36,10 +36,14 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class QPainter;
 class PreviewCanvas;
+namespace settings {
+struct Binding;
+}
 
 namespace documents {
 enum class LoadStatus;
@@ -233,6 +237,13 @@ private:
     bool pEnblLB = false;         // true only while MakeDatasetList rebuilds ListBox1
     bool pQuietLB = false;        // set by selectDatasetRowQuietly
 
+    // What the settings table's rows do besides storing their value
+    // (SettingsBindings.cpp): the hairline notice of the line popup, the
+    // picture button and path label that follow the background popup.
+    void LineWidthNotice();
+    void PictureModeChanging();
+    void ShowPictureControls();
+
     // The controls only the window's own code reaches; the others are with
     // the layout above.
     // print range
@@ -357,10 +368,19 @@ public:
     void RepaintPreview();
     void ResizePreview(int64_t size);
     void MoveFontPopupToPage();
-    void StepYear(int delta);
-    void StoreIndexSetting(const PopupCocoa* popup, documents::DesignKey key, bool repaint);
-    void StoreSizeText(const PopupCocoa* popup, documents::DesignKey key);
-    void StoreColour(const ClrCanvas* swatch, documents::DesignKey key);
+
+    // The settings table: one row per design setting the panel edits (its
+    // control, the kind of value, what a change repaints; SettingsBindings.h).
+    static std::span<const settings::Binding> settingsBindings();
+    // The row of a key the table holds.
+    static const settings::Binding& settingFor(documents::DesignKey key);
+    // A user's change of a row's control: stores the control's value, marks
+    // the design changed and repaints what the row names; nothing while code
+    // fills the controls (pEnbl). choice: the arrows' step (+1, -1) of the
+    // year, the radio button turned on (0, 1).
+    void SettingChanged(const settings::Binding& b, int choice = 0);
+    // Shows the design's value of a row in its control.
+    void ShowSetting(const settings::Binding& b);
 
     // ---- toolbar (Window1Toolbar.cpp) ------------------------------------------------
     // Builds the toolbar and installs it on the window.

@@ -1,7 +1,8 @@
-// The settings panel's handlers: each turns one user action into one value
-// of the design, marks the design changed and repaints the preview; besides
-// them the font-and-colour tabs, the shared font-name popup and the timer
-// that waits for the font list.
+// The settings panel's handlers: one for every row of the settings table
+// (SettingsBindings.h), which turns a user's change of the row's control into
+// the design's value, marks the design changed and repaints what the row
+// names; besides it the font-and-colour tabs, the shared font-name popup and
+// the timer that waits for the font list.
 #include "mainwindow/Window1.h"
 
 #include "app/Globals.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/PopupCocoa.h"
 #include "mainwindow/PreviewCanvas.h"
 #include "mainwindow/ProgressWheel.h"
+#include "mainwindow/SettingsBindings.h"
 #include "mainwindow/SettingsValues.h"
 #include "mainwindow/TabPanel.h"
 #include "storage/FontList.h"
@@ -25,6 +27,8 @@
 #include <QTimer>
 
 using documents::DesignKey;
+using settings::Repaint;
+using settings::ValueKind;
 
 namespace {
 // Where the font-name popup sits: beside the pages' "フォント名：" label, or
@@ -49,105 +53,54 @@ void Window1::ResizePreview(int64_t size)
     Canvas1->setFixedSize(int(pCanvas1W[i]), int(pCanvas1H[i]));
 }
 
-void Window1::StoreIndexSetting(const PopupCocoa* popup, DesignKey key, bool repaint)
+void Window1::SettingChanged(const settings::Binding& b, int choice)
 {
+    // A value set by code (a design being shown) is not a change.
     if (pEnbl)
         return;
-    pDataset.set(key, int64_t(popup->ListIndex()));
+    if (b.beforeStore)
+        (this->*b.beforeStore)();
+    switch (b.kind) {
+    case ValueKind::YearField: {
+        QLineEdit* field = this->*b.field;
+        pDataset.set(b.key, settings::steppedYear(field->text(), choice));
+        field->setText(settings::formatYear(pDataset.real(b.key)));
+        break;
+    }
+    case ValueKind::MonthRow:
+        pDataset.set(b.key, settings::itemNumber((this->*b.popup)->Text()));
+        break;
+    case ValueKind::KindRadios:
+        pDataset.set(b.key, int64_t(choice));
+        break;
+    case ValueKind::RowIndex:
+        pDataset.set(b.key, int64_t((this->*b.popup)->ListIndex()));
+        break;
+    case ValueKind::SizeText:
+        pDataset.set(b.key, (this->*b.popup)->Text());
+        break;
+    case ValueKind::Colour:
+        // A swatch reports only a colour the user confirmed.
+        pDataset.set(b.key, (this->*b.swatch)->Clr);
+        break;
+    }
+    if (b.repaint == Repaint::PageSize) {
+        ResizePreview(pDataset.integer(b.key));
+        InitWeekLine();
+    }
     wChanged(true);
-    if (repaint)
+    if (b.repaint != Repaint::None)
         RepaintPreview();
 }
 
-void Window1::StoreSizeText(const PopupCocoa* popup, DesignKey key)
+void Window1::LineWidthNotice()
 {
-    if (pEnbl)
-        return;
-    pDataset.set(key, popup->Text());
-    wChanged(true);
-    RepaintPreview();
-}
-
-void Window1::StoreColour(const ClrCanvas* swatch, DesignKey key)
-{
-    // A swatch reports only a colour the user confirmed, never one set in code.
-    pDataset.set(key, swatch->Clr);
-    wChanged(true);
-    RepaintPreview();
-}
-
-void Window1::StepYear(int delta)
-{
-    if (pEnbl)
-        return;
-    pDataset.set(DesignKey::stYY, settings::steppedYear(EditField1->text(), delta));
-    EditField1->setText(settings::formatYear(pDataset.real(DesignKey::stYY)));
-    wChanged(true);
-    RepaintPreview();
-}
-
-void Window1::LittleArrows1_Up() { StepYear(+1); }
-void Window1::LittleArrows1_Down() { StepYear(-1); }
-
-void Window1::PopupMenu1_Change()
-{
-    if (pEnbl)
-        return;
-    pDataset.set(DesignKey::stMM, settings::itemNumber(PopupMenu1->Text()));
-    wChanged(true);
-    RepaintPreview();
-}
-
-void Window1::RadioButton1_Action()
-{
-    if (pEnbl)
-        return;
-    pDataset.set(DesignKey::prKind, int64_t(0));
-    wChanged(true);
-}
-
-void Window1::RadioButton2_Action()
-{
-    if (pEnbl)
-        return;
-    pDataset.set(DesignKey::prKind, int64_t(1));
-    wChanged(true);
-}
-
-void Window1::PopupMenu4_Change()
-{
-    if (pEnbl)
-        return;
-    pDataset.set(DesignKey::size, int64_t(PopupMenu4->ListIndex()));
-    ResizePreview(pDataset.integer(DesignKey::size));
-    InitWeekLine();
-    wChanged(true);
-    RepaintPreview();
-}
-
-void Window1::PopupMenu5_Change() { StoreIndexSetting(PopupMenu5, DesignKey::cutline, false); }
-void Window1::PopupMenu12_Change() { StoreIndexSetting(PopupMenu12, DesignKey::extra, true); }
-void Window1::PopupMenu6_Change() { StoreIndexSetting(PopupMenu6, DesignKey::dow1st, true); }
-void Window1::PopupMenu7_Change() { StoreIndexSetting(PopupMenu7, DesignKey::dowLange, true); }
-void Window1::PopupMenu9_Change() { StoreIndexSetting(PopupMenu9, DesignKey::ymPos, true); }
-void Window1::PopupMenu23_Change() { StoreIndexSetting(PopupMenu23, DesignKey::miniCal, true); }
-void Window1::PopupMenu8_Change() { StoreIndexSetting(PopupMenu8, DesignKey::holName, true); }
-void Window1::PopupMenu21_Change() { StoreIndexSetting(PopupMenu21, DesignKey::annName, true); }
-void Window1::PopupMenu22_Change() { StoreIndexSetting(PopupMenu22, DesignKey::frame, true); }
-
-void Window1::PopupMenu11_Change()
-{
-    if (pEnbl)
-        return;
     if (settings::hairlineNoticeNeeded(PopupMenu11->ListIndex(), Globals::gPref[prefs::kLowResolution]))
         Globals::gCautionDlg1(this, settings::hairlineNoticeMessage(), settings::hairlineNoticeExplanation());
-    StoreIndexSetting(PopupMenu11, DesignKey::line, true);
 }
 
-void Window1::PopupMenu10_Change()
+void Window1::PictureModeChanging()
 {
-    if (pEnbl)
-        return;
     if (PopupMenu10->ListIndex() >= 1) {
         PushButton1->setEnabled(true);
     } else {
@@ -156,29 +109,43 @@ void Window1::PopupMenu10_Change()
         // The month picture carried over from an earlier month goes too.
         pPicBG = QImage();
     }
-    pDataset.set(DesignKey::pictMode, int64_t(PopupMenu10->ListIndex()));
     StaticText30->setText(settings::pathLabel(pDataset.text(DesignKey::pictPath)));
-    wChanged(true);
-    RepaintPreview();
 }
 
-void Window1::PopupMenu3_Change() { StoreSizeText(PopupMenu3, DesignKey::dayFsize); }
-void Window1::PopupMenu14_Change() { StoreSizeText(PopupMenu14, DesignKey::dowFsize); }
-void Window1::PopupMenu16_Change() { StoreSizeText(PopupMenu16, DesignKey::ymFsize); }
-void Window1::PopupMenu18_Change() { StoreSizeText(PopupMenu18, DesignKey::holFsize); }
-void Window1::PopupMenu20_Change() { StoreSizeText(PopupMenu20, DesignKey::annFsize); }
-
-void Window1::Canvas5_ClrChanged() { StoreColour(Canvas5, DesignKey::dayColorN); }
-void Window1::Canvas6_ClrChanged() { StoreColour(Canvas6, DesignKey::dayColorS); }
-void Window1::Canvas7_ClrChanged() { StoreColour(Canvas7, DesignKey::dayColorT); }
-void Window1::Canvas8_ClrChanged() { StoreColour(Canvas8, DesignKey::dayColorH); }
-void Window1::Canvas14_ClrChanged() { StoreColour(Canvas14, DesignKey::dayColorA); }
-void Window1::Canvas3_ClrChanged() { StoreColour(Canvas3, DesignKey::dowColor); }
-void Window1::Canvas2_ClrChanged() { StoreColour(Canvas2, DesignKey::ymColor); }
-void Window1::Canvas11_ClrChanged() { StoreColour(Canvas11, DesignKey::holColor); }
-void Window1::Canvas12_ClrChanged() { StoreColour(Canvas12, DesignKey::annColor); }
-void Window1::Canvas13_ClrChanged() { StoreColour(Canvas13, DesignKey::annBkClr); }
-void Window1::Canvas4_ClrChanged() { StoreColour(Canvas4, DesignKey::lineColor); }
+// The handlers by their control's name, for code that acts as the control.
+void Window1::LittleArrows1_Up() { SettingChanged(settingFor(DesignKey::stYY), +1); }
+void Window1::LittleArrows1_Down() { SettingChanged(settingFor(DesignKey::stYY), -1); }
+void Window1::PopupMenu1_Change() { SettingChanged(settingFor(DesignKey::stMM)); }
+void Window1::RadioButton1_Action() { SettingChanged(settingFor(DesignKey::prKind), 0); }
+void Window1::RadioButton2_Action() { SettingChanged(settingFor(DesignKey::prKind), 1); }
+void Window1::PopupMenu4_Change() { SettingChanged(settingFor(DesignKey::size)); }
+void Window1::PopupMenu5_Change() { SettingChanged(settingFor(DesignKey::cutline)); }
+void Window1::PopupMenu12_Change() { SettingChanged(settingFor(DesignKey::extra)); }
+void Window1::PopupMenu6_Change() { SettingChanged(settingFor(DesignKey::dow1st)); }
+void Window1::PopupMenu7_Change() { SettingChanged(settingFor(DesignKey::dowLange)); }
+void Window1::PopupMenu9_Change() { SettingChanged(settingFor(DesignKey::ymPos)); }
+void Window1::PopupMenu23_Change() { SettingChanged(settingFor(DesignKey::miniCal)); }
+void Window1::PopupMenu8_Change() { SettingChanged(settingFor(DesignKey::holName)); }
+void Window1::PopupMenu21_Change() { SettingChanged(settingFor(DesignKey::annName)); }
+void Window1::PopupMenu22_Change() { SettingChanged(settingFor(DesignKey::frame)); }
+void Window1::PopupMenu11_Change() { SettingChanged(settingFor(DesignKey::line)); }
+void Window1::PopupMenu10_Change() { SettingChanged(settingFor(DesignKey::pictMode)); }
+void Window1::PopupMenu3_Change() { SettingChanged(settingFor(DesignKey::dayFsize)); }
+void Window1::PopupMenu14_Change() { SettingChanged(settingFor(DesignKey::dowFsize)); }
+void Window1::PopupMenu16_Change() { SettingChanged(settingFor(DesignKey::ymFsize)); }
+void Window1::PopupMenu18_Change() { SettingChanged(settingFor(DesignKey::holFsize)); }
+void Window1::PopupMenu20_Change() { SettingChanged(settingFor(DesignKey::annFsize)); }
+void Window1::Canvas5_ClrChanged() { SettingChanged(settingFor(DesignKey::dayColorN)); }
+void Window1::Canvas6_ClrChanged() { SettingChanged(settingFor(DesignKey::dayColorS)); }
+void Window1::Canvas7_ClrChanged() { SettingChanged(settingFor(DesignKey::dayColorT)); }
+void Window1::Canvas8_ClrChanged() { SettingChanged(settingFor(DesignKey::dayColorH)); }
+void Window1::Canvas14_ClrChanged() { SettingChanged(settingFor(DesignKey::dayColorA)); }
+void Window1::Canvas3_ClrChanged() { SettingChanged(settingFor(DesignKey::dowColor)); }
+void Window1::Canvas2_ClrChanged() { SettingChanged(settingFor(DesignKey::ymColor)); }
+void Window1::Canvas11_ClrChanged() { SettingChanged(settingFor(DesignKey::holColor)); }
+void Window1::Canvas12_ClrChanged() { SettingChanged(settingFor(DesignKey::annColor)); }
+void Window1::Canvas13_ClrChanged() { SettingChanged(settingFor(DesignKey::annBkClr)); }
+void Window1::Canvas4_ClrChanged() { SettingChanged(settingFor(DesignKey::lineColor)); }
 
 void Window1::PopupMenu24_Change()
 {
@@ -240,36 +207,34 @@ void Window1::Timer1_Action()
 
 void Window1::ConnectSettingsHandlers()
 {
-    connect(LittleArrows1, &LittleArrows::Up, this, &Window1::LittleArrows1_Up);
-    connect(LittleArrows1, &LittleArrows::Down, this, &Window1::LittleArrows1_Down);
-    connect(PopupMenu1, &PopupCocoa::Change, this, &Window1::PopupMenu1_Change);
-    // A radio button acts when it is turned on, by the user or by code; the
-    // one turned off by that raises nothing.
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1_Action(); });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2_Action(); });
-    const std::pair<PopupCocoa*, void (Window1::*)()> popups[] = {
-        {PopupMenu4, &Window1::PopupMenu4_Change},   {PopupMenu5, &Window1::PopupMenu5_Change},
-        {PopupMenu12, &Window1::PopupMenu12_Change}, {PopupMenu6, &Window1::PopupMenu6_Change},
-        {PopupMenu7, &Window1::PopupMenu7_Change},   {PopupMenu9, &Window1::PopupMenu9_Change},
-        {PopupMenu23, &Window1::PopupMenu23_Change}, {PopupMenu8, &Window1::PopupMenu8_Change},
-        {PopupMenu21, &Window1::PopupMenu21_Change}, {PopupMenu22, &Window1::PopupMenu22_Change},
-        {PopupMenu11, &Window1::PopupMenu11_Change}, {PopupMenu10, &Window1::PopupMenu10_Change},
-        {PopupMenu3, &Window1::PopupMenu3_Change},   {PopupMenu14, &Window1::PopupMenu14_Change},
-        {PopupMenu16, &Window1::PopupMenu16_Change}, {PopupMenu18, &Window1::PopupMenu18_Change},
-        {PopupMenu20, &Window1::PopupMenu20_Change}, {PopupMenu24, &Window1::PopupMenu24_Change},
-    };
-    for (const auto& [popup, handler] : popups)
-        connect(popup, &PopupCocoa::Change, this, handler);
-    const std::pair<ClrCanvas*, void (Window1::*)()> swatches[] = {
-        {Canvas5, &Window1::Canvas5_ClrChanged},   {Canvas6, &Window1::Canvas6_ClrChanged},
-        {Canvas7, &Window1::Canvas7_ClrChanged},   {Canvas8, &Window1::Canvas8_ClrChanged},
-        {Canvas14, &Window1::Canvas14_ClrChanged}, {Canvas3, &Window1::Canvas3_ClrChanged},
-        {Canvas2, &Window1::Canvas2_ClrChanged},   {Canvas11, &Window1::Canvas11_ClrChanged},
-        {Canvas12, &Window1::Canvas12_ClrChanged}, {Canvas13, &Window1::Canvas13_ClrChanged},
-        {Canvas4, &Window1::Canvas4_ClrChanged},
-    };
-    for (const auto& [swatch, handler] : swatches)
-        connect(swatch, &ClrCanvas::ClrChanged, this, handler);
+    for (const settings::Binding& b : settingsBindings()) {
+        const settings::Binding* row = &b;
+        switch (b.kind) {
+        case ValueKind::YearField:
+            connect(this->*b.arrows, &LittleArrows::Up, this, [this, row] { SettingChanged(*row, +1); });
+            connect(this->*b.arrows, &LittleArrows::Down, this, [this, row] { SettingChanged(*row, -1); });
+            break;
+        case ValueKind::KindRadios:
+            // A radio button acts when it is turned on, by the user or by
+            // code; the one turned off by that raises nothing.
+            for (int choice = 0; choice < 2; ++choice) {
+                connect(this->*b.radios[choice], &QRadioButton::toggled, this, [this, row, choice](bool on) {
+                    if (on)
+                        SettingChanged(*row, choice);
+                });
+            }
+            break;
+        case ValueKind::MonthRow:
+        case ValueKind::RowIndex:
+        case ValueKind::SizeText:
+            connect(this->*b.popup, &PopupCocoa::Change, this, [this, row] { SettingChanged(*row); });
+            break;
+        case ValueKind::Colour:
+            connect(this->*b.swatch, &ClrCanvas::ClrChanged, this, [this, row] { SettingChanged(*row); });
+            break;
+        }
+    }
+    connect(PopupMenu24, &PopupCocoa::Change, this, &Window1::PopupMenu24_Change);
     connect(TabPanel1, &QTabWidget::currentChanged, this, &Window1::TabPanel1_Change);
     connect(TabPanel1, &TabPanel::Open, this, &Window1::TabPanel1_Open);
     connect(Timer1, &QTimer::timeout, this, &Window1::Timer1_Action);

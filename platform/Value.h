@@ -58,12 +58,13 @@ private:
 // kept as typed.
 QString asciiNumberForms(const QString& text);
 
-// Reads the leading decimal number of a text the way the framework's text
-// to number conversion does: leading spaces are skipped, then an optional
-// sign, digits, an optional fraction and exponent; whatever follows is
-// ignored, and a text without a number gives 0. Full-width digits, signs
-// and full stop read as their ASCII forms (asciiNumberForms), so "２０３０"
-// is 2030.
+// Reads the leading decimal number of a text, as every number kept as text
+// is read (design values, preference texts, the year field; QString::toDouble
+// would refuse a text with anything after the number): leading spaces are
+// skipped, then an optional sign, digits, an optional fraction and exponent;
+// whatever follows is ignored, and a text without a number gives 0.
+// Full-width digits, signs and full stop read as their ASCII forms
+// (asciiNumberForms), so "２０３０" is 2030.
 double textToDouble(const QString& text);
 
 // Converts a double to a 64-bit integer without undefined behaviour:
