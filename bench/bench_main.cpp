@@ -7,7 +7,6 @@
 
 #include "app/Globals.h"
 #include "documents/DesignDefaults.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "print/PageSetupStore.h"
 #include "print/PageExport.h"
@@ -18,6 +17,7 @@
 #include "rules/DateMath.h"
 #include "rules/Equinox.h"
 #include "platform/PreferenceSlots.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace platform {
 
 QString preferencesFolder()
@@ -46,9 +48,9 @@ QString shareFolder()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("share"));
 }
 
-void setShareFolder(const QString& path)
+QString setShareFolder(const QString& path)
 {
-    shareOverride() = path;
+    return std::exchange(shareOverride(), path);
 }
 
 } // namespace platform

@@ -18,9 +18,10 @@ QString preferencesSubfolder();
 QString dataSetFolder();
 
 // The files the program ships beside itself (readme, help pages, images):
-// the share/ folder next to the executable. setShareFolder() points it
-// elsewhere (tests); an empty path restores the default.
+// the share/ folder next to the executable, unless setShareFolder() has
+// pointed it elsewhere. setShareFolder() returns the folder it replaces
+// (empty for the default); an empty path restores the default.
 QString shareFolder();
-void setShareFolder(const QString& path);
+QString setShareFolder(const QString& path);
 
 } // namespace platform

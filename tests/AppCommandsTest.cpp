@@ -8,6 +8,8 @@
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
 #include "platform/PreferenceSlots.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ShareFolder.h"
 
 #include <QAction>
 #include <QDir>
@@ -28,11 +30,9 @@ protected:
     {
         savedBeep = Globals::gPref[prefs::kBeep];
         ASSERT_TRUE(share.isValid());
-        platform::setShareFolder(share.path());
     }
     void TearDown() override
     {
-        platform::setShareFolder(QString());
         Globals::gPref[prefs::kBeep] = savedBeep;
         unsetenv("VELLORIN_HOME_PAGE");
     }
@@ -47,6 +47,7 @@ protected:
 
     int64_t savedBeep = 0;
     QTemporaryDir share;
+    testsupport::ScopedShareFolder shareFolder{share.path()};
     platform::ScopedScriptedDialogs dialogs;
     App app;
 };

@@ -4,7 +4,6 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "print/PageSetupStore.h"
@@ -12,6 +11,7 @@
 
 #include "PdfTestSupport.h"
 #include "PrefsFolderFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,9 +7,9 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/PreferenceFile.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>

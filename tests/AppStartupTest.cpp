@@ -9,10 +9,10 @@
 #include "app/Globals.h"
 #include "app/MenuBar1.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/PreferenceSlots.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "platform/DialogService.h"
 
 #include "MouseSupport.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 

@@ -12,10 +12,10 @@
 #include "documents/DataSetFile.h"
 #include "documents/DesignDefaults.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/PreferenceSlots.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>

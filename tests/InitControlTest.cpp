@@ -7,8 +7,8 @@
 #include "mainwindow/TabPanel.h"
 #include "mainwindow/ListBox.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "WindowFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>

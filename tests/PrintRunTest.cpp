@@ -3,11 +3,11 @@
 #include "PdfTestSupport.h"
 
 #include "mainwindow/OutputNotices.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "print/PageSetupStore.h"
 #include "print/PrintRun.h"
 #include "platform/PreferenceSlots.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 // "printSetup".
 #include "app/App.h"
 #include "app/Globals.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "print/PageSetupStore.h"
 #include "platform/PreferenceSlots.h"
 
 #include "PrefsFolderFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
