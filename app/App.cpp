@@ -5,6 +5,7 @@
 #include "app/PreferenceFile.h"
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
+#include "print/PageSetupKeys.h"
 #include "storage/FontCache.h"
 #include "storage/FontList.h"
 
@@ -166,7 +167,7 @@ void App::InitApp()
 void App::InitVal()
 {
     Globals::gPrintSetup = platform::Dictionary();
-    Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(QString()));
+    Globals::gPrintSetup.insert(print::PageSetupKey::SetupString, platform::Value(QString()));
     Globals::gSheetW = prefs::kAssumedSheetWidths;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/DialogService.h"
 #include "platform/Files.h"
+#include "print/PageSetupKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -223,9 +224,9 @@ bool applySetupString(QPrinter& printer, const QString& text)
 void printSetupParam(platform::Dictionary& record, const QPrinter& printer)
 {
     const QSize area = printableAreaPoints(printer);
-    record.insert(QStringLiteral("SetupString"), platform::Value(setupStringOf(printer)));
-    record.insert(QStringLiteral("Width"), platform::Value(int64_t(area.width())));
-    record.insert(QStringLiteral("Height"), platform::Value(int64_t(area.height())));
+    record.insert(PageSetupKey::SetupString, platform::Value(setupStringOf(printer)));
+    record.insert(PageSetupKey::Width, platform::Value(int64_t(area.width())));
+    record.insert(PageSetupKey::Height, platform::Value(int64_t(area.height())));
 }
 
 PageSetupOutcome printSetup(QWidget* parent, platform::Dictionary& record)
@@ -233,7 +234,7 @@ PageSetupOutcome printSetup(QWidget* parent, platform::Dictionary& record)
     if (!printerDriverAvailable())
         return PageSetupOutcome::NoPrinterDriver;
     auto printer = newPrinterSetup();
-    const QString stored = record.value(QStringLiteral("SetupString")).toText();
+    const QString stored = record.value(PageSetupKey::SetupString).toText();
     if (!stored.isEmpty())
         applySetupString(*printer, stored);
     if (!platform::dialogs().pageSetup(parent, *printer))
@@ -297,7 +298,7 @@ void savePrintSetup(const QString& folder, int64_t keepSetup, const platform::Di
 {
     if (keepSetup == 0)
         return;
-    const auto it = record.constFind(QStringLiteral("SetupString"));
+    const auto it = record.constFind(PageSetupKey::SetupString);
     if (it == record.constEnd())
         return;
     const QString text = it->toText();

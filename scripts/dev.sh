@@ -111,6 +111,9 @@ case "$cmd" in
     # The program carries no test code: the executable holds no symbol of the
     # test-support library (tests/support), which only tests link.
     python3 scripts/no-test-code.py build-test
+    # Names kept in one place (page-setup keys, toolbar tags, the window's
+    # controls) are not spelled again elsewhere in the program.
+    python3 scripts/spelled-once.py
     export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
     ctest --test-dir build-test --output-on-failure --parallel "$JOBS" --timeout 600
     # AddressSanitizer holds freed memory back before handing it out again,

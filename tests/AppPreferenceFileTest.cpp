@@ -9,6 +9,7 @@
 #include "app/PreferenceFile.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "print/PageSetupKeys.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -320,7 +321,7 @@ TEST_F(PrefFileOnDisk, UnopenablePreferenceFileKeepsTheDefaultsAndTheQuitGoesOn)
     EXPECT_TRUE(dialogs->shown.empty());
     expectDefaultIntegers(Globals::gPref, 0, 50);
     Globals::gPref[3] = 1;
-    Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(QStringLiteral("setup")));
+    Globals::gPrintSetup.insert(print::PageSetupKey::SetupString, platform::Value(QStringLiteral("setup")));
     app.CloseApp();
     EXPECT_TRUE(QFileInfo(prefPath()).isDir());
     // The page-setup save after it still ran.

@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/PreferenceSlots.h"
+#include "print/PageSetupKeys.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -160,7 +161,7 @@ TEST_F(FailedWriteAtQuit, PrefPrintSetupAndAnniversariesKeepTheirEarlierFiles)
                                                     platform::Value("2"), QStringLiteral("新しい記念日")});
     Globals::gPref[prefs::kKeepPageSetup] = 1;
     Globals::gPref[prefs::kLowResolution] = 1;
-    Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(QStringLiteral("a new setup text")));
+    Globals::gPrintSetup.insert(print::PageSetupKey::SetupString, platform::Value(QStringLiteral("a new setup text")));
     {
         FileSizeLimit limit(12);
         app.CloseApp();
