@@ -4,6 +4,7 @@
 #include "platform/BinaryStream.h"
 #include "platform/DialogService.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "print/PageSetupKeys.h"
 
 #include <QDir>
@@ -277,19 +278,29 @@ PrintSetupLoad loadPrintSetup(const QString& folder, int64_t keepSetup, platform
     const QFileInfo info(path);
     if (!info.exists())
         return PrintSetupLoad::MissingFile;
-    if (!info.isFile() || info.size() > kMaxFileBytes)
+    // A page setup that cannot be restored is dropped without a word to the
+    // user (the default layout is used); a maintainer finds why here.
+    const auto notRestored = [&path](const char* why) {
+        qCInfo(platform::lcVellorin, "page setup %s not restored: %s", qUtf8Printable(path), why);
         return PrintSetupLoad::NotRestored;
+    };
+    if (!info.isFile() || info.size() > kMaxFileBytes)
+        return notRestored("not a regular file of at most the size allowed");
     const auto bytes = platform::readWholeFile(path);
     if (!bytes)
-        return PrintSetupLoad::NotRestored;
+        return notRestored("unreadable");
     const auto text = decodePrintSetupFile(*bytes);
+    if (!text)
+        return notRestored("shorter than its length field says, or a negative length");
     // An empty text is "no page setup", as in the record.
-    if (!text || text->isEmpty())
+    if (text->isEmpty())
         return PrintSetupLoad::NotRestored;
     if (!printerDriverAvailable())
-        return PrintSetupLoad::NotRestored;
+        return notRestored("no printer driver");
     auto printer = newPrinterSetup();
-    applySetupString(*printer, QString::fromUtf8(*text));
+    if (!applySetupString(*printer, QString::fromUtf8(*text)))
+        qCInfo(platform::lcVellorin, "page setup %s: a setup text this version does not read; the default layout is used",
+               qUtf8Printable(path));
     printSetupParam(record, *printer);
     return PrintSetupLoad::Restored;
 }
