@@ -72,8 +72,7 @@ int main(int argc, char* argv[])
         });
         fontPopupWatch.start();
     } else if (autoQuit == "first-paint") {
-        if (QWidget* canvas = window.findChild<QWidget*>(QStringLiteral("Canvas1")))
-            canvas->installEventFilter(&firstPaintQuit);
+        window.Canvas1->installEventFilter(&firstPaintQuit);
     } else if (autoQuit == "close")
         QTimer::singleShot(0, &window, &QWidget::close);
     else if (autoQuit == "quit")

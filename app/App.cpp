@@ -8,6 +8,7 @@
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/StopSignals.h"
+#include "print/PageSetupKeys.h"
 #include "storage/FontCache.h"
 #include "storage/FontList.h"
 
@@ -191,7 +192,7 @@ void App::InitApp()
 void App::InitVal()
 {
     Globals::gPrintSetup = platform::Dictionary();
-    Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(QString()));
+    Globals::gPrintSetup.insert(print::PageSetupKey::SetupString, platform::Value(QString()));
     Globals::gSheetW = prefs::kAssumedSheetWidths;
 }
 

@@ -23,7 +23,8 @@ extern std::array<QString, 51> gPrefS;
 extern std::array<int64_t, 31> gClr;
 // Assumed printed width of one month per page size, in tenths of a millimetre.
 extern std::array<int64_t, 4> gSheetW;
-// The page-setup record: SetupString, Width, Height and the page geometry.
+// The page-setup record: SetupString, Width, Height and the page geometry
+// (its keys: print/PageSetupKeys.h).
 extern platform::Dictionary gPrintSetup;
 
 // The colour, check-box and file-name conversions: platform/Conversions.h.

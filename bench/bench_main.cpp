@@ -10,7 +10,6 @@
 #include "documents/DataSetFile.h"
 #include "documents/DataSetLoad.h"
 #include "documents/DesignDefaults.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "print/PageSetupStore.h"
 #include "print/PageExport.h"
@@ -21,6 +20,7 @@
 #include "rules/DateMath.h"
 #include "rules/Equinox.h"
 #include "platform/PreferenceSlots.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QBuffer>

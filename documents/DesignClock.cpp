@@ -1,31 +1,27 @@
 #include "documents/DesignClock.h"
 
+#include <utility>
+
 namespace documents {
 
 namespace {
-std::optional<QDate>& fixedToday()
+Clock& installedClock()
 {
-    static std::optional<QDate> date;
-    return date;
+    static Clock clock;
+    return clock;
 }
 } // namespace
 
 QDate today()
 {
-    if (fixedToday())
-        return *fixedToday();
+    if (const Clock& clock = installedClock())
+        return clock();
     return QDate::currentDate();
 }
 
-ScopedFixedToday::ScopedFixedToday(QDate date)
-    : m_previous(fixedToday())
+Clock setClock(Clock clock)
 {
-    fixedToday() = date;
-}
-
-ScopedFixedToday::~ScopedFixedToday()
-{
-    fixedToday() = m_previous;
+    return std::exchange(installedClock(), std::move(clock));
 }
 
 } // namespace documents

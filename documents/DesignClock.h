@@ -1,26 +1,21 @@
 #pragma once
 // The date a new design starts from. Everything that makes a new design asks
-// this one function, so a test can fix the day.
+// this one function, and the clock it reads can be replaced (a test fixes
+// the day through it).
 
 #include <QDate>
 
-#include <optional>
+#include <functional>
 
 namespace documents {
 
-// Today in local time, or the date a test has fixed.
+// Today by the clock in use: the system's local date unless another clock
+// has been installed.
 QDate today();
 
-// Fixes today() for the lifetime of this object (tests).
-class ScopedFixedToday {
-public:
-    explicit ScopedFixedToday(QDate date);
-    ~ScopedFixedToday();
-    ScopedFixedToday(const ScopedFixedToday&) = delete;
-    ScopedFixedToday& operator=(const ScopedFixedToday&) = delete;
-
-private:
-    std::optional<QDate> m_previous;
-};
+// Installs the clock today() reads and returns the one it replaces; an
+// empty function restores the system's local date.
+using Clock = std::function<QDate()>;
+Clock setClock(Clock clock);
 
 } // namespace documents

@@ -3,6 +3,7 @@
 #include "mainwindow/Window1.h"
 
 #include "app/Globals.h"
+#include "app/MenuBar1.h"
 #include "documents/DataSetFile.h"
 #include "documents/DataSetLoad.h"
 #include "documents/DesignClock.h"
@@ -10,8 +11,6 @@
 #include "platform/Folders.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
 
 void Window1::InitVal()
 {
@@ -19,12 +18,9 @@ void Window1::InitVal()
     pCanvas1W = documents::kPageWidth;
     pCanvas1H = documents::kPageHeight;
     // The Window menu's entry for this window carries its check mark.
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* item = top->findChild<QAction*>(QStringLiteral("WinWindow1"))) {
-            item->setCheckable(true);
-            item->setChecked(true);
-            break;
-        }
+    if (QAction* item = MenuBar1::instance()->item(QStringLiteral("WinWindow1"))) {
+        item->setCheckable(true);
+        item->setChecked(true);
     }
 }
 
@@ -55,9 +51,9 @@ bool Window1::SaveDataset(const QString& file)
 QStringList Window1::fontPopupRows() const
 {
     QStringList rows;
-    if (const auto* popup = findChild<QComboBox*>(QStringLiteral("PopupMenu24")))
-        for (int i = 0; i < popup->count(); ++i)
-            rows << popup->itemText(i);
+    if (PopupMenu24)
+        for (int i = 0; i < PopupMenu24->count(); ++i)
+            rows << PopupMenu24->itemText(i);
     return rows;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/DialogService.h"
 #include "toolbar/CocoaToolBar.h"
 #include "toolbar/ToolbarCommands.h"
+#include "toolbar/ToolbarTags.h"
 
 #include <QPointer>
 
@@ -36,29 +37,29 @@ void Window1::ToolbarItemClicked(const objc::Id& sender)
     // The same operations the menus run; a click does not look at the
     // enabled states.
     switch (click.tag) {
-    case 601:
+    case toolbar::kOpenTag:
         LoadFile(false);
         break;
-    case 602:
+    case toolbar::kSaveTag:
         SaveFile(false);
         break;
-    case 603:
+    case toolbar::kSaveAsTag:
         SaveFile(true);
         break;
-    case 604:
+    case toolbar::kExportTag:
         ExportCanvas1();
         break;
-    case 605:
+    case toolbar::kAnniversariesTag:
         ShowAnnDlg();
         break;
-    case 606:
+    case toolbar::kPageSetupTag:
         if (App* app = App::instance())
             app->PrintSetup();
         break;
-    case 607:
+    case toolbar::kPrintTag:
         PrintSheet();
         break;
-    case 608:
+    case toolbar::kPreferencesTag:
         if (App* app = App::instance())
             app->GenPrefDlg();
         break;

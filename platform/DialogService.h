@@ -3,20 +3,18 @@
 // plain messages, file and folder choosers, the colour picker, page setup
 // and print dialogs, the program's own modal dialogs, and the hand-off of
 // documents and addresses to the desktop. The real service shows Qt dialogs
-// (sheets are window-modal, non-native dialogs on their parent window);
-// tests install ScriptedDialogs, which records every request and answers
-// from queues, so no test ever blocks on a dialog.
+// (sheets are window-modal, non-native dialogs on their parent window).
+// Another service can be installed in its place: the tests install one that
+// records every request and answers from queues (ScriptedDialogs, in the
+// test-support library), so no test ever blocks on a dialog.
 
 #include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
-#include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QDialog;
 class QMessageBox;
@@ -98,7 +96,7 @@ int messageBoxLineLimit(const QMessageBox& box);
 
 // The service in use; the real Qt one unless a test installed another.
 DialogService& dialogs();
-// Installs a service (tests); passing null restores the real one.
+// Installs another service; passing null restores the real one.
 void setDialogService(std::unique_ptr<DialogService> service);
 
 // The real service on Qt's dialogs.
@@ -116,71 +114,6 @@ public:
     int runDialog(QDialog& dialog) override;
     bool openDocument(const QString& path) override;
     bool openUrl(const QUrl& url) override;
-};
-
-// A record of one request made to the scripted service.
-struct ShownDialog {
-    enum Kind { Alert, Message, OpenFile, SaveFile, SelectFolder, PickColor, PageSetup, Print, Dialog, OpenDocument, OpenUrl };
-    Kind kind;
-    AlertRequest alert;    // Alert
-    FileRequest file;      // OpenFile, SaveFile, SelectFolder
-    QString text;          // Message text, colour prompt, document path, URL
-    QWidget* parent = nullptr;
-    int lastPage = 0;      // Print: the last page the range may name
-};
-
-// A service for tests: records every request and answers from queues. An
-// empty queue answers as a user who cancels would (the cancel button when the
-// alert has one, else its action button; no file; no colour; page setup and
-// print cancelled; dialogs rejected).
-class ScriptedDialogs : public DialogService {
-public:
-    std::deque<int> alertAnswers;
-    std::deque<std::optional<QString>> fileAnswers;    // open, save and folder dialogs alike
-    std::deque<std::optional<QColor>> colorAnswers;
-    // Page-setup and print dialogs: a script may adjust the printer and
-    // returns whether the user confirmed.
-    std::deque<std::function<bool(QPrinter&)>> printerAnswers;
-    // The program's own dialogs: a script may set the dialog's controls and
-    // returns the result code.
-    std::deque<std::function<int(QDialog&)>> dialogScripts;
-    bool desktopAccepts = true;
-
-    std::vector<ShownDialog> shown;
-    int beeps = 0;
-
-    int alert(const AlertRequest& request) override;
-    void message(QWidget* parent, const QString& text) override;
-    void beep() override { ++beeps; }
-    std::optional<QString> openFile(const FileRequest& request) override;
-    std::optional<QString> saveFile(const FileRequest& request) override;
-    std::optional<QString> selectFolder(const FileRequest& request) override;
-    std::optional<QColor> pickColor(QWidget* parent, const QColor& initial, const QString& prompt) override;
-    bool pageSetup(QWidget* parent, QPrinter& printer) override;
-    bool printDialog(QWidget* parent, QPrinter& printer, int lastPage) override;
-    int runDialog(QDialog& dialog) override;
-    bool openDocument(const QString& path) override;
-    bool openUrl(const QUrl& url) override;
-
-    // The requests of one kind, in order.
-    std::vector<ShownDialog> shownOf(ShownDialog::Kind kind) const;
-
-private:
-    std::optional<QString> nextFile();
-    bool nextPrinterAnswer(QPrinter& printer);
-};
-
-// Installs a fresh ScriptedDialogs for the lifetime of this object and
-// restores the real service afterwards.
-class ScopedScriptedDialogs {
-public:
-    ScopedScriptedDialogs();
-    ~ScopedScriptedDialogs();
-    ScriptedDialogs& operator*() { return *m_service; }
-    ScriptedDialogs* operator->() { return m_service; }
-
-private:
-    ScriptedDialogs* m_service;
 };
 
 } // namespace platform

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace platform {
 
 QString preferencesFolder()
@@ -55,9 +57,9 @@ QString shareFolder()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("share"));
 }
 
-void setShareFolder(const QString& path)
+QString setShareFolder(const QString& path)
 {
-    shareOverride() = path;
+    return std::exchange(shareOverride(), path);
 }
 
 } // namespace platform

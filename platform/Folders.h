@@ -23,10 +23,11 @@ QString dataSetFolder();
 QString picturesFolder();
 
 // The files the program ships beside itself (readme, help pages, images):
-// the share/ folder next to the executable. setShareFolder() points it
-// elsewhere (tests); an empty path restores the default.
+// the share/ folder next to the executable, unless setShareFolder() has
+// pointed it elsewhere. setShareFolder() returns the folder it replaces
+// (empty for the default); an empty path restores the default.
 QString shareFolder();
-void setShareFolder(const QString& path);
+QString setShareFolder(const QString& path);
 // The largest picture of the share folder that is read: the shipped ones
 // are a few kilobytes each.
 inline constexpr qint64 kMaxSharedImageBytes = 4 * 1024 * 1024;

@@ -1,6 +1,7 @@
 #include "platform/ObjcRuntime.h"
 
 #include "platform/CocoaStandIns.h"
+#include "platform/Log.h"
 
 #include <QHash>
 #include <QThread>
@@ -46,6 +47,13 @@ std::vector<std::unique_ptr<Class>>& allClasses()
 }
 
 std::atomic<int64_t> g_unrecognized{0};
+// Debug and test builds stop at an unknown selector; release builds go on
+// (see CMakeLists.txt, VELLORIN_STRICT_MESSAGES).
+#ifdef VELLORIN_STRICT_MESSAGES
+std::atomic<UnknownSelectorPolicy> g_unknownSelectorPolicy{UnknownSelectorPolicy::Fail};
+#else
+std::atomic<UnknownSelectorPolicy> g_unknownSelectorPolicy{UnknownSelectorPolicy::Record};
+#endif
 MessageObserver g_observer;
 
 void installRootClasses();
@@ -280,6 +288,33 @@ Id class_createInstance(Class* cls)
     return obj;
 }
 
+namespace {
+// A message to a selector the receiver does not answer, as the policy says.
+void unrecognizedSelector(const Id& receiver, Sel sel)
+{
+    ++g_unrecognized;
+    // "-[NSButton setTitel:]" for an instance, "+[NSButton setTitel:]" for
+    // the class object, as the native run time names them.
+    const QString name = QStringLiteral("%1[%2 %3]")
+                             .arg(receiver->isa && receiver->isa->isMeta ? QLatin1Char('+') : QLatin1Char('-'))
+                             .arg(receiver->isa ? receiver->isa->name : QStringLiteral("?"), sel.name());
+    if (g_unknownSelectorPolicy.load() == UnknownSelectorPolicy::Fail)
+        qFatal("%s: unrecognized selector sent to %s", qPrintable(name),
+               receiver->isa && receiver->isa->isMeta ? "class" : "instance");
+    qCInfo(lcVellorin, "%s: unrecognized selector, answered nil", qPrintable(name));
+}
+} // namespace
+
+UnknownSelectorPolicy unknownSelectorPolicy()
+{
+    return g_unknownSelectorPolicy.load();
+}
+
+UnknownSelectorPolicy setUnknownSelectorPolicy(UnknownSelectorPolicy policy)
+{
+    return g_unknownSelectorPolicy.exchange(policy);
+}
+
 Value objc_msgSend(const Id& receiver, Sel sel, const std::vector<Value>& args)
 {
     if (g_observer && sel)
@@ -294,9 +329,11 @@ Value objc_msgSend(const Id& receiver, Sel sel, const std::vector<Value>& args)
             imp = m->imp;
     }
     if (!imp) {
-        // The native run time would raise here; the program always asks
-        // respondsToSelector: first, so an unanswered message only counts.
-        ++g_unrecognized;
+        // The program asks respondsToSelector: before only a few of its
+        // messages; every other message names a selector it expects the
+        // receiver to answer, so one that is not answered is a fault (a
+        // misspelt selector, a method never added), never a question.
+        unrecognizedSelector(receiver, sel);
         return Value();
     }
     return imp(receiver, sel, args);

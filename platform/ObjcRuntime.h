@@ -112,12 +112,26 @@ Class* object_getClass(const Id& obj);
 Id class_createInstance(Class* cls);
 
 // ---- messages ----------------------------------------------------------------
-// Sends a message. A message to nil returns nil; a selector the receiver does
-// not answer returns nil as well (and is counted in unrecognizedCount()).
+// Sends a message. A message to nil returns nil. A selector the receiver does
+// not answer is a fault in the program (a misspelt selector, a method never
+// added): what happens then is the unknown-selector policy's.
 Value objc_msgSend(const Id& receiver, Sel sel, const std::vector<Value>& args = {});
 Value send(const Id& receiver, const QString& selector, const std::vector<Value>& args = {});
 // The receiver answers the selector (false for nil).
 bool respondsToSelector(const Id& receiver, Sel sel);
+
+// What a message to a selector the receiver does not answer does:
+//   Fail    stops the program with a fatal message naming the class and the
+//           selector ("-[NSButton setTitel:]: unrecognized selector"), as the
+//           native run time raises; the default of debug and test builds.
+//   Record  returns nil, counts the message (unrecognizedCount()) and
+//           records the class and selector in the "vellorin" logging
+//           category (platform/Log.h); the default of release builds.
+enum class UnknownSelectorPolicy { Fail, Record };
+UnknownSelectorPolicy unknownSelectorPolicy();
+// Sets the policy for the rest of the run; returns the one it replaces.
+UnknownSelectorPolicy setUnknownSelectorPolicy(UnknownSelectorPolicy policy);
+// How many messages went to a selector their receiver does not answer.
 int64_t unrecognizedCount();
 // Watches every message sent (receiver, selector, arguments), before it is
 // dispatched; for tracing and tests. An empty function stops watching.

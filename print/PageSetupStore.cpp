@@ -4,6 +4,8 @@
 #include "platform/BinaryStream.h"
 #include "platform/DialogService.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
+#include "print/PageSetupKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -223,9 +225,9 @@ bool applySetupString(QPrinter& printer, const QString& text)
 void printSetupParam(platform::Dictionary& record, const QPrinter& printer)
 {
     const QSize area = printableAreaPoints(printer);
-    record.insert(QStringLiteral("SetupString"), platform::Value(setupStringOf(printer)));
-    record.insert(QStringLiteral("Width"), platform::Value(int64_t(area.width())));
-    record.insert(QStringLiteral("Height"), platform::Value(int64_t(area.height())));
+    record.insert(PageSetupKey::SetupString, platform::Value(setupStringOf(printer)));
+    record.insert(PageSetupKey::Width, platform::Value(int64_t(area.width())));
+    record.insert(PageSetupKey::Height, platform::Value(int64_t(area.height())));
 }
 
 PageSetupOutcome printSetup(QWidget* parent, platform::Dictionary& record)
@@ -233,7 +235,7 @@ PageSetupOutcome printSetup(QWidget* parent, platform::Dictionary& record)
     if (!printerDriverAvailable())
         return PageSetupOutcome::NoPrinterDriver;
     auto printer = newPrinterSetup();
-    const QString stored = record.value(QStringLiteral("SetupString")).toText();
+    const QString stored = record.value(PageSetupKey::SetupString).toText();
     if (!stored.isEmpty())
         applySetupString(*printer, stored);
     if (!platform::dialogs().pageSetup(parent, *printer))
@@ -276,19 +278,29 @@ PrintSetupLoad loadPrintSetup(const QString& folder, int64_t keepSetup, platform
     const platform::FileCheck check = platform::checkRegularFile(path, kMaxFileBytes);
     if (check == platform::FileCheck::Missing)
         return PrintSetupLoad::MissingFile;
-    if (check != platform::FileCheck::Regular)
+    // A page setup that cannot be restored is dropped without a word to the
+    // user (the default layout is used); a maintainer finds why here.
+    const auto notRestored = [&path](const char* why) {
+        qCInfo(platform::lcVellorin, "page setup %s not restored: %s", qUtf8Printable(path), why);
         return PrintSetupLoad::NotRestored;
+    };
+    if (check != platform::FileCheck::Regular)
+        return notRestored("not a regular file of at most the size allowed");
     const auto bytes = platform::readWholeFile(path, kMaxFileBytes);
     if (!bytes)
-        return PrintSetupLoad::NotRestored;
+        return notRestored("unreadable");
     const auto text = decodePrintSetupFile(*bytes);
+    if (!text)
+        return notRestored("shorter than its length field says, or a negative length");
     // An empty text is "no page setup", as in the record.
-    if (!text || text->isEmpty())
+    if (text->isEmpty())
         return PrintSetupLoad::NotRestored;
     if (!printerDriverAvailable())
-        return PrintSetupLoad::NotRestored;
+        return notRestored("no printer driver");
     auto printer = newPrinterSetup();
-    applySetupString(*printer, QString::fromUtf8(*text));
+    if (!applySetupString(*printer, QString::fromUtf8(*text)))
+        qCInfo(platform::lcVellorin, "page setup %s: a setup text this version does not read; the default layout is used",
+               qUtf8Printable(path));
     printSetupParam(record, *printer);
     return PrintSetupLoad::Restored;
 }
@@ -297,7 +309,7 @@ PrintSetupSave savePrintSetup(const QString& folder, int64_t keepSetup, const pl
 {
     if (keepSetup == 0)
         return PrintSetupSave::NothingToKeep;
-    const auto it = record.constFind(QStringLiteral("SetupString"));
+    const auto it = record.constFind(PageSetupKey::SetupString);
     if (it == record.constEnd())
         return PrintSetupSave::NothingToKeep;
     const QString text = it->toText();

@@ -1,6 +1,7 @@
 #pragma once
 // The page setup: the printer, paper, orientation and margins the user
-// chose in the page-setup dialog, kept in the page-setup record
+// chose in the page-setup dialog, kept in the page-setup record (its keys:
+// PageSetupKeys.h)
 //   SetupString  our own text form of the setup (empty = no page setup yet)
 //   Width/Height the printable area in whole points for that setup
 // and, while the keep-page-setup preference is on, in the file "printSetup"

@@ -4,6 +4,7 @@
 #include "platform/Conversions.h"
 #include "platform/DialogService.h"
 #include "print/CutLines.h"
+#include "print/PageSetupKeys.h"
 #include "print/PageSetupStore.h"
 #include "rules/DateMath.h"
 #include "platform/PreferenceSlots.h"
@@ -77,8 +78,8 @@ CutLineInputs cutLineInputsOf(const documents::DesignRecord& design, const platf
     in.color = Globals::gClrItoC(design.integer(DesignKey::lineColor));
     in.pageWidth = pageWidth;
     in.pageHeight = pageHeight;
-    in.printableWidth = printSetup.value(QStringLiteral("Width")).toDouble();
-    in.printableHeight = printSetup.value(QStringLiteral("Height")).toDouble();
+    in.printableWidth = printSetup.value(PageSetupKey::Width).toDouble();
+    in.printableHeight = printSetup.value(PageSetupKey::Height).toDouble();
     return in;
 }
 
@@ -173,7 +174,7 @@ bool PrintRun::job(int64_t sheetCount, bool skipPrintDialog, int64_t& year, int6
     auto printer = newPrinterSetup();
     const int jobNumber = ++m_jobs;
 
-    const QString key = QStringLiteral("SetupString");
+    const QString key = PageSetupKey::SetupString;
     if (m_ctx.printSetup.value(key).toText().isEmpty()) {
         if (m_ctx.pageSetupCommand)
             m_ctx.pageSetupCommand();
@@ -253,8 +254,8 @@ bool PrintRun::job(int64_t sheetCount, bool skipPrintDialog, int64_t& year, int6
 void PrintRun::sheetPositions(SheetPositions& sheetPos) const
 {
     getSheetPos(sheetPos, m_ctx.design.integer(DesignKey::size),
-                m_ctx.printSetup.value(QStringLiteral("Width")).toInteger(),
-                m_ctx.printSetup.value(QStringLiteral("Height")).toInteger(), m_ctx.pageWidth, m_ctx.pageHeight);
+                m_ctx.printSetup.value(PageSetupKey::Width).toInteger(),
+                m_ctx.printSetup.value(PageSetupKey::Height).toInteger(), m_ctx.pageWidth, m_ctx.pageHeight);
 }
 
 void PrintRun::sheet(QPainter& g, SheetPositions& sheetPos, double pageScale, int64_t& year, int64_t& month)

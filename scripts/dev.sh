@@ -128,6 +128,12 @@ case "$cmd" in
     # so every file reader and drawing path is checked for reads past the end
     # and undefined behaviour. No optimisation keeps the build short.
     build build-test -DVELLORIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=
+    # The program carries no test code: the executable holds no symbol of the
+    # test-support library (tests/support), which only tests link.
+    python3 scripts/no-test-code.py build-test
+    # Names kept in one place (page-setup keys, toolbar tags, the window's
+    # controls) are not spelled again elsewhere in the program.
+    python3 scripts/spelled-once.py
     export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
     ctest --test-dir build-test --output-on-failure --parallel "$JOBS" --timeout 600
     # The font, window and page tests once more under the users' own locale,

@@ -1,5 +1,6 @@
 #include "storage/CocoaSerialize.h"
 
+#include "platform/Log.h"
 #include "platform/Value.h"
 #include "storage/Enigma.h"
 
@@ -96,7 +97,9 @@ ObjectRef CocoaSerialize::LoadData(const QString& path)
 
 void CocoaSerialize::SaveData(const QString& path, bool extensionHidden, const QDateTime& creationDate)
 {
-    platform::keyed::archiveRootObjectToFile(OutAry, path);
+    if (!platform::keyed::archiveRootObjectToFile(OutAry, path))
+        qCInfo(platform::lcVellorin, "keyed archive %s not written; the file before it is left as it was",
+               qUtf8Printable(path));
     SetFileAttributes(path, extensionHidden, creationDate);
 }
 

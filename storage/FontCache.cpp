@@ -1,5 +1,6 @@
 #include "storage/FontCache.h"
 
+#include "platform/Log.h"
 #include "storage/CocoaSerialize.h"
 
 #include <QDir>
@@ -96,9 +97,22 @@ bool gFontListLoadSerial(const QString& folder, const FontListTarget& target)
     if (target.cacheDate)
         *target.cacheDate = fileCreationDate(path);
 
-    QStringList names, shown;
-    if (!fontListsFromArchive(CocoaSerialize().LoadData(path), names, shown))
+    // An unusable cache is not an error to the user: the fonts are then
+    // asked of the font database, and the quit writes a new cache.
+    const ObjectRef root = CocoaSerialize().LoadData(path);
+    if (!root) {
+        qCInfo(platform::lcVellorin, "font cache %s unusable: not a readable keyed archive; the fonts are enumerated",
+               qUtf8Printable(path));
         return false;
+    }
+    QStringList names, shown;
+    if (!fontListsFromArchive(root, names, shown)) {
+        qCInfo(platform::lcVellorin,
+               "font cache %s unusable: its header is not \"%s\" or its lists are not two arrays of texts; "
+               "the fonts are enumerated",
+               qUtf8Printable(path), qUtf8Printable(fontCacheHeader()));
+        return false;
+    }
     *target.full = std::move(names);
     *target.display = std::move(shown);
     return true;

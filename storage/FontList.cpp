@@ -38,12 +38,6 @@ public:
     QString displayName(const QString& fontName) const override { return fontName; }
 };
 
-CacheLoader& installedLoader()
-{
-    static CacheLoader loader = gFontListLoadSerial;
-    return loader;
-}
-
 void clearLists(const FontListTarget& target)
 {
     target.full->clear();
@@ -92,14 +86,9 @@ std::shared_ptr<const FontSource> systemFontSource()
     return source;
 }
 
-void setCacheLoader(CacheLoader loader)
-{
-    installedLoader() = std::move(loader);
-}
-
 CacheLoader cacheLoader()
 {
-    return installedLoader();
+    return gFontListLoadSerial;
 }
 
 bool gFontListInitFull(const FontListTarget& target, const FontSource& source, std::stop_token stop)

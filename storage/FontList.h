@@ -79,11 +79,11 @@ QStringList plainFamilies(const QStringList& families);
 QStringList withDefaultDesignFont(QStringList families);
 
 // Reads the font cache in a folder into the target's lists; true when it
-// filled them from a usable cache, false (lists left empty) otherwise.
+// filled them from a usable cache, false (lists left empty) otherwise. A
+// thread or service is handed its loader (tests hand their own).
 using CacheLoader = std::function<bool(const QString& folder, const FontListTarget& target)>;
 // The loader the application's thread uses: the font cache reader
-// (FontCache.h) unless another one is installed.
-void setCacheLoader(CacheLoader loader);
+// (FontCache.h).
 CacheLoader cacheLoader();
 
 // Enumerates the fonts of the source into the target's lists and then sets

@@ -10,6 +10,7 @@
 #include "app/MenuBar1.h"
 #include "platform/DialogService.h"
 #include "rules/CellResolver.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QComboBox>
 #include <QGroupBox>

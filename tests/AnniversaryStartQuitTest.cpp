@@ -5,8 +5,8 @@
 
 #include "app/App.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "rules/CellResolver.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,6 +5,7 @@
 #include "platform/DialogService.h"
 #include "platform/NSGlobals.h"
 #include "platform/PreferenceSlots.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QColor>
 #include <QWidget>

@@ -11,6 +11,8 @@
 #include "platform/Folders.h"
 #include "platform/PreferenceSlots.h"
 #include "DialogPlacement.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ShareFolder.h"
 
 #include <QAction>
 #include <QDir>
@@ -32,11 +34,9 @@ protected:
     {
         savedBeep = Globals::gPref[prefs::kBeep];
         ASSERT_TRUE(share.isValid());
-        platform::setShareFolder(share.path());
     }
     void TearDown() override
     {
-        platform::setShareFolder(QString());
         Globals::gPref[prefs::kBeep] = savedBeep;
         unsetenv("VELLORIN_HOME_PAGE");
     }
@@ -51,6 +51,7 @@ protected:
 
     int64_t savedBeep = 0;
     QTemporaryDir share;
+    testsupport::ScopedShareFolder shareFolder{share.path()};
     platform::ScopedScriptedDialogs dialogs;
     App app;
 };

@@ -4,14 +4,15 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "print/PageSetupKeys.h"
 #include "print/PageSetupStore.h"
 #include "platform/PreferenceSlots.h"
 
 #include "PdfTestSupport.h"
 #include "PrefsFolderFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +29,7 @@ protected:
         QDir(platform::preferencesSubfolder()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(platform::preferencesSubfolder()));
         Globals::gPrintSetup.clear();
-        Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(QString()));
+        Globals::gPrintSetup.insert(print::PageSetupKey::SetupString, platform::Value(QString()));
     }
     void TearDown() override
     {
@@ -56,7 +57,7 @@ TEST_F(AppPageSetupTest, CommandOnTheMainWindowThenSavedAtQuitAndRestoredAtStart
         const auto shown = dialogs->shownOf(platform::ShownDialog::PageSetup);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].parent, &window);
-        EXPECT_EQ(Globals::gPrintSetup.value(QStringLiteral("Width")).toInteger(), 559);
+        EXPECT_EQ(Globals::gPrintSetup.value(print::PageSetupKey::Width).toInteger(), 559);
         EXPECT_FALSE(QFileInfo::exists(file())) << "nothing is written before quit";
         app.SavePrintSetup();
     }
@@ -65,11 +66,11 @@ TEST_F(AppPageSetupTest, CommandOnTheMainWindowThenSavedAtQuitAndRestoredAtStart
     EXPECT_EQ(written.left(11), QByteArray("\x0AprintSetup"));
 
     Globals::gPrintSetup.clear();
-    Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(QString()));
+    Globals::gPrintSetup.insert(print::PageSetupKey::SetupString, platform::Value(QString()));
     App next;
     next.LoadPrintSetup();
-    EXPECT_EQ(Globals::gPrintSetup.value(QStringLiteral("Width")).toInteger(), 559);
-    EXPECT_EQ(Globals::gPrintSetup.value(QStringLiteral("Height")).toInteger(), 806);
+    EXPECT_EQ(Globals::gPrintSetup.value(print::PageSetupKey::Width).toInteger(), 559);
+    EXPECT_EQ(Globals::gPrintSetup.value(print::PageSetupKey::Height).toInteger(), 806);
     EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Alert).empty());
 }
 
@@ -80,7 +81,7 @@ TEST_F(AppPageSetupTest, KeepPreferenceOffNeitherReadsNorWrites)
     Globals::gPref[prefs::kKeepPageSetup] = 0;
     App app;
     app.LoadPrintSetup();
-    EXPECT_EQ(Globals::gPrintSetup.value(QStringLiteral("SetupString")).toText(), QString());
+    EXPECT_EQ(Globals::gPrintSetup.value(print::PageSetupKey::SetupString).toText(), QString());
     QPrinter p;
     chooseA4With18PointMargins(p);
     app.PrintSetupParam(p);

@@ -8,9 +8,10 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/PreferenceFile.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "print/PageSetupKeys.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -323,7 +324,7 @@ TEST_F(PrefFileOnDisk, AFolderNamedPrefCountsAsMissingAndTheQuitGoesOn)
     EXPECT_EQ(messages[0].text, prefs::missingPrefMessage());
     expectDefaultIntegers(Globals::gPref, 0, 50);
     Globals::gPref[3] = 1;
-    Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(QStringLiteral("setup")));
+    Globals::gPrintSetup.insert(print::PageSetupKey::SetupString, platform::Value(QStringLiteral("setup")));
     app.CloseApp();
     EXPECT_TRUE(QFileInfo(prefPath()).isDir());
     const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);

@@ -4,11 +4,11 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/PreferencesDialog.h"
-#include "platform/DialogService.h"
 #include "print/PrintRun.h"
 #include "platform/PreferenceSlots.h"
 
 #include "PrefsFolderFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>

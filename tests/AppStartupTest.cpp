@@ -9,10 +9,11 @@
 #include "app/Globals.h"
 #include "app/MenuBar1.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/PreferenceSlots.h"
+#include "print/PageSetupKeys.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QDir>
@@ -39,12 +40,12 @@ protected:
 TEST_F(AppLifecycle, OpenSetsInitialValuesFlagsAndDefaults)
 {
     platform::ScopedScriptedDialogs dialogs;
-    Globals::gPrintSetup.insert(QStringLiteral("Width"), platform::Value(int64_t(500)));
+    Globals::gPrintSetup.insert(print::PageSetupKey::Width, platform::Value(int64_t(500)));
     App app;
     app.Open();
     // A fresh, empty page-setup record with no setup known yet.
     EXPECT_EQ(Globals::gPrintSetup.size(), 1);
-    EXPECT_EQ(Globals::gPrintSetup.value(QStringLiteral("SetupString")).toText(), QString());
+    EXPECT_EQ(Globals::gPrintSetup.value(print::PageSetupKey::SetupString).toText(), QString());
     EXPECT_EQ(Globals::gSheetW, (std::array<int64_t, 4>{900, 1300, 1190, 1200}));
     // This platform reports version 0: both flags off.
     EXPECT_EQ(Globals::gOSver, 0);

@@ -3,12 +3,12 @@
 // picture path label, with scripted dialogs against temporary folders.
 #include "mainwindow/BGKindDlg.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "platform/Folders.h"
 
 #include "DataSetTestSupport.h"
 #include "DataSetWindowFixture.h"
 #include "DialogPlacement.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>

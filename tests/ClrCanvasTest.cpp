@@ -5,6 +5,7 @@
 
 #include "MouseSupport.h"
 #include "WidgetImage.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 

@@ -1,6 +1,7 @@
 // Cut lines of the two-page and the six-page sheet, and the dashed line.
 #include "documents/DesignRecord.h"
 #include "print/CutLines.h"
+#include "print/PageSetupKeys.h"
 #include "print/PrintRun.h"
 
 #include <QImage>
@@ -189,8 +190,8 @@ TEST(CutLines, InputsReadFromADesignLoadedAsTexts)
     design.set(DesignKey::cutline, platform::Value("1"));
     design.set(DesignKey::lineColor, platform::Value("16711680"));
     platform::Dictionary setup;
-    setup.insert(QStringLiteral("Width"), platform::Value(int64_t(559)));
-    setup.insert(QStringLiteral("Height"), platform::Value(int64_t(806)));
+    setup.insert(print::PageSetupKey::Width, platform::Value(int64_t(559)));
+    setup.insert(print::PageSetupKey::Height, platform::Value(int64_t(806)));
     const print::CutLineInputs in = print::cutLineInputsOf(design, setup, 368, 365);
     EXPECT_EQ(in.size, 1);
     EXPECT_EQ(in.cutline, 1);

@@ -2,13 +2,13 @@
 #include "DesignKeySupport.h"
 #include "app/Globals.h"
 #include "documents/DataSetFile.h"
-#include "documents/DesignClock.h"
 #include "documents/DesignDefaults.h"
 #include "documents/DesignKeys.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "DataSetTestSupport.h"
+#include "tests/support/FixedToday.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>

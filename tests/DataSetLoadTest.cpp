@@ -4,11 +4,11 @@
 #include "app/Globals.h"
 #include "documents/DataSetFile.h"
 #include "documents/DataSetLoad.h"
-#include "documents/DesignClock.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "platform/Log.h"
 #include "DataSetTestSupport.h"
+#include "tests/support/FixedToday.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "documents/DataSetFile.h"
 #include "documents/DesignDefaults.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDate>
 #include <QDir>

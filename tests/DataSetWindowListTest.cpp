@@ -10,6 +10,7 @@
 
 #include "DataSetTestSupport.h"
 #include "DataSetWindowFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 // against temporary folders.
 #include "app/MenuBar1.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 
 #include "DataSetTestSupport.h"
 #include "DataSetWindowFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QDir>

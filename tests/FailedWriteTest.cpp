@@ -12,10 +12,11 @@
 #include "documents/DataSetFile.h"
 #include "documents/DesignDefaults.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/PreferenceSlots.h"
+#include "print/PageSetupKeys.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,7 +163,7 @@ TEST_F(FailedWriteAtQuit, PrefPrintSetupAndAnniversariesKeepTheirEarlierFiles)
                                                     platform::Value("2"), QStringLiteral("新しい記念日")});
     Globals::gPref[prefs::kKeepPageSetup] = 1;
     Globals::gPref[prefs::kLowResolution] = 1;
-    Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(QStringLiteral("a new setup text")));
+    Globals::gPrintSetup.insert(print::PageSetupKey::SetupString, platform::Value(QStringLiteral("a new setup text")));
     {
         FileSizeLimit limit(12);
         app.CloseApp();

@@ -17,8 +17,8 @@
 #include "documents/DesignDefaults.h"
 #include "documents/DesignKeys.h"
 #include "mainwindow/PreviewCanvas.h"
-#include "platform/DialogService.h"
 #include "render/MiniCalendars.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,9 +7,9 @@
 #include "mainwindow/TabPanel.h"
 #include "mainwindow/ListBox.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "WindowFixture.h"
 #include "WidgetImage.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>

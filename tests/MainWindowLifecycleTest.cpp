@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "platform/ObjcRuntime.h"
 #include "platform/ToolbarStandIns.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>

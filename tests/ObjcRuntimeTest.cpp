@@ -2,6 +2,8 @@
 // at run time with their methods, responds-to-selector and message sending.
 #include "platform/ObjcRuntime.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
 namespace objc = platform::objc;
@@ -78,17 +80,72 @@ TEST(ObjcRuntime, SubclassOverridesAndInherits)
     EXPECT_EQ(objc::object_getClass(square)->name, QStringLiteral("VellorinSquare"));
 }
 
-TEST(ObjcRuntime, NilAndUnknownMessagesReturnNil)
+TEST(ObjcRuntime, MessagesToNilReturnNil)
 {
+    const int64_t before = objc::unrecognizedCount();
     const objc::Value r = objc::send(objc::Id(), QStringLiteral("frame"));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(r));
     EXPECT_FALSE(objc::respondsToSelector(objc::Id(), objc::sel_registerName(QStringLiteral("frame"))));
-
-    const objc::Id plain = objc::toId(objc::send(objc::objc_getClass(QStringLiteral("NSObject")), QStringLiteral("new")));
-    const int64_t before = objc::unrecognizedCount();
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(objc::send(plain, QStringLiteral("noSuchMessage"))));
-    EXPECT_EQ(objc::unrecognizedCount(), before + 1);
+    // Nil answers every message: nothing unrecognized.
+    EXPECT_EQ(objc::unrecognizedCount(), before);
     EXPECT_FALSE(objc::objc_getClass(QStringLiteral("NoSuchClassAnywhere")));
+}
+
+// Sets the unknown-selector policy for one test and puts the one before back.
+class ScopedUnknownSelectorPolicy {
+public:
+    explicit ScopedUnknownSelectorPolicy(objc::UnknownSelectorPolicy policy)
+        : m_previous(objc::setUnknownSelectorPolicy(policy))
+    {
+    }
+    ~ScopedUnknownSelectorPolicy() { objc::setUnknownSelectorPolicy(m_previous); }
+
+private:
+    objc::UnknownSelectorPolicy m_previous;
+};
+
+objc::Id plainObject()
+{
+    return objc::toId(objc::send(objc::objc_getClass(QStringLiteral("NSObject")), QStringLiteral("new")));
+}
+
+// A debug or test build (this suite's build, unless built as a release)
+// stops at a misspelt selector and says which class was sent which selector.
+TEST(ObjcRuntimeDeathTest, UnknownSelectorStopsADebugBuildNamingClassAndSelector)
+{
+#ifdef VELLORIN_STRICT_MESSAGES
+    EXPECT_EQ(objc::unknownSelectorPolicy(), objc::UnknownSelectorPolicy::Fail);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(objc::send(plainObject(), QStringLiteral("setTitel:"), {objc::nsString(QStringLiteral("x"))}),
+                 "-\\[NSObject setTitel:\\]: unrecognized selector sent to instance");
+    EXPECT_DEATH(objc::send(objc::objc_getClass(QStringLiteral("NSObject")), QStringLiteral("sharedThing")),
+                 "\\+\\[NSObject sharedThing\\]: unrecognized selector sent to class");
+#else
+    EXPECT_EQ(objc::unknownSelectorPolicy(), objc::UnknownSelectorPolicy::Record);
+#endif
+}
+
+// A release build answers nil, counts the message and records the class and
+// selector in the "vellorin" logging category, which is off by default.
+TEST(ObjcRuntime, UnknownSelectorInAReleaseBuildAnswersNilCountsAndRecords)
+{
+    ScopedUnknownSelectorPolicy release(objc::UnknownSelectorPolicy::Record);
+    const objc::Id plain = plainObject();
+    {
+        testsupport::VellorinLogCapture log;
+        const int64_t before = objc::unrecognizedCount();
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(objc::send(plain, QStringLiteral("noSuchMessage"))));
+        EXPECT_EQ(objc::unrecognizedCount(), before + 1);
+        EXPECT_EQ(log.records(), QStringList{QStringLiteral("-[NSObject noSuchMessage]: unrecognized selector, answered nil")});
+    }
+    if (testsupport::VellorinLogCapture::environmentSetsRules())
+        GTEST_SKIP() << "the environment's logging rules decide whether the category is on";
+    // Off by default: the same message is counted, and nothing is recorded.
+    testsupport::VellorinLogCapture quiet(false);
+    const int64_t before = objc::unrecognizedCount();
+    objc::send(plain, QStringLiteral("noSuchMessage"));
+    EXPECT_EQ(objc::unrecognizedCount(), before + 1);
+    EXPECT_TRUE(quiet.records().isEmpty()) << quiet.records().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ObjcRuntime, StringsTravelAsStringObjects)

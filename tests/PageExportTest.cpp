@@ -4,11 +4,11 @@
 
 #include "mainwindow/PreviewCanvas.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "print/PageExport.h"
 #include "render/MonthPage.h"
 #include "render/PageLayers.h"
 #include "WidgetImage.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>

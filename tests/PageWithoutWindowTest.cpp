@@ -3,12 +3,12 @@
 #include "PageTestSupport.h"
 #include "PdfTestSupport.h"
 
-#include "platform/DialogService.h"
 #include "print/PageExport.h"
 #include "print/PageSetupStore.h"
 #include "print/PrintRun.h"
 #include "render/PageSource.h"
 #include "platform/PreferenceSlots.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "mainwindow/BGKindDlg.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/Folders.h"
 
 #include <QDir>

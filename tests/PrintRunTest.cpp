@@ -3,11 +3,12 @@
 #include "PdfTestSupport.h"
 
 #include "mainwindow/OutputNotices.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
+#include "print/PageSetupKeys.h"
 #include "print/PageSetupStore.h"
 #include "print/PrintRun.h"
 #include "platform/PreferenceSlots.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -347,7 +348,7 @@ TEST_F(PrintRunTest, CancellingTheThirdDialogStopsAfterTwoSheets)
 TEST_F(PrintRunTest, NoPageSetupAsksForOneFirst)
 {
     setup.clear();
-    setup.insert(QStringLiteral("SetupString"), platform::Value(QString()));
+    setup.insert(print::PageSetupKey::SetupString, platform::Value(QString()));
     // Page setup cancelled: the run ends before any print dialog.
     run();
     EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::PageSetup).size(), 1u);
@@ -361,7 +362,7 @@ TEST_F(PrintRunTest, NoPageSetupAsksForOneFirst)
     });
     dialogs->printerAnswers.push_back(toPdf(out()));
     run();
-    EXPECT_EQ(setup.value(QStringLiteral("Width")).toInteger(), 612);
+    EXPECT_EQ(setup.value(print::PageSetupKey::Width).toInteger(), 612);
     EXPECT_EQ(pdfPages(out()), 2);
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.front().left, 51); // the floppy block centred on Letter

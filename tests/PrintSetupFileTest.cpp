@@ -2,12 +2,13 @@
 // "printSetup".
 #include "app/App.h"
 #include "app/Globals.h"
-#include "platform/DialogService.h"
 #include "platform/Files.h"
+#include "print/PageSetupKeys.h"
 #include "print/PageSetupStore.h"
 #include "platform/PreferenceSlots.h"
 
 #include "PrefsFolderFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,7 @@ QString setupFor(QPageSize::PageSizeId paper, QPageLayout::Orientation o, double
 platform::Dictionary emptyRecord()
 {
     platform::Dictionary r;
-    r.insert(QStringLiteral("SetupString"), platform::Value(QString()));
+    r.insert(print::PageSetupKey::SetupString, platform::Value(QString()));
     return r;
 }
 
@@ -83,9 +84,9 @@ TEST_F(PrintSetupFileTest, WritesTagLengthAndTextBytes)
     const QString text = QStringLiteral("vellorin-page-setup 1\nprinter=プリンタ\n");
     const QByteArray bytes = text.toUtf8();
     platform::Dictionary record;
-    record.insert(QStringLiteral("SetupString"), platform::Value(text));
-    record.insert(QStringLiteral("Width"), platform::Value(int64_t(559)));
-    record.insert(QStringLiteral("Height"), platform::Value(int64_t(806)));
+    record.insert(print::PageSetupKey::SetupString, platform::Value(text));
+    record.insert(print::PageSetupKey::Width, platform::Value(int64_t(559)));
+    record.insert(print::PageSetupKey::Height, platform::Value(int64_t(806)));
 
     EXPECT_EQ(print::savePrintSetup(folder, 1, record), print::PrintSetupSave::Written);
 
@@ -108,14 +109,14 @@ TEST_F(PrintSetupFileTest, RoundTripRestoresPrintableArea)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.w);
         platform::Dictionary saved;
-        saved.insert(QStringLiteral("SetupString"), platform::Value(setupFor(c.paper, c.o, c.margin)));
+        saved.insert(print::PageSetupKey::SetupString, platform::Value(setupFor(c.paper, c.o, c.margin)));
         print::savePrintSetup(folder, 1, saved);
 
         platform::Dictionary loaded = emptyRecord();
         App::restorePageSetup(folder, 1, loaded);
-        EXPECT_EQ(loaded.value(QStringLiteral("Width")).toInteger(), c.w);
-        EXPECT_EQ(loaded.value(QStringLiteral("Height")).toInteger(), c.h);
-        EXPECT_EQ(loaded.value(QStringLiteral("SetupString")).toText(), saved.value(QStringLiteral("SetupString")).toText());
+        EXPECT_EQ(loaded.value(print::PageSetupKey::Width).toInteger(), c.w);
+        EXPECT_EQ(loaded.value(print::PageSetupKey::Height).toInteger(), c.h);
+        EXPECT_EQ(loaded.value(print::PageSetupKey::SetupString).toText(), saved.value(print::PageSetupKey::SetupString).toText());
     }
     EXPECT_TRUE(dialogs->shown.empty());
 }
@@ -126,7 +127,7 @@ TEST_F(PrintSetupFileTest, KeepOffLeavesAnExistingFileUntouched)
     writeRaw(old);
     const QDateTime before = QFileInfo(file()).lastModified();
     platform::Dictionary record;
-    record.insert(QStringLiteral("SetupString"), platform::Value(setupFor(QPageSize::A4, QPageLayout::Portrait, 18)));
+    record.insert(print::PageSetupKey::SetupString, platform::Value(setupFor(QPageSize::A4, QPageLayout::Portrait, 18)));
 
     EXPECT_EQ(print::savePrintSetup(folder, 0, record), print::PrintSetupSave::NothingToKeep);
     EXPECT_EQ(readRaw(), old);
@@ -157,7 +158,7 @@ TEST_F(PrintSetupFileTest, MissingFolderIsNotCreatedAndTheSaveFails)
 {
     const QString gone = dir.filePath(QStringLiteral("absent"));
     platform::Dictionary record;
-    record.insert(QStringLiteral("SetupString"), platform::Value(setupFor(QPageSize::A4, QPageLayout::Portrait, 18)));
+    record.insert(print::PageSetupKey::SetupString, platform::Value(setupFor(QPageSize::A4, QPageLayout::Portrait, 18)));
     EXPECT_EQ(print::savePrintSetup(gone, 1, record), print::PrintSetupSave::Failed);
     EXPECT_FALSE(QFileInfo::exists(gone));
 
@@ -213,7 +214,7 @@ TEST_F(PrintSetupFileTest, TagIsNotCompared)
     writeRaw(QByteArray("\x03xyz", 4) + be32(int32_t(text.size())) + text);
     platform::Dictionary loaded = emptyRecord();
     App::restorePageSetup(folder, 1, loaded);
-    EXPECT_EQ(loaded.value(QStringLiteral("Width")).toInteger(), 576);
+    EXPECT_EQ(loaded.value(print::PageSetupKey::Width).toInteger(), 576);
 }
 
 TEST_F(PrintSetupFileTest, UnreadableTextGivesTheDefaultLayout)
@@ -225,9 +226,9 @@ TEST_F(PrintSetupFileTest, UnreadableTextGivesTheDefaultLayout)
     App::restorePageSetup(folder, 1, loaded);
 
     const QSize area = print::printableAreaPoints(*print::newPrinterSetup());
-    EXPECT_EQ(loaded.value(QStringLiteral("Width")).toInteger(), area.width());
-    EXPECT_EQ(loaded.value(QStringLiteral("Height")).toInteger(), area.height());
-    EXPECT_TRUE(loaded.value(QStringLiteral("SetupString")).toText().startsWith(QStringLiteral("vellorin-page-setup 1\n")));
+    EXPECT_EQ(loaded.value(print::PageSetupKey::Width).toInteger(), area.width());
+    EXPECT_EQ(loaded.value(print::PageSetupKey::Height).toInteger(), area.height());
+    EXPECT_TRUE(loaded.value(print::PageSetupKey::SetupString).toText().startsWith(QStringLiteral("vellorin-page-setup 1\n")));
 }
 
 TEST_F(PrintSetupFileTest, NoPrinterDriverAtStartDropsTheText)
@@ -306,20 +307,20 @@ TEST_F(PageSetupCommandTest, ConfirmedSetupIsStoredWithItsPrintableArea)
     const auto shown = dialogs->shownOf(platform::ShownDialog::PageSetup);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].parent, &window);
-    EXPECT_EQ(record.value(QStringLiteral("Width")).toInteger(), 576);
-    EXPECT_EQ(record.value(QStringLiteral("Height")).toInteger(), 756);
+    EXPECT_EQ(record.value(print::PageSetupKey::Width).toInteger(), 576);
+    EXPECT_EQ(record.value(print::PageSetupKey::Height).toInteger(), 756);
 
     QPrinter again;
-    EXPECT_TRUE(print::applySetupString(again, record.value(QStringLiteral("SetupString")).toText()));
+    EXPECT_TRUE(print::applySetupString(again, record.value(print::PageSetupKey::SetupString).toText()));
     EXPECT_EQ(print::printableAreaPoints(again), QSize(576, 756));
 }
 
 TEST_F(PageSetupCommandTest, DialogStartsFromTheStoredSetupAndCancelKeepsIt)
 {
     platform::Dictionary record;
-    record.insert(QStringLiteral("SetupString"), platform::Value(setupFor(QPageSize::A4, QPageLayout::Portrait, 18)));
-    record.insert(QStringLiteral("Width"), platform::Value(int64_t(559)));
-    record.insert(QStringLiteral("Height"), platform::Value(int64_t(806)));
+    record.insert(print::PageSetupKey::SetupString, platform::Value(setupFor(QPageSize::A4, QPageLayout::Portrait, 18)));
+    record.insert(print::PageSetupKey::Width, platform::Value(int64_t(559)));
+    record.insert(print::PageSetupKey::Height, platform::Value(int64_t(806)));
     const platform::Dictionary before = record;
 
     QSize seen;

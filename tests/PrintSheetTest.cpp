@@ -6,9 +6,9 @@
 
 #include "app/Globals.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "print/PageSetupStore.h"
 #include "platform/PreferenceSlots.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QPrinter>
 #include <QRegularExpression>

@@ -9,6 +9,7 @@
 #include "mainwindow/SettingsBindings.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "storage/FontPopup.h"
 #include "WindowFixture.h"
 

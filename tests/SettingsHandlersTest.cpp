@@ -10,11 +10,11 @@
 #include "mainwindow/PopupCocoa.h"
 #include "mainwindow/PreviewCanvas.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "render/GridTables.h"
 #include "platform/PreferenceSlots.h"
 #include "MouseSupport.h"
 #include "WindowFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,5 +1,6 @@
 // Page positions of a printed sheet for common printable areas and every
 // page size.
+#include "print/PageSetupKeys.h"
 #include "print/PageSetupStore.h"
 #include "print/SheetPlacement.h"
 
@@ -91,8 +92,8 @@ TEST(SheetPlacement, PrintableAreaOfAnA4PageWithEighteenPointMargins)
     ASSERT_TRUE(p.setPageLayout(testsupport::a4With18PointMargins()));
     platform::Dictionary record;
     print::printSetupParam(record, p);
-    EXPECT_EQ(record.value(QStringLiteral("Width")).toInteger(), 559);
-    EXPECT_EQ(record.value(QStringLiteral("Height")).toInteger(), 806);
+    EXPECT_EQ(record.value(print::PageSetupKey::Width).toInteger(), 559);
+    EXPECT_EQ(record.value(print::PageSetupKey::Height).toInteger(), 806);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "documents/DesignDefaults.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/PreferenceSlots.h"

@@ -1,12 +1,12 @@
 // The toolbar's arrangement made by the user: the customisation sheet, and
 // the arrangement and shown state saved and brought back at the next start.
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "platform/ObjcRuntime.h"
 #include "platform/ToolbarCustomizeDialog.h"
 #include "platform/ToolbarStandIns.h"
 
 #include "ToolbarFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QPushButton>

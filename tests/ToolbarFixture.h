@@ -7,12 +7,13 @@
 #include "app/Globals.h"
 #include "app/MenuBar1.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "platform/Folders.h"
 #include "platform/ObjcRuntime.h"
 #include "platform/ToolbarStandIns.h"
 
 #include "TestSupport.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ShareFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,13 +54,10 @@ protected:
         QDir(platform::dataSetFolder()).removeRecursively();
         m_bigSur = Globals::gBigSur;
         Globals::gBigSur = false;
-        // The program's pictures, as shipped beside the executable.
-        platform::setShareFolder(testsupport::dataFile(QStringLiteral("../../share")));
     }
     void TearDown() override
     {
         windows.clear();
-        platform::setShareFolder(QString());
         Globals::gBigSur = m_bigSur;
         QFile::remove(platform::toolbarConfigurationFile());
         QDir(platform::dataSetFolder()).removeRecursively();
@@ -106,6 +104,8 @@ protected:
         return objc::Id();
     }
 
+    // The program's pictures, as shipped beside the executable.
+    testsupport::ScopedShareFolder share{testsupport::dataFile(QStringLiteral("../../share"))};
     platform::ScopedScriptedDialogs dialogs;
     std::vector<std::unique_ptr<Window1>> windows;
 

@@ -4,13 +4,13 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "mainwindow/Window1.h"
-#include "platform/DialogService.h"
 #include "platform/ObjcRuntime.h"
 #include "platform/ToolbarStandIns.h"
 #include "print/PageSetupStore.h"
 #include "toolbar/CocoaToolBar.h"
 
 #include "ToolbarFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include "platform/NSGlobals.h"
 #include "platform/DialogService.h"
+#include "toolbar/ToolbarTags.h"
 
 #include <QWidget>
 
@@ -69,14 +70,14 @@ Value rectValue(const NSGlobals::NSRect& r)
 const std::vector<ToolbarCommandItem>& CocoaToolBar::items()
 {
     static const std::vector<ToolbarCommandItem> table = {
-        {OpenDSToolbarItemIdentifier, 601, QStringLiteral("開く"), QStringLiteral("データセットを開きます"), QStringLiteral("square.and.arrow.up")},
-        {SaveDSToolbarItemIdentifier, 602, QStringLiteral("保存"), QStringLiteral("データセットを保存します"), QStringLiteral("square.and.arrow.down")},
-        {SaveAsDSToolbarItemIdentifier, 603, QStringLiteral("別名で保存"), QStringLiteral("データセットを別名で保存します"), QStringLiteral("square.and.arrow.down_.fill")},
-        {ExportToolbarItemIdentifier, 604, QStringLiteral("書き出し"), QStringLiteral("一枚分を画像として書き出します"), QStringLiteral("photo")},
-        {AnvsyToolbarItemIdentifier, 605, QStringLiteral("記念日"), QStringLiteral("記念日を設定します"), QStringLiteral("gift")},
-        {PagesetToolbarItemIdentifier, 606, QStringLiteral("ページ設定"), QStringLiteral("印刷設定を行います"), QStringLiteral("printer.dotmatrix")},
-        {PrintToolbarItemIdentifier, 607, QStringLiteral("プリント"), QStringLiteral("書類を印刷します"), QStringLiteral("printer")},
-        {PrefToolbarItemIdentifier, 608, QStringLiteral("環境設定"), QStringLiteral("環境設定を行います"), QStringLiteral("gearshape")},
+        {OpenDSToolbarItemIdentifier, kOpenTag, QStringLiteral("開く"), QStringLiteral("データセットを開きます"), QStringLiteral("square.and.arrow.up")},
+        {SaveDSToolbarItemIdentifier, kSaveTag, QStringLiteral("保存"), QStringLiteral("データセットを保存します"), QStringLiteral("square.and.arrow.down")},
+        {SaveAsDSToolbarItemIdentifier, kSaveAsTag, QStringLiteral("別名で保存"), QStringLiteral("データセットを別名で保存します"), QStringLiteral("square.and.arrow.down_.fill")},
+        {ExportToolbarItemIdentifier, kExportTag, QStringLiteral("書き出し"), QStringLiteral("一枚分を画像として書き出します"), QStringLiteral("photo")},
+        {AnvsyToolbarItemIdentifier, kAnniversariesTag, QStringLiteral("記念日"), QStringLiteral("記念日を設定します"), QStringLiteral("gift")},
+        {PagesetToolbarItemIdentifier, kPageSetupTag, QStringLiteral("ページ設定"), QStringLiteral("印刷設定を行います"), QStringLiteral("printer.dotmatrix")},
+        {PrintToolbarItemIdentifier, kPrintTag, QStringLiteral("プリント"), QStringLiteral("書類を印刷します"), QStringLiteral("printer")},
+        {PrefToolbarItemIdentifier, kPreferencesTag, QStringLiteral("環境設定"), QStringLiteral("環境設定を行います"), QStringLiteral("gearshape")},
     };
     return table;
 }
@@ -296,7 +297,7 @@ Id CocoaToolBar::z_setToolItemSegment(const QString& identifier)
         send(control, QStringLiteral("setImage:forSegment:"), {images[s], s});
         send(control, QStringLiteral("setWidth:forSegment:"), {46.0, s});
         send(control, QStringLiteral("setSelected:forSegment:"), {int64_t(s == 0), s});
-        send(cell, QStringLiteral("setTag:forSegment:"), {int64_t(500 + s), s});
+        send(cell, QStringLiteral("setTag:forSegment:"), {kListSegmentTag + s, s});
         send(control, QStringLiteral("setToolTip:forSegment:"), {nsString(tips[s]), s});
     }
     const Id item = toId(send(toId(send(objc_getClass(QStringLiteral("NSToolbarItem")), QStringLiteral("alloc"))),

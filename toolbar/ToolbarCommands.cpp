@@ -1,5 +1,7 @@
 #include "toolbar/ToolbarCommands.h"
 
+#include "toolbar/ToolbarTags.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -18,7 +20,7 @@ ToolbarClick readToolbarClick(const Id& sender)
         return {ToolbarClick::NoDefine, 0};
     const Id cell = toId(send(sender, QStringLiteral("cell")));
     const int64_t tag = toInteger(send(cell, QStringLiteral("tagForSegment:"), {send(sender, QStringLiteral("selectedSegment"))}));
-    if (tag >= 600 && tag <= 699) {
+    if (tag >= kFirstCommandTag && tag <= kLastCommandTag) {
         send(sender, QStringLiteral("setSelected:forSegment:"), {int64_t(0), int64_t(0)});
         return {ToolbarClick::Command, tag};
     }
@@ -28,8 +30,8 @@ ToolbarClick readToolbarClick(const Id& sender)
 std::vector<std::pair<int64_t, bool>> toolbarEnabling(bool changed)
 {
     std::vector<std::pair<int64_t, bool>> states;
-    for (int64_t tag = 601; tag <= 608; ++tag)
-        states.emplace_back(tag, tag == 602 ? changed : true);
+    for (int64_t tag = kFirstItemTag; tag <= kLastItemTag; ++tag)
+        states.emplace_back(tag, tag == kSaveTag ? changed : true);
     return states;
 }
 

@@ -14,8 +14,8 @@ namespace toolbar {
 
 struct ToolbarClick {
     enum Kind {
-        Ignored,   // a search field, a tag of 500-599 or outside 500-699
-        Command,   // a tag of 600-699: run the command of `tag` (601-608; the others run nothing)
+        Ignored,   // a search field, or a tag outside the command tags (ToolbarTags.h)
+        Command,   // a command tag: run the command of `tag` (one of the eight items' tags; the others run nothing)
         NoDefine,  // a sender of any other kind: the plain box "No Define"
     };
     Kind kind = Ignored;
@@ -27,8 +27,8 @@ struct ToolbarClick {
 // push button.
 ToolbarClick readToolbarClick(const platform::objc::Id& sender);
 
-// The enabled state of each command item, tags 601 to 608 in order: all on,
-// except Save (602), which is on while the design is changed.
+// The enabled state of each command item, by tag in toolbar order: all on,
+// except Save, which is on while the design is changed.
 std::vector<std::pair<int64_t, bool>> toolbarEnabling(bool changed);
 
 // Eight bytes holding the current process's serial number: a high word of

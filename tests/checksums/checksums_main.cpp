@@ -43,6 +43,8 @@
 #include "mainwindow/TabPanel.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
+#include "tests/support/FixedToday.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/PreferenceSlots.h"
 #include "print/PageExport.h"
 #include "print/PageSetupStore.h"
