@@ -3,6 +3,7 @@
 #include "documents/BackgroundPictures.h"
 #include "documents/DataSetList.h"
 #include "documents/DesignKeys.h"
+#include "documents/JpegPicture.h"
 #include "platform/BinaryStream.h"
 #include "platform/Log.h"
 
@@ -119,6 +120,17 @@ platform::Picture decodePicture(const QByteArray& bytes, QString& why)
         why = QStringLiteral("not a JPEG, PNG, GIF, TIFF or BMP picture");
         return {};
     }
+    if (format == "jpeg") {
+        platform::Picture picture;
+        const JpegOutcome outcome = decodeJpeg(bytes, picture, why);
+        if (outcome == JpegOutcome::Decoded)
+            return picture;
+        if (outcome == JpegOutcome::Refused)
+            return {};
+    }
+    // The image reader may hold the whole picture while decoding: one such
+    // decode at a time.
+    const auto turn = wholePictureDecodeTurn();
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) {
@@ -192,6 +204,18 @@ platform::Picture openPicture(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(QStringLiteral("cannot be opened"));
+    // A JPEG (a photo, most often) is read in pieces as it is decoded.
+    if (pictureFormatOf(file.peek(3)) == "jpeg") {
+        platform::Picture picture;
+        QString why;
+        const JpegOutcome outcome = decodeJpeg(file, kMaxPictureFileBytes, picture, why);
+        if (outcome == JpegOutcome::Decoded)
+            return picture;
+        if (outcome == JpegOutcome::Refused)
+            return refuse(why);
+        if (!file.seek(0))
+            return refuse(QStringLiteral("cannot be read again"));
+    }
     const QByteArray bytes = file.read(kMaxPictureFileBytes + 1);
     if (bytes.size() > kMaxPictureFileBytes)
         return refuse(QStringLiteral("grew past %1 bytes").arg(kMaxPictureFileBytes));
