@@ -127,10 +127,11 @@ bool readJpegHeader(JpegJob* job, jpeg_source_mgr* source, const unsigned char* 
         return false;
     jpeg_create_decompress(&job->info);
     job->created = true;
-    // A progressive picture keeps all its coefficients while decoding;
-    // beyond the bound a whole decode may take, libjpeg fails rather than
-    // allocating.
-    job->info.mem->max_memory_to_use = long(kPictureDecodeLimitMiB) << 20;
+    // A progressive picture keeps all its coefficients while decoding: up
+    // to 6 bytes a pixel (three components at full resolution), 384 MB for
+    // the largest picture allowed. Past a ceiling well above that, libjpeg
+    // fails rather than allocating.
+    job->info.mem->max_memory_to_use = long(kMaxPicturePixels * 6 * 5 / 4);
     job->progress.progress_monitor = countScans;
     job->info.progress = &job->progress;
     if (source)
@@ -173,7 +174,6 @@ struct Spread {
     std::vector<int> first;         // first source pixel of each kept pixel
     std::vector<int> count;         // source pixels it takes
     std::vector<uint32_t> weights;  // their weights, kept pixel after kept pixel
-    std::vector<int> at;            // where each kept pixel's weights start
 };
 
 Spread spreadOf(int from, int to)
@@ -181,14 +181,12 @@ Spread spreadOf(int from, int to)
     Spread spread;
     spread.first.resize(size_t(to));
     spread.count.resize(size_t(to));
-    spread.at.resize(size_t(to));
     // In units where a source pixel is `to` long and a kept pixel `from`.
     for (int k = 0; k < to; ++k) {
         const int64_t start = int64_t(k) * from, end = start + from;
         const int firstSource = int(start / to), lastSource = int((end - 1) / to);
         spread.first[size_t(k)] = firstSource;
         spread.count[size_t(k)] = lastSource - firstSource + 1;
-        spread.at[size_t(k)] = int(spread.weights.size());
         uint32_t given = 0;
         for (int s = firstSource; s <= lastSource; ++s) {
             const int64_t coveredEnd = std::min(end, int64_t(s + 1) * to) - start;
@@ -219,8 +217,8 @@ struct Shrinker {
     void writeKeptRow()
     {
         auto* out = reinterpret_cast<QRgb*>(bits + bytesPerLine * keptRow);
-        for (int x = 0; x < keptWidth; ++x) {
-            const uint32_t* s = &sums[size_t(x) * 3];
+        const uint32_t* s = sums.data();
+        for (int x = 0; x < keptWidth; ++x, s += 3) {
             out[x] = qRgb(int((s[0] + (1u << 23)) >> 24), int((s[1] + (1u << 23)) >> 24),
                           int((s[2] + (1u << 23)) >> 24));
         }
@@ -230,16 +228,18 @@ struct Shrinker {
 
     void take(const unsigned char* row)
     {
-        for (int x = 0; x < keptWidth; ++x) {
-            const unsigned char* p = row + size_t(across.first[size_t(x)]) * 3;
-            const uint32_t* w = &across.weights[size_t(across.at[size_t(x)])];
+        const int* first = across.first.data();
+        const int* count = across.count.data();
+        const uint32_t* w = across.weights.data();
+        uint32_t* a = acrossRow.data();
+        for (int x = 0; x < keptWidth; ++x, a += 3) {
+            const unsigned char* p = row + size_t(first[x]) * 3;
             uint32_t r = 0, g = 0, b = 0;
-            for (int i = 0, n = across.count[size_t(x)]; i < n; ++i, p += 3) {
-                r += p[0] * w[i];
-                g += p[1] * w[i];
-                b += p[2] * w[i];
+            for (int i = 0, n = count[x]; i < n; ++i, p += 3, ++w) {
+                r += p[0] * *w;
+                g += p[1] * *w;
+                b += p[2] * *w;
             }
-            uint32_t* a = &acrossRow[size_t(x) * 3];
             a[0] = (r + 128) >> 8;
             a[1] = (g + 128) >> 8;
             a[2] = (b + 128) >> 8;
@@ -253,8 +253,10 @@ struct Shrinker {
             const int64_t to = std::min(end, rowEnd);
             const auto weight = uint32_t(((to - rowStart) * 65536 + sourceHeight / 2) / sourceHeight
                                          - ((from - rowStart) * 65536 + sourceHeight / 2) / sourceHeight);
-            for (size_t i = 0; i < sums.size(); ++i)
-                sums[i] += acrossRow[i] * weight;
+            uint32_t* sum = sums.data();
+            const uint32_t* value = acrossRow.data();
+            for (size_t i = 0, n = sums.size(); i < n; ++i)
+                sum[i] += value[i] * weight;
             from = to;
             if (to == rowEnd)
                 writeKeptRow();

@@ -30,15 +30,14 @@ const QColor kTopRight(40, 180, 60);
 const QColor kBottomLeft(50, 70, 200);
 const QColor kBottomRight(230, 210, 40);
 
-QImage quadrants()
+QImage quadrants(int width = kWidth, int height = kHeight)
 {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kHeight; ++y) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            const bool right = x >= kWidth / 2, bottom = y >= kHeight / 2;
-            line[x] = (bottom ? (right ? kBottomRight : kBottomLeft) : (right ? kTopRight : kTopLeft)).rgb();
-        }
+        const bool bottom = y >= height / 2;
+        std::fill_n(line, width / 2, (bottom ? kBottomLeft : kTopLeft).rgb());
+        std::fill_n(line + width / 2, width - width / 2, (bottom ? kBottomRight : kTopRight).rgb());
     }
     return image;
 }
@@ -147,13 +146,20 @@ void expectNear(const QColor& seen, const QColor& expected, int tolerance, const
     EXPECT_NEAR(seen.blue(), expected.blue(), tolerance) << what;
 }
 
+// The quadrants as a baseline JPEG, made once.
+const QByteArray& baselineQuadrants()
+{
+    static const QByteArray jpeg = jpegOf(quadrants(), false);
+    return jpeg;
+}
+
 } // namespace
 
 TEST(PhotoDecode, KeepsEachQuadrantsColourWhereItLies)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray baseline = jpegOf(quadrants(), false);
+    const QByteArray& baseline = baselineQuadrants();
     struct Case {
         const char* name;
         QByteArray jpeg;
@@ -233,7 +239,9 @@ TEST(PhotoDecode, DamagedOrCutOffPhotosAreRefused)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray whole = jpegOf(quadrants(), false);
+    // Smaller than the bound, so the test is quick; cutting a file acts
+    // the same whatever its size.
+    const QByteArray whole = jpegOf(quadrants(1200, 900), false);
     const qsizetype scanAt = whole.indexOf(QByteArray("\xFF\xDA", 2));
     ASSERT_GT(scanAt, 0);
     QByteArray noHeight = whole;
@@ -247,7 +255,7 @@ TEST(PhotoDecode, DamagedOrCutOffPhotosAreRefused)
     };
     const Case cases[] = {
         {"cut in the middle of the picture", whole.left(whole.size() / 2)},
-        {"cut just before the last rows", whole.left(whole.size() - 4000)},
+        {"cut just before the last rows", whole.left(whole.size() - 400)},
         {"cut after the headers", whole.left(scanAt + 14)},
         {"cut in the headers", whole.left(scanAt / 2)},
         {"only the start marker", QByteArray("\xFF\xD8\xFF", 3)},
