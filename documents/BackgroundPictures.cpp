@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -46,17 +48,20 @@ void readMonthPictures(const QString& folderPath, DesignRecord& design)
                 files.push_back({body.toInt(), item.filePath(), {}});
         }
     }
-    // Decoding a phone photo is most of the time a folder takes, so two
-    // are decoded at once; each holds at most a reader's passing image
-    // beside the pixels kept, so memory stays bounded.
+    // Decoding a phone photo is most of the time a folder takes, so the
+    // pictures are decoded side by side, one a processor. A JPEG decode
+    // holds a few rows besides the pixels it keeps; decodes that hold a
+    // whole picture take turns (wholePictureDecodeTurn), so memory stays
+    // bounded by the kept pixels however many run.
     std::atomic<size_t> next{0};
     auto work = [&files, &next] {
         for (size_t i = next++; i < files.size(); i = next++)
             files[i].picture = openPicture(files[i].path);
     };
     {
+        const size_t workers = std::min(files.size(), size_t(std::max(2, QThread::idealThreadCount())));
         std::vector<std::jthread> helpers;
-        if (files.size() > 1)
+        for (size_t i = 1; i < workers; ++i)
             helpers.emplace_back(work);
         work();
     }

@@ -3,11 +3,13 @@
 #include "documents/BackgroundPictures.h"
 #include "documents/DataSetList.h"
 #include "documents/DesignKeys.h"
+#include "documents/JpegPicture.h"
 #include "platform/BinaryStream.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStringDecoder>
@@ -119,6 +121,17 @@ platform::Picture decodePicture(const QByteArray& bytes, QString& why)
         why = QStringLiteral("not a JPEG, PNG, GIF, TIFF or BMP picture");
         return {};
     }
+    if (format == "jpeg") {
+        platform::Picture picture;
+        const JpegOutcome outcome = decodeJpeg(bytes, picture, why);
+        if (outcome == JpegOutcome::Decoded)
+            return picture;
+        if (outcome == JpegOutcome::Refused)
+            return {};
+    }
+    // The image reader may hold the whole picture while decoding: one such
+    // decode at a time.
+    const auto turn = wholePictureDecodeTurn();
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) {
@@ -192,13 +205,28 @@ platform::Picture openPicture(const QString& path)
     case platform::FileCheck::Regular:
         break;
     }
-    const auto bytes = platform::readWholeFile(path, kMaxPictureFileBytes);
-    if (!bytes)
-        return refuse(QStringLiteral("cannot be opened, or changed while read"));
-    if (bytes->isEmpty())
+    const std::unique_ptr<QFile> file = platform::openRegularFile(path, kMaxPictureFileBytes);
+    if (!file)
+        return refuse(QStringLiteral("cannot be opened as a regular file"));
+    // A JPEG (a photo, most often) is read in pieces as it is decoded.
+    if (pictureFormatOf(file->peek(3)) == "jpeg") {
+        platform::Picture picture;
+        QString why;
+        const JpegOutcome outcome = decodeJpeg(*file, kMaxPictureFileBytes, picture, why);
+        if (outcome == JpegOutcome::Decoded)
+            return picture;
+        if (outcome == JpegOutcome::Refused)
+            return refuse(why);
+        if (!file->seek(0))
+            return refuse(QStringLiteral("cannot be read again"));
+    }
+    const QByteArray bytes = file->read(kMaxPictureFileBytes + 1);
+    if (bytes.size() > kMaxPictureFileBytes)
+        return refuse(QStringLiteral("grew past %1 bytes").arg(kMaxPictureFileBytes));
+    if (bytes.isEmpty())
         return refuse(QStringLiteral("empty"));
     QString why;
-    const platform::Picture picture = decodePicture(*bytes, why);
+    const platform::Picture picture = decodePicture(bytes, why);
     if (picture.isNull())
         return refuse(why);
     return picture;

@@ -93,8 +93,8 @@ inline constexpr int kMaxKeptPictureHeight = int(std::ranges::max(kPageHeight) *
 
 // The image reader's allocation limit for one picture, in MiB: enough for
 // the largest picture allowed at 4 bytes a pixel, which a reader that
-// cannot decode straight to fewer pixels (GIF, TIFF, BMP; a JPEG less than
-// twice the kept size in a direction) holds whole for a moment.
+// cannot decode straight to fewer pixels (GIF, TIFF, BMP; a CMYK JPEG less
+// than twice the kept size in a direction) holds whole for a moment.
 inline constexpr int kPictureDecodeLimitMiB = int((kMaxPicturePixels * 4 + (1 << 20) - 1) >> 20);
 
 // The pixel size a picture of this own size is kept at: each direction
@@ -107,11 +107,12 @@ QByteArray pictureFormatOf(const QByteArray& head);
 
 // The picture held by these bytes, read only by the reader of the kind
 // pictureFormatOf names, with its own size and at most its kept size in
-// pixels (JPEG and PNG are decoded straight to that size); a null picture
-// for bytes of any other kind, damaged bytes, a picture larger than the
-// bounds, or one whose decoding would take more than kPictureDecodeLimitMiB
-// (a picture of 16 bits a channel that is decoded whole and has more than
-// half of kMaxPicturePixels).
+// pixels (JPEG and PNG are decoded straight to that size, JPEG by libjpeg
+// itself: see JpegPicture.h); a null picture for bytes of any other kind,
+// damaged bytes, a JPEG that ends before its picture does, a picture
+// larger than the bounds, or one whose decoding would take more than
+// kPictureDecodeLimitMiB (a picture of 16 bits a channel that is decoded
+// whole and has more than half of kMaxPicturePixels).
 platform::Picture decodePicture(const QByteArray& bytes);
 
 // The picture of a regular file, or a null picture for an empty path, a

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,6 +78,14 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
 
+    // Hands the descriptor over to the caller, who closes it.
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
     // Up to limit bytes from the start, fewer at the end of the file;
     // nothing when reading fails.
     std::optional<QByteArray> read(qint64 limit) const
@@ -113,6 +122,20 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes)
+{
+    RegularFile regular(path, maxBytes);
+    if (!regular.isOpen())
+        return nullptr;
+    auto file = std::make_unique<QFile>();
+    const int fd = regular.release();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
 
 bool replaceFile(const QString& path, const QByteArray& bytes)
 {

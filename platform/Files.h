@@ -3,7 +3,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class QFile;
 
 namespace platform {
 
@@ -37,6 +40,12 @@ inline constexpr qint64 kMaxReadBytes = 64 * 1024 * 1024;
 // waiting and looked at again once open, so a pipe or a device put in its
 // place meanwhile is never read from nor waited for.
 std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes = kMaxReadBytes);
+
+// A regular file (after links) of at most maxBytes bytes, open for reading,
+// for a reader that takes a file in pieces; looked at and opened as
+// readWholeFile does, so a pipe or a device is never waited on nor read.
+// Nothing when the path holds anything else or cannot be opened.
+std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes);
 
 // The first count bytes of a regular file (all of it when it is shorter),
 // whatever its size: for a reader that looks only at the head of a file, or

@@ -1,0 +1,376 @@
+#include "documents/JpegPicture.h"
+
+#include "documents/DataSetLoad.h"
+
+#include <QIODevice>
+#include <QImage>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace documents {
+
+namespace {
+
+// A hostile progressive JPEG can hold thousands of tiny scans that each
+// make the decoder walk the whole picture; a real one has about ten.
+constexpr int kMostScans = 1000;
+
+// libjpeg reports a fatal error by calling error_exit, which must not
+// return; it jumps back to the setjmp of the libjpeg step that failed.
+// Those steps (below) are plain functions whose locals have no
+// destructors, and the jump only leaves libjpeg's own C frames.
+struct JpegErrors {
+    jpeg_error_mgr manager;  // first: libjpeg sees only this part
+    std::jmp_buf jump;
+    bool endedEarly;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void failJpeg(j_common_ptr info)
+{
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    info->err->format_message(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+// Warnings and traces are not printed; a file that ends before its
+// picture does is noted, as its missing part would be drawn grey.
+void noteJpeg(j_common_ptr info, int level)
+{
+    if (level >= 0)
+        return;
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    ++info->err->num_warnings;
+    if (info->err->msg_code == JWRN_JPEG_EOF)
+        errors->endedEarly = true;
+}
+
+void countScans(j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMostScans) {
+        info->err->msg_code = JERR_BAD_SCAN_SCRIPT;
+        info->err->error_exit(info);
+    }
+}
+
+// Bytes read from a device in pieces; past maxBytes or the device's end
+// the decoder is told the file ends (libjpeg's own way: a warning and an
+// end-of-picture marker).
+struct DeviceSource {
+    jpeg_source_mgr manager;  // first: libjpeg sees only this part
+    QIODevice* device;
+    qint64 bytesLeft;
+    JOCTET* buffer;
+    size_t bufferSize;
+};
+
+void startDeviceSource(j_decompress_ptr) {}
+void endDeviceSource(j_decompress_ptr) {}
+
+boolean fillFromDevice(j_decompress_ptr info)
+{
+    auto* source = reinterpret_cast<DeviceSource*>(info->src);
+    qint64 got = 0;
+    if (source->bytesLeft > 0)
+        got = source->device->read(reinterpret_cast<char*>(source->buffer),
+                                   std::min<qint64>(qint64(source->bufferSize), source->bytesLeft));
+    if (got <= 0) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->buffer[0] = JOCTET(0xFF);
+        source->buffer[1] = JOCTET(JPEG_EOI);
+        got = 2;
+        source->bytesLeft = 0;
+    } else {
+        source->bytesLeft -= got;
+    }
+    source->manager.next_input_byte = source->buffer;
+    source->manager.bytes_in_buffer = size_t(got);
+    return TRUE;
+}
+
+void skipDeviceBytes(j_decompress_ptr info, long count)
+{
+    if (count <= 0)
+        return;
+    jpeg_source_mgr* manager = info->src;
+    while (count > long(manager->bytes_in_buffer)) {
+        count -= long(manager->bytes_in_buffer);
+        manager->fill_input_buffer(info);
+    }
+    manager->next_input_byte += count;
+    manager->bytes_in_buffer -= size_t(count);
+}
+
+// Everything the libjpeg steps touch, with no destructors.
+struct JpegJob {
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    jpeg_progress_mgr progress;
+    bool created;
+};
+
+// The libjpeg steps. Each returns false when libjpeg failed; the message
+// is then in job->errors.message.
+bool readJpegHeader(JpegJob* job, jpeg_source_mgr* source, const unsigned char* data, unsigned long size)
+{
+    job->info.err = jpeg_std_error(&job->errors.manager);
+    job->errors.manager.error_exit = failJpeg;
+    job->errors.manager.emit_message = noteJpeg;
+    if (setjmp(job->errors.jump))
+        return false;
+    jpeg_create_decompress(&job->info);
+    job->created = true;
+    // A progressive picture keeps all its coefficients while decoding: up
+    // to 6 bytes a pixel (three components at full resolution), 384 MB for
+    // the largest picture allowed. Past a ceiling well above that, libjpeg
+    // fails rather than allocating.
+    job->info.mem->max_memory_to_use = long(kMaxPicturePixels * 6 * 5 / 4);
+    job->progress.progress_monitor = countScans;
+    job->info.progress = &job->progress;
+    if (source)
+        job->info.src = source;
+    else
+        jpeg_mem_src(&job->info, data, size);
+    jpeg_read_header(&job->info, TRUE);
+    return true;
+}
+
+bool startJpegDecode(JpegJob* job)
+{
+    if (setjmp(job->errors.jump))
+        return false;
+    jpeg_start_decompress(&job->info);
+    return true;
+}
+
+using RowSink = void (*)(void* context, const unsigned char* row);
+
+bool readJpegRows(JpegJob* job, unsigned char* row, RowSink sink, void* context)
+{
+    if (setjmp(job->errors.jump))
+        return false;
+    while (job->info.output_scanline < job->info.output_height) {
+        JSAMPROW rows[1] = {row};
+        if (jpeg_read_scanlines(&job->info, rows, 1) != 1)
+            return false;
+        sink(context, row);
+    }
+    jpeg_finish_decompress(&job->info);
+    return true;
+}
+
+// How the pixels of `from` source pixels are spread over `to` kept pixels
+// along one direction: each kept pixel averages the source pixels it
+// covers, a partly covered one by the part it covers. The weights of each
+// kept pixel add up to exactly 65536.
+struct Spread {
+    std::vector<int> first;         // first source pixel of each kept pixel
+    std::vector<int> count;         // source pixels it takes
+    std::vector<uint32_t> weights;  // their weights, kept pixel after kept pixel
+};
+
+Spread spreadOf(int from, int to)
+{
+    Spread spread;
+    spread.first.resize(size_t(to));
+    spread.count.resize(size_t(to));
+    // In units where a source pixel is `to` long and a kept pixel `from`.
+    for (int k = 0; k < to; ++k) {
+        const int64_t start = int64_t(k) * from, end = start + from;
+        const int firstSource = int(start / to), lastSource = int((end - 1) / to);
+        spread.first[size_t(k)] = firstSource;
+        spread.count[size_t(k)] = lastSource - firstSource + 1;
+        uint32_t given = 0;
+        for (int s = firstSource; s <= lastSource; ++s) {
+            const int64_t coveredEnd = std::min(end, int64_t(s + 1) * to) - start;
+            const auto upTo = uint32_t((coveredEnd * 65536 + from / 2) / from);
+            spread.weights.push_back(upTo - given);
+            given = upTo;
+        }
+    }
+    return spread;
+}
+
+// Takes the decoded rows one by one and averages them down to the kept
+// image: across at once, down into one row of sums that is written out
+// when its kept row is complete.
+struct Shrinker {
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    int keptWidth = 0;
+    int keptHeight = 0;
+    Spread across;
+    std::vector<uint32_t> acrossRow;  // one row averaged across, 3 values a pixel, x 256
+    std::vector<uint32_t> sums;       // the kept row being made, 3 values a pixel
+    int sourceRow = 0;
+    int keptRow = 0;
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+
+    void writeKeptRow()
+    {
+        auto* out = reinterpret_cast<QRgb*>(bits + bytesPerLine * keptRow);
+        const uint32_t* s = sums.data();
+        for (int x = 0; x < keptWidth; ++x, s += 3) {
+            out[x] = qRgb(int((s[0] + (1u << 23)) >> 24), int((s[1] + (1u << 23)) >> 24),
+                          int((s[2] + (1u << 23)) >> 24));
+        }
+        std::fill(sums.begin(), sums.end(), 0u);
+        ++keptRow;
+    }
+
+    void take(const unsigned char* row)
+    {
+        const int* first = across.first.data();
+        const int* count = across.count.data();
+        const uint32_t* w = across.weights.data();
+        uint32_t* a = acrossRow.data();
+        for (int x = 0; x < keptWidth; ++x, a += 3) {
+            const unsigned char* p = row + size_t(first[x]) * 3;
+            uint32_t r = 0, g = 0, b = 0;
+            for (int i = 0, n = count[x]; i < n; ++i, p += 3, ++w) {
+                r += p[0] * *w;
+                g += p[1] * *w;
+                b += p[2] * *w;
+            }
+            a[0] = (r + 128) >> 8;
+            a[1] = (g + 128) >> 8;
+            a[2] = (b + 128) >> 8;
+        }
+        // Down, in units where a source row is keptHeight long and a kept
+        // row sourceHeight: this row covers [start, end).
+        const int64_t start = int64_t(sourceRow) * keptHeight, end = start + keptHeight;
+        int64_t from = start;
+        while (from < end && keptRow < keptHeight) {
+            const int64_t rowStart = int64_t(keptRow) * sourceHeight, rowEnd = rowStart + sourceHeight;
+            const int64_t to = std::min(end, rowEnd);
+            const auto weight = uint32_t(((to - rowStart) * 65536 + sourceHeight / 2) / sourceHeight
+                                         - ((from - rowStart) * 65536 + sourceHeight / 2) / sourceHeight);
+            uint32_t* sum = sums.data();
+            const uint32_t* value = acrossRow.data();
+            for (size_t i = 0, n = sums.size(); i < n; ++i)
+                sum[i] += value[i] * weight;
+            from = to;
+            if (to == rowEnd)
+                writeKeptRow();
+        }
+        ++sourceRow;
+    }
+
+    static void sink(void* context, const unsigned char* row) { static_cast<Shrinker*>(context)->take(row); }
+};
+
+JpegOutcome decodeJpeg(jpeg_source_mgr* source, const QByteArray* bytes, platform::Picture& picture, QString& why)
+{
+    JpegJob job{};
+    struct Release {
+        JpegJob& job;
+        ~Release()
+        {
+            if (job.created)
+                jpeg_destroy_decompress(&job.info);
+        }
+    } release{job};
+    auto refuse = [&why](const QString& reason) {
+        why = reason;
+        return JpegOutcome::Refused;
+    };
+    auto libjpegSaid = [&job] { return QString::fromLatin1(job.errors.message); };
+
+    const auto* data = bytes ? reinterpret_cast<const unsigned char*>(bytes->constData()) : nullptr;
+    if (!readJpegHeader(&job, source, data, bytes ? (unsigned long)bytes->size() : 0))
+        return refuse(QStringLiteral("damaged jpeg picture: %1").arg(libjpegSaid()));
+    const QSize own(int(job.info.image_width), int(job.info.image_height));
+    if (own.isEmpty())
+        return refuse(QStringLiteral("damaged jpeg picture: no pixels"));
+    if (qint64(own.width()) * own.height() > kMaxPicturePixels)
+        return refuse(QStringLiteral("%1 x %2 pixels, more than %3").arg(own.width()).arg(own.height()).arg(kMaxPicturePixels));
+    switch (job.info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+        break;
+    default:
+        return JpegOutcome::LeftToReader;
+    }
+
+    // The smallest scale n/8 whose output still covers the kept size.
+    const QSize kept = keptPictureSize(own);
+    unsigned int scale = 1;
+    auto scaled = [](int length, unsigned int n) { return int((int64_t(length) * n + 7) / 8); };
+    while (scale < 8 && (scaled(own.width(), scale) < kept.width() || scaled(own.height(), scale) < kept.height()))
+        ++scale;
+    job.info.scale_num = scale;
+    job.info.scale_denom = 8;
+    job.info.out_color_space = JCS_RGB;
+    job.info.dct_method = JDCT_ISLOW;
+
+    std::unique_lock<std::mutex> turn;
+    if (job.info.progressive_mode)
+        turn = wholePictureDecodeTurn();
+    if (!startJpegDecode(&job))
+        return refuse(QStringLiteral("damaged jpeg picture: %1").arg(libjpegSaid()));
+    if (job.info.output_components != 3 || job.info.output_width < 1 || job.info.output_height < 1)
+        return refuse(QStringLiteral("damaged jpeg picture: not decoded to colours"));
+
+    QImage pixels(kept, QImage::Format_RGB32);
+    if (pixels.isNull())
+        return refuse(QStringLiteral("no memory for %1 x %2 pixels").arg(kept.width()).arg(kept.height()));
+    Shrinker shrinker;
+    shrinker.sourceWidth = int(job.info.output_width);
+    shrinker.sourceHeight = int(job.info.output_height);
+    shrinker.keptWidth = kept.width();
+    shrinker.keptHeight = kept.height();
+    shrinker.across = spreadOf(shrinker.sourceWidth, kept.width());
+    shrinker.acrossRow.assign(size_t(kept.width()) * 3, 0u);
+    shrinker.sums.assign(size_t(kept.width()) * 3, 0u);
+    shrinker.bits = pixels.bits();
+    shrinker.bytesPerLine = pixels.bytesPerLine();
+    std::vector<unsigned char> row(size_t(shrinker.sourceWidth) * 3);
+    if (!readJpegRows(&job, row.data(), &Shrinker::sink, &shrinker))
+        return refuse(QStringLiteral("damaged jpeg picture: %1").arg(libjpegSaid()));
+    if (job.errors.endedEarly)
+        return refuse(QStringLiteral("damaged jpeg picture: the file ends before the picture does"));
+    if (shrinker.keptRow != kept.height())
+        return refuse(QStringLiteral("damaged jpeg picture: rows missing"));
+    picture = platform::Picture(pixels, own);
+    return JpegOutcome::Decoded;
+}
+
+} // namespace
+
+JpegOutcome decodeJpeg(const QByteArray& bytes, platform::Picture& picture, QString& why)
+{
+    return decodeJpeg(nullptr, &bytes, picture, why);
+}
+
+JpegOutcome decodeJpeg(QIODevice& device, qint64 maxBytes, platform::Picture& picture, QString& why)
+{
+    std::vector<JOCTET> buffer(64 * 1024);
+    DeviceSource source{};
+    source.manager.init_source = startDeviceSource;
+    source.manager.fill_input_buffer = fillFromDevice;
+    source.manager.skip_input_data = skipDeviceBytes;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = endDeviceSource;
+    source.device = &device;
+    source.bytesLeft = maxBytes;
+    source.buffer = buffer.data();
+    source.bufferSize = buffer.size();
+    return decodeJpeg(&source.manager, nullptr, picture, why);
+}
+
+std::unique_lock<std::mutex> wholePictureDecodeTurn()
+{
+    static std::mutex turn;
+    return std::unique_lock<std::mutex>(turn);
+}
+
+} // namespace documents

@@ -1,0 +1,273 @@
+// JPEG photos decoded straight to the kept size: the colours and where they
+// lie are those of the picture, grey and CMYK pictures still open, and a
+// damaged or cut-off file is refused, from bytes and from a file alike.
+#include "documents/DataSetLoad.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// The finest print is 360 dpi, five device units a point; the widest page
+// is the CD 13x13 page (368 points), the tallest the CD 12x14 page (391).
+constexpr int kMostAcross = 368 * 5;
+constexpr int kMostDown = 391 * 5;
+
+// A 4000 x 3000 photo in four flat quadrants, as a camera's JPEG.
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+const QColor kTopLeft(200, 40, 40);
+const QColor kTopRight(40, 180, 60);
+const QColor kBottomLeft(50, 70, 200);
+const QColor kBottomRight(230, 210, 40);
+
+QImage quadrants(int width = kWidth, int height = kHeight)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const bool bottom = y >= height / 2;
+        std::fill_n(line, width / 2, (bottom ? kBottomLeft : kTopLeft).rgb());
+        std::fill_n(line + width / 2, width - width / 2, (bottom ? kBottomRight : kTopRight).rgb());
+    }
+    return image;
+}
+
+// The grey picture: a darker grey above, a lighter one below.
+constexpr int kGreyAbove = 60;
+constexpr int kGreyBelow = 200;
+
+QImage greyHalves()
+{
+    QImage image(kWidth, kHeight, QImage::Format_Grayscale8);
+    for (int y = 0; y < kHeight; ++y)
+        std::fill_n(image.scanLine(y), kWidth, uchar(y < kHeight / 2 ? kGreyAbove : kGreyBelow));
+    return image;
+}
+
+QByteArray jpegOf(const QImage& image, bool progressive)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
+// The same JPEG with an EXIF block saying "turn a quarter right to show".
+QByteArray withTurnedOrientation(const QByteArray& jpeg)
+{
+    const QByteArray body = QByteArray("Exif\0\0", 6) + QByteArray("MM\0*\0\0\0\x08", 8) + QByteArray("\0\x01", 2)
+                            + QByteArray("\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 12) + QByteArray(4, '\0');
+    const int length = int(body.size()) + 2;
+    return jpeg.left(2) + QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + body + jpeg.mid(2);
+}
+
+// The number of components the first frame header of a JPEG names.
+int componentsOf(const QByteArray& jpeg)
+{
+    const qsizetype at = jpeg.indexOf(QByteArray("\xFF\xC0", 2)) >= 0 ? jpeg.indexOf(QByteArray("\xFF\xC0", 2))
+                                                                       : jpeg.indexOf(QByteArray("\xFF\xC2", 2));
+    return at < 0 ? 0 : int(uchar(jpeg[at + 9]));
+}
+
+QByteArray be16(int n)
+{
+    const char b[2] = {char(n >> 8), char(n)};
+    return QByteArray(b, 2);
+}
+
+// A baseline JPEG of four components with Adobe's marker (stored as
+// inverted CMYK, no transform) whose every sample is 128: every block's
+// DC difference is 0 and it ends at once, one one-bit code each.
+QByteArray cmykJpeg(int width, int height)
+{
+    QByteArray jpeg("\xFF\xD8", 2);
+    jpeg += QByteArray("\xFF\xEE", 2) + be16(14) + QByteArray("Adobe", 5) + be16(100) + be16(0) + be16(0)
+            + QByteArray(1, '\0');
+    jpeg += QByteArray("\xFF\xDB", 2) + be16(67) + QByteArray(1, '\0') + QByteArray(64, '\x01');
+    jpeg += QByteArray("\xFF\xC0", 2) + be16(8 + 4 * 3) + QByteArray(1, '\x08') + be16(height) + be16(width)
+            + QByteArray(1, '\x04');
+    for (char id : {'\x01', '\x02', '\x03', '\x04'})
+        jpeg += QByteArray(1, id) + QByteArray("\x11\x00", 2);
+    for (char table : {'\x00', '\x10'})
+        jpeg += QByteArray("\xFF\xC4", 2) + be16(20) + QByteArray(1, table) + QByteArray(1, '\x01')
+                + QByteArray(15, '\0') + QByteArray(1, '\0');
+    jpeg += QByteArray("\xFF\xDA", 2) + be16(6 + 2 * 4) + QByteArray(1, '\x04');
+    for (char id : {'\x01', '\x02', '\x03', '\x04'})
+        jpeg += QByteArray(1, id) + QByteArray(1, '\0');
+    jpeg += QByteArray("\x00\x3F\x00", 3);
+    const qint64 bits = qint64((width + 7) / 8) * ((height + 7) / 8) * 4 * 2;
+    QByteArray data((bits + 7) / 8, '\0');
+    if (bits % 8)
+        data[data.size() - 1] = char(0xFF >> (bits % 8));
+    return jpeg + data + QByteArray("\xFF\xD9", 2);
+}
+
+// The picture of these bytes read both ways the program reads one: from
+// bytes, and from a file.
+struct Read {
+    const char* how;
+    std::function<platform::Picture(const QByteArray&)> read;
+};
+
+std::vector<Read> bothWays(const QTemporaryDir& dir)
+{
+    return {
+        {"from bytes", [](const QByteArray& bytes) { return documents::decodePicture(bytes); }},
+        {"from a file",
+         [&dir](const QByteArray& bytes) {
+             const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+             QFile file(path);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(bytes);
+             file.close();
+             return documents::openPicture(path);
+         }},
+    };
+}
+
+void expectNear(const QColor& seen, const QColor& expected, int tolerance, const char* what)
+{
+    EXPECT_NEAR(seen.red(), expected.red(), tolerance) << what;
+    EXPECT_NEAR(seen.green(), expected.green(), tolerance) << what;
+    EXPECT_NEAR(seen.blue(), expected.blue(), tolerance) << what;
+}
+
+// The quadrants as a baseline JPEG, made once.
+const QByteArray& baselineQuadrants()
+{
+    static const QByteArray jpeg = jpegOf(quadrants(), false);
+    return jpeg;
+}
+
+} // namespace
+
+TEST(PhotoDecode, KeepsEachQuadrantsColourWhereItLies)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray& baseline = baselineQuadrants();
+    struct Case {
+        const char* name;
+        QByteArray jpeg;
+    };
+    const Case cases[] = {
+        {"baseline", baseline},
+        {"progressive", jpegOf(quadrants(), true)},
+        // As the image reader does by default, the stored orientation is
+        // kept: the page shows the pixels as they lie in the file.
+        {"with an orientation", withTurnedOrientation(baseline)},
+    };
+    // The quadrants meet at the middle of the kept pixels; a few pixels
+    // away on either side each has its own colour.
+    const int midX = kMostAcross / 2, midY = kMostDown / 2;
+    struct Point {
+        int x, y;
+        QColor colour;
+        const char* where;
+    };
+    const Point points[] = {
+        {midX / 2, midY / 2, kTopLeft, "top left centre"},
+        {midX + midX / 2, midY / 2, kTopRight, "top right centre"},
+        {midX / 2, midY + midY / 2, kBottomLeft, "bottom left centre"},
+        {midX + midX / 2, midY + midY / 2, kBottomRight, "bottom right centre"},
+        {midX - 4, midY - 4, kTopLeft, "just above left of the middle"},
+        {midX + 4, midY - 4, kTopRight, "just above right of the middle"},
+        {midX - 4, midY + 4, kBottomLeft, "just below left of the middle"},
+        {midX + 4, midY + 4, kBottomRight, "just below right of the middle"},
+        {0, 0, kTopLeft, "first pixel"},
+        {kMostAcross - 1, kMostDown - 1, kBottomRight, "last pixel"},
+    };
+    for (const Case& c : cases) {
+        for (const Read& way : bothWays(dir)) {
+            SCOPED_TRACE(std::string(c.name) + " " + way.how);
+            const platform::Picture picture = way.read(c.jpeg);
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_EQ(picture.ownSize, QSize(kWidth, kHeight));
+            ASSERT_EQ(picture.pixels.size(), QSize(kMostAcross, kMostDown));
+            for (const Point& p : points)
+                expectNear(picture.pixels.pixelColor(p.x, p.y), p.colour, 6, p.where);
+        }
+    }
+}
+
+TEST(PhotoDecode, GreyAndCmykPicturesOpen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray grey = jpegOf(greyHalves(), false);
+    ASSERT_EQ(componentsOf(grey), 1);
+    // Inverted CMYK (as Adobe stores it) of 128 in every component: about
+    // half ink of each, and half black on top, a quarter of full light.
+    const QByteArray cmyk = cmykJpeg(kWidth, kHeight);
+    ASSERT_EQ(componentsOf(cmyk), 4);
+    const int quarter = 128 * 128 / 255;
+    for (const Read& way : bothWays(dir)) {
+        SCOPED_TRACE(way.how);
+        const platform::Picture greyPicture = way.read(grey);
+        ASSERT_FALSE(greyPicture.isNull());
+        EXPECT_EQ(greyPicture.ownSize, QSize(kWidth, kHeight));
+        ASSERT_EQ(greyPicture.pixels.size(), QSize(kMostAcross, kMostDown));
+        const QColor topLeft = greyPicture.pixels.pixelColor(kMostAcross / 4, kMostDown / 4);
+        const QColor bottomRight = greyPicture.pixels.pixelColor(kMostAcross * 3 / 4, kMostDown * 3 / 4);
+        expectNear(topLeft, QColor(kGreyAbove, kGreyAbove, kGreyAbove), 3, "above");
+        expectNear(bottomRight, QColor(kGreyBelow, kGreyBelow, kGreyBelow), 3, "below");
+
+        const platform::Picture cmykPicture = way.read(cmyk);
+        ASSERT_FALSE(cmykPicture.isNull());
+        EXPECT_EQ(cmykPicture.ownSize, QSize(kWidth, kHeight));
+        ASSERT_EQ(cmykPicture.pixels.size(), QSize(kMostAcross, kMostDown));
+        expectNear(cmykPicture.pixels.pixelColor(kMostAcross / 2, kMostDown / 2), QColor(quarter, quarter, quarter), 3,
+                   "middle");
+    }
+}
+
+TEST(PhotoDecode, DamagedOrCutOffPhotosAreRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Smaller than the bound, so the test is quick; cutting a file acts
+    // the same whatever its size.
+    const QByteArray whole = jpegOf(quadrants(1200, 900), false);
+    const qsizetype scanAt = whole.indexOf(QByteArray("\xFF\xDA", 2));
+    ASSERT_GT(scanAt, 0);
+    QByteArray noHeight = whole;
+    const qsizetype frameAt = whole.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(frameAt, 0);
+    noHeight[frameAt + 5] = '\0';
+    noHeight[frameAt + 6] = '\0';
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"cut in the middle of the picture", whole.left(whole.size() / 2)},
+        {"cut just before the last rows", whole.left(whole.size() - 400)},
+        {"cut after the headers", whole.left(scanAt + 14)},
+        {"cut in the headers", whole.left(scanAt / 2)},
+        {"only the start marker", QByteArray("\xFF\xD8\xFF", 3)},
+        {"a frame of no rows", noHeight},
+    };
+    for (const Case& c : cases) {
+        for (const Read& way : bothWays(dir)) {
+            SCOPED_TRACE(std::string(c.name) + " " + way.how);
+            EXPECT_TRUE(way.read(c.bytes).isNull());
+        }
+    }
+    // The file as it was, to show the cuts are what is refused.
+    for (const Read& way : bothWays(dir))
+        EXPECT_FALSE(way.read(whole).isNull()) << way.how;
+}
