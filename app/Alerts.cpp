@@ -39,4 +39,9 @@ void gCautionDlg1(QWidget* parent, const QString& message, const QString& explan
     gCautionDlg(parent, 1, QString(), QString(), QStringLiteral("OK"), message, explanation);
 }
 
+void gNotSavedNotice(QWidget* parent)
+{
+    gCautionDlg1(parent, QStringLiteral("ファイルを開けません。"), QStringLiteral("保存は行われません。"));
+}
+
 } // namespace Globals

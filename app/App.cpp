@@ -246,7 +246,7 @@ void App::SavePref()
 
 void App::noticeNotSaved()
 {
-    Globals::gCautionDlg1(mainWidget(), QStringLiteral("ファイルを開けません。"), QStringLiteral("保存は行われません。"));
+    Globals::gNotSavedNotice(mainWidget());
 }
 
 void App::CloseApp()

@@ -58,6 +58,9 @@ int64_t gCautionDlg(QWidget* parent, int64_t buttons, const QString& alternateCa
                     const QString& message, const QString& explanation);
 // The one-button notice ("OK") most failure paths use.
 void gCautionDlg1(QWidget* parent, const QString& message, const QString& explanation);
+// The notice of a file that could not be written (a data set, or a file
+// written at quit): "ファイルを開けません。" / "保存は行われません。".
+void gNotSavedNotice(QWidget* parent);
 
 // ---- menu items (MenuBar1.cpp) ------------------------------------------
 // Puts a menu item in the on state with the diamond image (true) or the

@@ -23,7 +23,7 @@ void Window1::SaveAnvsy()
     // A missing subfolder would lose the list without a word: it is
     // reported as a file that cannot be created.
     if (outcome == anniversaries::SaveOutcome::CannotCreate || outcome == anniversaries::SaveOutcome::NoFolder)
-        Globals::gCautionDlg1(this, QStringLiteral("ファイルを開けません。"), QStringLiteral("保存は行われません。"));
+        Globals::gNotSavedNotice(this);
 }
 
 void Window1::ShowAnnDlg()

@@ -42,7 +42,7 @@ void Window1::InitDefault()
 bool Window1::SaveDataset(const QString& file)
 {
     if (!documents::writeDataSetFile(file, pDataset)) {
-        Globals::gCautionDlg1(this, QStringLiteral("ファイルを開けません。"), QStringLiteral("保存は行われません。"));
+        Globals::gNotSavedNotice(this);
         return false;
     }
     return true;
