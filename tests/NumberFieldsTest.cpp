@@ -63,8 +63,9 @@ const std::vector<Way>& ways()
     return all;
 }
 
-// A number field of each kind Qt has, made after the rule was set, its text
-// selected as a click into it leaves it. `entered` is what the field holds.
+// A number field of each kind Qt has, made after the rule was set; its text
+// is selected before the new value comes in, so the value replaces it.
+// `entered` is what the field then holds.
 struct Field {
     const char* what;
     QString text;
