@@ -2,6 +2,7 @@
 #include "app/MenuBar1.h"
 #include "app/ProgramLocale.h"
 #include "mainwindow/Window1.h"
+#include "platform/InputRules.h"
 #include "render/PageText.h"
 
 #include <QApplication>
@@ -40,6 +41,9 @@ int main(int argc, char* argv[])
     QApplication qapp(argc, argv);
     app::settleProgramLocale(machineLocale);
     render::installFontSubstitutions();
+    // Every popup pick-only, every number field open to full-width digits,
+    // Qt's dialogs' included.
+    platform::installInputRules(qapp);
 
     App app;
     // The main window reads what the application's Open sets (preferences,

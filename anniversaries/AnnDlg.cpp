@@ -3,7 +3,6 @@
 #include "anniversaries/AnnListBox.h"
 #include "anniversaries/DialogLayout.h"
 #include "anniversaries/TextInputDlg.h"
-#include "platform/PickOnlyPopup.h"
 #include "platform/StoredTextLimit.h"
 #include "platform/Value.h"
 
@@ -86,9 +85,6 @@ AnnDlg::AnnDlg(QWidget* parent)
     PopupMenu1->insertSeparator(1);
     PopupMenu1->addItem(QStringLiteral("指定..."));
     PopupMenu1->setCurrentIndex(0);
-    // A row's year, month or day changes only by a pick from the opened list.
-    for (QComboBox* popup : {PopupMenu1, PopupMenu2, PopupMenu3})
-        platform::makePickOnly(popup);
     StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     StaticText2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     StaticText3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,7 +1,6 @@
 #include "mainwindow/PopupCocoa.h"
 
 #include "platform/CocoaStandIns.h"
-#include "platform/PickOnlyPopup.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,8 +12,6 @@ namespace objc = platform::objc;
 PopupCocoa::PopupCocoa(QWidget* parent)
     : QComboBox(parent)
 {
-    // A setting changes only by a pick from the opened list.
-    platform::makePickOnly(this);
     connect(this, &QComboBox::currentIndexChanged, this, &PopupCocoa::onCurrentIndexChanged);
 }
 

@@ -1,7 +1,5 @@
 #include "platform/DialogService.h"
 
-#include "platform/PickOnlyPopup.h"
-
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -153,7 +151,6 @@ static std::optional<QString> runFileDialog(const FileRequest& r, QFileDialog::A
     if (!r.defaultName.isEmpty())
         dialog.selectFile(r.defaultName);
     makeModal(dialog, r.parent);
-    platform::makePickOnlyWithin(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
@@ -189,7 +186,6 @@ bool QtDialogs::pageSetup(QWidget* parent, QPrinter& printer)
 {
     QPageSetupDialog dialog(&printer, parent);
     makeModal(dialog, parent);
-    platform::makePickOnlyWithin(&dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -202,7 +198,6 @@ bool QtDialogs::printDialog(QWidget* parent, QPrinter& printer, int lastPage)
     if (lastPage >= 1)
         dialog.setMinMax(1, lastPage);
     makeModal(dialog, parent);
-    platform::makePickOnlyWithin(&dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

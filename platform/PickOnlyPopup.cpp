@@ -1,6 +1,7 @@
 #include "platform/PickOnlyPopup.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 
@@ -8,29 +9,39 @@ namespace platform {
 
 namespace {
 
-class PickOnlyFilter : public QObject {
+class PickOnlyPopups : public QObject {
 public:
-    explicit PickOnlyFilter(QComboBox* popup)
-        : QObject(popup)
+    static constexpr const char* kName = "vellorinPickOnlyPopups";
+
+    explicit PickOnlyPopups(QObject* parent)
+        : QObject(parent)
     {
+        setObjectName(QLatin1String(kName));
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* popup = qobject_cast<QComboBox*>(watched);
-        if (!popup || popup->isEditable())
+        // Every event of the application passes here: its type is looked at
+        // first, the receiver only for the three that can step a popup.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Wheel && type != QEvent::KeyPress && type != QEvent::InputMethod)
             return false;
-        switch (event->type()) {
+        auto* popup = qobject_cast<QComboBox*>(watched);
+        if (!popup)
+            return false;
+        switch (type) {
         case QEvent::Wheel:
-        case QEvent::InputMethod:
             // Handled here, left unaccepted: a real wheel event goes on to
             // the parent.
             event->ignore();
             return true;
-        case QEvent::KeyPress:
-            return keyPress(popup, static_cast<QKeyEvent*>(event));
+        case QEvent::InputMethod:
+            if (popup->isEditable())
+                return false;
+            event->ignore();
+            return true;
         default:
-            return false;
+            return keyPress(popup, static_cast<QKeyEvent*>(event));
         }
     }
 
@@ -46,12 +57,17 @@ private:
                 key->accept();
                 return true;
             }
+            // With Control an editable popup's text field completes.
+            if (popup->isEditable() && (mods & Qt::ControlModifier))
+                return false;
             return passOn(key);
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
+            return passOn(key);
         case Qt::Key_Home:
         case Qt::Key_End:
-            return passOn(key);
+            // In an editable popup they move the text cursor.
+            return popup->isEditable() ? false : passOn(key);
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
         case Qt::Key_Space:
@@ -64,8 +80,9 @@ private:
             // on to the dialog's buttons: Qt's own handling.
             return false;
         default:
-            // A typed letter would select the next row starting with it.
-            if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            // A typed letter would select the next row starting with it; in
+            // an editable popup it is typed into the text.
+            if (!popup->isEditable() && !key->text().isEmpty() && key->text().at(0).isPrint())
                 return passOn(key);
             return false;
         }
@@ -81,22 +98,11 @@ private:
 
 } // namespace
 
-void makePickOnly(QComboBox* popup)
+void installPickOnlyPopups(QCoreApplication& app)
 {
-    static const char* const kMark = "vellorinPickOnly";
-    if (!popup || popup->property(kMark).toBool())
+    if (app.findChild<QObject*>(QLatin1String(PickOnlyPopups::kName), Qt::FindDirectChildrenOnly))
         return;
-    popup->setProperty(kMark, true);
-    popup->installEventFilter(new PickOnlyFilter(popup));
-}
-
-
-void makePickOnlyWithin(QWidget* widget)
-{
-    if (!widget)
-        return;
-    for (QComboBox* popup : widget->findChildren<QComboBox*>())
-        makePickOnly(popup);
+    app.installEventFilter(new PickOnlyPopups(&app));
 }
 
 } // namespace platform

@@ -1,13 +1,15 @@
-// A pick-only popup: a closed popup changes only by a pick from its opened
-// list; the wheel goes on to the parent, Up and Down open the list, focus
-// still moves on Tab.
-#include "platform/PickOnlyPopup.h"
-
+// Every popup is pick-only: a closed popup changes only by a pick from its
+// opened list; the wheel goes on to the parent, Up and Down open the list,
+// focus still moves on Tab. The rule is the application's, set once at
+// start: the popups here are plain combo boxes made after it, as Qt's
+// dialogs make theirs.
 #include "PopupInputSupport.h"
+#include "QtPrintDialogSupport.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -28,7 +30,6 @@ QComboBox* fivePopup(QWidget* parent)
     auto* popup = new QComboBox(parent);
     popup->addItems({"10", "11", "12", "13", "14"});
     popup->setCurrentIndex(2);
-    platform::makePickOnly(popup);
     return popup;
 }
 
@@ -137,7 +138,6 @@ TEST(PickOnlyPopup, QtsOwnDialogsPopupsToo)
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setNameFilters({QStringLiteral("データセット (*)"), QStringLiteral("JPEG (*.jpg)")});
-    platform::makePickOnlyWithin(&dialog);
     auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     ASSERT_NE(types, nullptr);
     ASSERT_EQ(types->count(), 2);
@@ -147,4 +147,77 @@ TEST(PickOnlyPopup, QtsOwnDialogsPopupsToo)
         EXPECT_EQ(types->currentIndex(), 0) << input.what;
     }
     EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("データセット (*)"));
+}
+
+// The print dialog's properties are built only when first opened: page
+// size, unit, the job's hold time and its banner pages step neither.
+TEST(PickOnlyPopup, PopupsQtBuildsLaterToo)
+{
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QPrintDialog dialog(&printer);
+    ASSERT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo")), nullptr);
+    QDialog* properties = testsupport::openPrintProperties(dialog);
+    ASSERT_NE(properties, nullptr);
+    properties->show();
+
+    QStringList tried;
+    for (QComboBox* popup : properties->findChildren<QComboBox*>()) {
+        if (!popup->isEnabled() || popup->count() < 2)
+            continue;
+        SCOPED_TRACE(popup->objectName().toStdString());
+        tried << popup->objectName();
+        const int shown = popup->currentIndex();
+        QSignalSpy changed(popup, &QComboBox::currentIndexChanged);
+        for (const auto& input : steppingInputs()) {
+            input.send(popup);
+            EXPECT_EQ(popup->currentIndex(), shown) << input.what;
+            EXPECT_FALSE(listOpen(popup)) << input.what;
+        }
+        QTest::keyClick(popup, Qt::Key_Down);
+        EXPECT_TRUE(listOpen(popup));
+        QTest::keyClick(popup->view(), Qt::Key_Escape);
+        EXPECT_EQ(popup->currentIndex(), shown);
+        EXPECT_EQ(changed.count(), 0);
+    }
+    // The page size and the unit; with the job options also the hold time
+    // and the two banner pages.
+    EXPECT_TRUE(tried.contains(QStringLiteral("pageSizeCombo")));
+    EXPECT_TRUE(tried.contains(QStringLiteral("unitCombo")));
+    properties->hide();
+}
+
+// An editable popup's text is typed, but its closed list does not step
+// through the rows either: the wheel goes on, Up and Down open the list.
+TEST(PickOnlyPopup, AnEditablePopupsListDoesNotStep)
+{
+    QWidget window;
+    QComboBox* popup = fivePopup(&window);
+    popup->setEditable(true);
+    window.show();
+    const std::vector<testsupport::PopupInput> stepping{
+        {"wheel up", [](QWidget* p) { testsupport::wheelOver(p, 120); }},
+        {"wheel down", [](QWidget* p) { testsupport::wheelOver(p, -120); }},
+        {"PageUp", [](QWidget* p) { QTest::keyClick(p, Qt::Key_PageUp); }},
+        {"PageDown", [](QWidget* p) { QTest::keyClick(p, Qt::Key_PageDown); }},
+        {"Shift+Up", [](QWidget* p) { QTest::keyClick(p, Qt::Key_Up, Qt::ShiftModifier); }},
+        {"Shift+Down", [](QWidget* p) { QTest::keyClick(p, Qt::Key_Down, Qt::ShiftModifier); }},
+    };
+    for (const auto& input : stepping) {
+        input.send(popup);
+        EXPECT_EQ(popup->currentIndex(), 2) << input.what;
+        EXPECT_EQ(popup->currentText(), QStringLiteral("12")) << input.what;
+        EXPECT_FALSE(listOpen(popup)) << input.what;
+    }
+    QTest::keyClick(popup, Qt::Key_Down);
+    EXPECT_TRUE(listOpen(popup));
+    EXPECT_EQ(popup->currentText(), QStringLiteral("12"));
+    QTest::keyClick(popup->view(), Qt::Key_Down);
+    QTest::keyClick(popup->view(), Qt::Key_Return);
+    EXPECT_EQ(popup->currentText(), QStringLiteral("13"));
+
+    // Typing still edits the text.
+    popup->lineEdit()->selectAll();
+    QTest::keyClicks(popup, QStringLiteral("99"));
+    EXPECT_EQ(popup->currentText(), QStringLiteral("99"));
 }

@@ -2,6 +2,7 @@
 // the XDG folders pointed at a fresh temporary folder so no test touches the
 // real user's preferences or data sets.
 #include "app/ProgramLocale.h"
+#include "platform/InputRules.h"
 #include "render/PageText.h"
 
 #include <QApplication>
@@ -29,5 +30,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app::settleProgramLocale(machineLocale);
     render::installFontSubstitutions();
+    // The input rules, set up as the program sets them up.
+    platform::installInputRules(app);
     return RUN_ALL_TESTS();
 }
