@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/MenuBar1.h"
 #include "app/PreferenceFile.h"
+#include "app/QtJapaneseSupplement.h"
 #include "app/TextEditCommands.h"
 #include "platform/DialogService.h"
 #include "platform/Folders.h"
@@ -136,6 +137,15 @@ bool App::InstallQtTranslations()
     QCoreApplication* core = QCoreApplication::instance();
     if (!core)
         return false;
+    // The few texts Qt's catalogue lacks come from the program's own table,
+    // installed first: the translator installed last is asked first, so Qt's
+    // catalogue answers every text it has and the table only the rest.
+    const QString supplementName = QStringLiteral("VellorinQtJapaneseSupplement");
+    if (!core->findChild<QTranslator*>(supplementName, Qt::FindDirectChildrenOnly)) {
+        auto* supplement = new app::QtJapaneseSupplement(core);
+        supplement->setObjectName(supplementName);
+        QCoreApplication::installTranslator(supplement);
+    }
     const QString name = QStringLiteral("VellorinQtJapanese");
     if (core->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
         return true;

@@ -59,8 +59,10 @@ public:
 
     // Installs Qt's own Japanese catalogue once, so the standard dialogs
     // (file, colour, print, page setup, message boxes) speak the program's
-    // language whatever the machine's locale. The constructor calls it;
-    // false when the catalogue is not installed on this machine.
+    // language whatever the machine's locale, and below it the program's
+    // Japanese for the few texts the catalogue lacks (QtJapaneseSupplement).
+    // The constructor calls it; false when Qt's catalogue is not installed
+    // on this machine.
     static bool InstallQtTranslations();
 
     // The application's Open event: runs InitApp.

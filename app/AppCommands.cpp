@@ -24,6 +24,18 @@
 #define VELLORIN_HOME_PAGE ""
 #endif
 
+namespace {
+// The desktop found no program to open a shipped page with (no browser or
+// reader, or no desktop session at all): the user is told which file it is,
+// so it can be opened by hand.
+void pageNotOpenedNotice(QWidget* parent, const QString& path)
+{
+    Globals::gCautionDlg1(parent, QStringLiteral("ページを開けません。"),
+                          QStringLiteral("開くプログラムが見つかりません。次のファイルを直接開いてください:\n")
+                              + QDir::toNativeSeparators(path));
+}
+} // namespace
+
 void App::GenPrefDlg()
 {
     using Globals::gConvBI;
@@ -142,7 +154,8 @@ bool App::HelpReadme_Action()
         platform::dialogs().message(nullptr, QStringLiteral("File Not Found."));
         return true;
     }
-    platform::dialogs().openDocument(path);
+    if (!platform::dialogs().openDocument(path))
+        pageNotOpenedNotice(mainWidget(), path);
     return true;
 }
 
@@ -154,15 +167,17 @@ bool App::HelpHome_Action()
 
 bool App::HelpHelpbook_Action()
 {
-    // Nothing is reported here, as with the desktop's own help: a missing
-    // page is the browser's to report. Only something other than a regular
+    // A missing page is not reported here, as with the desktop's own help:
+    // it is the browser's to report. Only something other than a regular
     // file of a page's size in the page's place is not handed on, so the
-    // browser is never sent to read a pipe or a device.
+    // browser is never sent to read a pipe or a device. A page no program
+    // could be found to open is reported.
     const QString path = helpBookPath();
     const platform::FileCheck check = platform::checkRegularFile(path, kMaxShippedDocumentBytes);
     if (check != platform::FileCheck::Regular && check != platform::FileCheck::Missing)
         return true;
-    platform::dialogs().openUrl(QUrl::fromLocalFile(path));
+    if (!platform::dialogs().openUrl(QUrl::fromLocalFile(path)))
+        pageNotOpenedNotice(mainWidget(), path);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QDialog;
+class QFileDialog;
 class QMessageBox;
 class QPrinter;
 class QPushButton;
@@ -93,6 +94,12 @@ AlertBox makeAlertBox(const AlertRequest& request);
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& text);
 // The widest text line a message box keeps on one line before it wraps.
 int messageBoxLineLimit(const QMessageBox& box);
+
+// The file dialog the real service shows (never the desktop's), built but
+// not yet shown: an open dialog for an existing file, a save dialog, or a
+// folder chooser.
+enum class FileDialogKind { Open, Save, Folder };
+std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& request, FileDialogKind kind);
 
 // The service in use; the real Qt one unless a test installed another.
 DialogService& dialogs();

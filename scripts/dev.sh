@@ -93,7 +93,7 @@ run_fuzzers() {
 REUSE_TESTS='BinaryPlist.*:KeyedArchive.*:CocoaSerialize.*:FontCache.*:BinaryStreams.*:Files.*:DesignValues.*:Enigma*:DataSetFile*:PrintSetupFile*:AnniversaryFile*:AppPreferenceFile*'
 
 # The suites run a second time under the Japanese locale (see test).
-LOCALE_TESTS='Font*:*Window*:Window*:MainWindow*:Settings*:Preview*:Page*:DayCells*:MonthPage*:MiniCalendars*:FloppyPage*:PopupCocoa*:ShowDesign*'
+LOCALE_TESTS='QtDialogsJapanese*:FileDialogColumns*:Font*:*Window*:Window*:MainWindow*:Settings*:Preview*:Page*:DayCells*:MonthPage*:MiniCalendars*:FloppyPage*:PopupCocoa*:ShowDesign*'
 
 cmd=${1:-run}
 case "$cmd" in

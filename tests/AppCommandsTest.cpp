@@ -200,6 +200,44 @@ TEST_F(AppCommands, HelpPagesOpenInTheBrowser)
     EXPECT_EQ(QUrl(urls[0].text), QUrl::fromLocalFile(QDir(share.path()).filePath(QStringLiteral("help/index.html"))));
 }
 
+// With no program to open the readme or the help page (no desktop session,
+// no browser), the user is told so in a notice naming the file, so it can be
+// opened by hand; when the desktop opens it, nothing is said.
+TEST_F(AppCommands, APageTheDesktopCannotOpenIsNamedInANotice)
+{
+    writeShareFile(QStringLiteral("お読み下さい.rtf"));
+    writeShareFile(QStringLiteral("help/index.html"));
+    const struct {
+        const char* command;
+        QString path;
+    } cases[] = {
+        {"HelpReadme", QDir(share.path()).filePath(QStringLiteral("お読み下さい.rtf"))},
+        {"HelpHelpbook", QDir(share.path()).filePath(QStringLiteral("help/index.html"))},
+    };
+    for (const auto& c : cases) {
+        for (bool opens : {false, true}) {
+            SCOPED_TRACE(std::string(c.command) + (opens ? " opened" : " not opened"));
+            dialogs->shown.clear();
+            dialogs->desktopAccepts = opens;
+            EXPECT_TRUE(app.menuBar()->choose(QString::fromLatin1(c.command)));
+            EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::OpenDocument).size()
+                          + dialogs->shownOf(platform::ShownDialog::OpenUrl).size(),
+                      1u);
+            const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+            if (opens) {
+                EXPECT_TRUE(alerts.empty());
+                continue;
+            }
+            ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_EQ(alerts[0].alert.buttons, 1);
+            EXPECT_EQ(alerts[0].alert.actionCaption, QStringLiteral("OK"));
+            EXPECT_EQ(alerts[0].alert.message, QStringLiteral("ページを開けません。"));
+            EXPECT_TRUE(alerts[0].alert.explanation.contains(c.path)) << alerts[0].alert.explanation.toStdString();
+            EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Message).empty());
+        }
+    }
+}
+
 // Only a regular file of a readme's size is handed to the desktop as the
 // readme: a pipe (which the desktop's application would wait on), a link to
 // a device, a folder or a huge file in its place count as no readme.

@@ -21,6 +21,13 @@ QList<QTranslator*> installedQtCatalogues()
                                                                     Qt::FindDirectChildrenOnly);
 }
 
+// The program's own table of the texts Qt's catalogue lacks.
+QList<QTranslator*> installedSupplements()
+{
+    return QCoreApplication::instance()->findChildren<QTranslator*>(
+        QStringLiteral("VellorinQtJapaneseSupplement"), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
 
 TEST(QtTranslations, TheApplicationInstallsQtsJapaneseCatalogueOnce)
@@ -35,6 +42,7 @@ TEST(QtTranslations, TheApplicationInstallsQtsJapaneseCatalogueOnce)
     App again;
     EXPECT_TRUE(App::InstallQtTranslations());
     EXPECT_EQ(installedQtCatalogues().size(), 1);
+    EXPECT_EQ(installedSupplements().size(), 1);
 }
 
 TEST(QtTranslations, StandardButtonsAndDialogsSpeakJapanese)
