@@ -246,9 +246,10 @@ jpeg_scan_info scanOf(std::initializer_list<int> components, int ss, int se, int
     return scan;
 }
 
-// The picture as a progressive JPEG of quality 90 written by libjpeg with
-// this scan script (libjpeg checks that the script is a valid one).
-QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>& script)
+// The picture as a JPEG of quality 90 written by libjpeg: progressive with
+// this scan script (libjpeg checks that the script is a valid one), or
+// baseline when there is none; arithmetic-coded if asked.
+QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>& script, bool arithmetic = false)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct info{};
@@ -264,8 +265,11 @@ QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
-    info.scan_info = script.data();
-    info.num_scans = int(script.size());
+    if (!script.empty()) {
+        info.scan_info = script.data();
+        info.num_scans = int(script.size());
+    }
+    info.arith_code = arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row[1] = {const_cast<JSAMPLE*>(rgb.constScanLine(int(info.next_scanline)))};
@@ -459,6 +463,29 @@ TEST(PhotoDecode, EveryRowComesFromTheFilesOwnData)
                 EXPECT_LE(mostDifference(picture.pixels.convertToFormat(QImage::Format_RGB32), expected), 2);
             }
         }
+    }
+}
+
+// An arithmetic-coded JPEG (its decoder fills zeros past the data without
+// a word) is refused at least when its bytes end before its last row.
+TEST(PhotoDecode, ArithmeticCodedPhotoCutOffIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage image = detailedQuadrants(640, 480);
+    const QByteArray whole = jpegWithScript(image, {}, true);
+    ASSERT_TRUE(whole.contains(QByteArray("\xFF\xC9", 2)));  // the arithmetic-coded frame
+    const QImage expected = QImage::fromData(whole, "JPEG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(expected.size(), image.size());
+    for (const Read& way : bothWays(dir)) {
+        SCOPED_TRACE(way.how);
+        for (const QByteArray& complete : {whole, whole.chopped(2)}) {
+            const platform::Picture picture = way.read(complete);
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_LE(mostDifference(picture.pixels.convertToFormat(QImage::Format_RGB32), expected), 2);
+        }
+        EXPECT_TRUE(way.read(whole.left(halfWayThroughLastScan(whole))).isNull());
+        EXPECT_TRUE(way.read(whole.left(whole.size() - 600)).isNull());
     }
 }
 
