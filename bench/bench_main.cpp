@@ -1,6 +1,7 @@
 // Benchmarks of the main road: a page drawn for the preview and for print,
 // the JPEG export, a year's print run, the calendar rules, start-up, and a
-// data set of phone-sized month photos opened and shown.
+// data set of phone-sized month photos opened and shown, and hostile
+// pictures (progressive JPEGs of a thousand scans) opened.
 //
 // Every case runs on a default design with holidays and 50 anniversaries,
 // once plain and once "full" (mini calendars, anniversary fills and a
@@ -30,6 +31,7 @@
 #include <QFontDatabase>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QImageWriter>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPainter>
@@ -282,6 +284,28 @@ void resetPeakResident()
         clearRefs.write("5");
 }
 
+// An 8000 x 6000 picture of smooth colour with fine detail, as a JPEG of
+// quality 90, baseline or progressive (libjpeg's standard scan script).
+QByteArray phonePhotoJpeg(bool progressive)
+{
+    QImage photo(8000, 6000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            const int detail = ((x * 7) ^ (y * 13)) & 0x1F;
+            line[x] = qRgb((x / 32 + detail) & 0xFF, (y / 24 + detail) & 0xFF, ((x + y) / 56 + detail) & 0xFF);
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(photo);
+    return jpeg;
+}
+
 // A 48-megapixel photo as a phone writes it: 8000 x 6000 pixels of smooth
 // colour with fine detail, as a JPEG of quality 90 (about the bytes a
 // pixel that phones spend). Made once into the build folder.
@@ -292,20 +316,7 @@ QString phonePhotoFolder()
     if (QFileInfo(first).size() > 0 && QFileInfo(folder + QStringLiteral("/12.jpg")).size() > 0)
         return folder;
     QDir().mkpath(folder);
-    QByteArray jpeg;
-    {
-        QImage photo(8000, 6000, QImage::Format_RGB32);
-        for (int y = 0; y < photo.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
-            for (int x = 0; x < photo.width(); ++x) {
-                const int detail = ((x * 7) ^ (y * 13)) & 0x1F;
-                line[x] = qRgb((x / 32 + detail) & 0xFF, (y / 24 + detail) & 0xFF, ((x + y) / 56 + detail) & 0xFF);
-            }
-        }
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        photo.save(&buffer, "JPEG", 90);
-    }
+    const QByteArray jpeg = phonePhotoJpeg(false);
     for (int month = 1; month <= 12; ++month)
         platform::replaceFile(folder + QStringLiteral("/%1.jpg").arg(month), jpeg);
     return folder;
@@ -366,6 +377,95 @@ void OpenPhoneSizedPhotos(benchmark::State& state)
     state.counters["kept_Mpx"] = kept / 1e6;
 }
 
+// A hostile progressive JPEG as it was met: a smooth 8000 x 8000 picture
+// of about 0.5 MB whose last scan (a refinement of every AC coefficient of
+// the brightness) is repeated until the file holds 996 scans, each making
+// the decoder walk every block again.
+QByteArray scanBomb()
+{
+    QImage picture(8000, 8000, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = qRgb(x / 32, y / 32, (x + y) / 64);
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(75);
+    writer.setProgressiveScanWrite(true);
+    writer.write(picture);
+    const QByteArray sos("\xFF\xDA", 2);
+    int scans = 0;
+    for (qsizetype at = jpeg.indexOf(sos); at >= 0; at = jpeg.indexOf(sos, at + 2))
+        ++scans;
+    const qsizetype last = jpeg.lastIndexOf(sos);
+    const QByteArray lastScan = jpeg.mid(last, jpeg.size() - 2 - last);
+    return jpeg.left(jpeg.size() - 2) + lastScan.repeated(996 - scans) + QByteArray("\xFF\xD9", 2);
+}
+
+// Pictures made once into the build folder: twelve scan bombs as a month
+// folder, and the phone photo written progressive.
+QString hostileFolder()
+{
+    const QString folder = QStringLiteral(VELLORIN_BINARY_DIR "/bench-hostile");
+    if (QFileInfo(folder + QStringLiteral("/12.jpg")).size() > 0)
+        return folder;
+    QDir().mkpath(folder);
+    const QByteArray bomb = scanBomb();
+    for (int month = 1; month <= 12; ++month)
+        platform::replaceFile(folder + QStringLiteral("/%1.jpg").arg(month), bomb);
+    return folder;
+}
+
+QString progressivePhoto()
+{
+    const QString path = QStringLiteral(VELLORIN_BINARY_DIR "/bench-progressive.jpg");
+    if (QFileInfo(path).size() == 0)
+        platform::replaceFile(path, phonePhotoJpeg(true));
+    return path;
+}
+
+// One picture opened as the program opens a background picture: a scan
+// bomb (pictures 1, refused or shown) or the progressive phone photo
+// (pictures 0); or the month folder of twelve scan bombs loaded with its
+// data set (pictures 12). Counters: the resident-set peak (MiB), the
+// pictures shown.
+void OpenHostilePictures(benchmark::State& state)
+{
+    const int pictures = int(state.range(0));
+    const QString path = pictures == 0 ? progressivePhoto() : hostileFolder() + QStringLiteral("/1.jpg");
+    QString dataSet;
+    if (pictures == 12) {
+        documents::DesignRecord design = documents::newDesign(QDate(2025, 3, 1), Globals::gPref);
+        design.set(DesignKey::size, int64_t(2));
+        design.set(DesignKey::pictMode, int64_t(2));
+        design.set(DesignKey::pictKind, int64_t(2));
+        design.set(DesignKey::pictPath, hostileFolder());
+        dataSet = scratch().filePath(QStringLiteral("hostile"));
+        if (!documents::writeDataSetFile(dataSet, design)) {
+            state.SkipWithError("could not write the data set");
+            return;
+        }
+    }
+    resetPeakResident();
+    double shown = 0;
+    for (auto _ : state) {
+        shown = 0;
+        if (pictures == 12) {
+            documents::LoadResult loaded = documents::loadDataSetFile(dataSet, documents::LoadContext{});
+            for (int month = 1; month <= 12; ++month)
+                shown += loaded.design.picture(*documents::monthPictKey(month)).isNull() ? 0 : 1;
+        } else {
+            shown = documents::openPicture(path).isNull() ? 0 : 1;
+        }
+    }
+    state.counters["peak_MiB"] = peakResidentMiB();
+    state.counters["shown"] = shown;
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
 } // namespace bench
 
 BENCHMARK(bench::StartUpWithFontCache)
@@ -383,6 +483,7 @@ BENCHMARK(bench::ExportJpeg)->ArgNames({"size", "full"})->ArgsProduct({{0, 1, 2,
 BENCHMARK(bench::PrintYear)->ArgNames({"size", "full"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::ResolveTwelveMonths)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bench::OpenPhoneSizedPhotos)->ArgNames({"photos"})->Arg(12)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::OpenHostilePictures)->ArgNames({"pictures"})->Arg(0)->Arg(1)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

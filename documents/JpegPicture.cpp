@@ -18,9 +18,19 @@ namespace documents {
 
 namespace {
 
-// A hostile progressive JPEG can hold thousands of tiny scans that each
-// make the decoder walk the whole picture; a real one has about ten.
-constexpr int kMostScans = 1000;
+// A hostile JPEG can hold hundreds of scans that each make the decoder walk
+// every block of the picture again (a real progressive photo has about
+// ten). The work a decode may do is bounded before each scan is decoded:
+// a scan costs, for every block it covers, one step for each coefficient
+// of its band and kBlockSteps besides (what going to a block costs the
+// decoder, in the same steps), and all scans together may cost at most
+// kMostPasses times a pass of every block's 64 coefficients. libjpeg's
+// standard progressive script (what image libraries write when asked for
+// a progressive JPEG) costs about 3.6 such passes of the brightness blocks
+// and 2.4 of the colour blocks; a sequential JPEG costs one.
+constexpr int kMostScans = 100;
+constexpr uint64_t kBlockSteps = 16;
+constexpr uint64_t kMostPasses = 8;
 
 // libjpeg reports a fatal error by calling error_exit, which must not
 // return; it jumps back to the setjmp of the libjpeg step that failed.
@@ -29,7 +39,14 @@ constexpr int kMostScans = 1000;
 struct JpegErrors {
     jpeg_error_mgr manager;  // first: libjpeg sees only this part
     std::jmp_buf jump;
-    bool endedEarly;
+    // The entropy-coded data of a scan ended before the blocks it codes
+    // did: libjpeg then decodes the rest of them as zeros (grey).
+    bool scanEndedEarly;
+    // The file's bytes ran out before the last row of blocks of an
+    // arithmetic-coded scan was reached (that decoder fills zeros
+    // without a warning).
+    bool bytesEndedEarly;
+    bool stopped;  // by us, not by libjpeg: the message says why
     char message[JMSG_LENGTH_MAX];
 };
 
@@ -40,24 +57,67 @@ void failJpeg(j_common_ptr info)
     std::longjmp(errors->jump, 1);
 }
 
-// Warnings and traces are not printed; a file that ends before its
-// picture does is noted, as its missing part would be drawn grey.
+// Stops the decode with a reason of our own, written into the message
+// (this frame and its caller's hold nothing to destroy).
+[[noreturn]] void stopJpeg(j_common_ptr info, const char* format, int a, int b = 0)
+{
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    errors->stopped = true;
+    std::snprintf(errors->message, sizeof errors->message, format, a, b);
+    std::longjmp(errors->jump, 1);
+}
+
+// Warnings and traces are not printed; the ones that tell that a part of
+// the picture would be made up rather than decoded are noted. A file that
+// merely ends without its end marker is no such case: libjpeg inserts the
+// marker and warns, and what counts is whether any blocks were still to
+// come.
 void noteJpeg(j_common_ptr info, int level)
 {
     if (level >= 0)
         return;
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
     ++info->err->num_warnings;
-    if (info->err->msg_code == JWRN_JPEG_EOF)
-        errors->endedEarly = true;
+    if (info->err->msg_code == JWRN_HIT_MARKER)
+        errors->scanEndedEarly = true;
+    if (info->err->msg_code == JWRN_JPEG_EOF && info->is_decompressor) {
+        const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
+        // An arithmetic decoder reads a byte or so ahead, so running out
+        // in a scan's last row of blocks may still leave that row whole.
+        if (decoder->arith_code && decoder->input_iMCU_row + 1 < decoder->total_iMCU_rows)
+            errors->bytesEndedEarly = true;
+    }
 }
 
-void countScans(j_common_ptr info)
+// Watches the scans as libjpeg starts each one (its progress hook is called
+// before every step of input), before any of its data is decoded.
+struct ScanWatch {
+    jpeg_progress_mgr manager;  // first: libjpeg sees only this part
+    int lastScan;
+    uint64_t steps;     // the work of the scans so far
+    uint64_t mostSteps; // the work allowed
+    unsigned int componentsScanned; // a bit a component
+};
+
+void watchScans(j_common_ptr info)
 {
-    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMostScans) {
-        info->err->msg_code = JERR_BAD_SCAN_SCRIPT;
-        info->err->error_exit(info);
-    }
+    if (!info->is_decompressor)
+        return;
+    const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
+    auto* watch = reinterpret_cast<ScanWatch*>(decoder->progress);
+    if (decoder->input_scan_number == watch->lastScan || decoder->comps_in_scan < 1)
+        return;
+    watch->lastScan = decoder->input_scan_number;
+    if (decoder->input_scan_number > kMostScans)
+        stopJpeg(info, "too much work: more than %d scans", kMostScans);
+    const uint64_t band = decoder->progressive_mode ? uint64_t(decoder->Se - decoder->Ss + 1) : 64;
+    watch->steps += uint64_t(decoder->MCUs_per_row) * decoder->MCU_rows_in_scan * uint64_t(decoder->blocks_in_MCU)
+                    * (band + kBlockSteps);
+    for (int i = 0; i < decoder->comps_in_scan; ++i)
+        watch->componentsScanned |= 1u << (decoder->cur_comp_info[i]->component_index & 31);
+    if (watch->steps > watch->mostSteps)
+        stopJpeg(info, "too much work: its first %d scans cost more than %d passes over every block",
+                 decoder->input_scan_number, int(kMostPasses));
 }
 
 // Bytes read from a device in pieces; past maxBytes or the device's end
@@ -112,7 +172,7 @@ void skipDeviceBytes(j_decompress_ptr info, long count)
 struct JpegJob {
     jpeg_decompress_struct info;
     JpegErrors errors;
-    jpeg_progress_mgr progress;
+    ScanWatch scans;
     bool created;
 };
 
@@ -132,13 +192,17 @@ bool readJpegHeader(JpegJob* job, jpeg_source_mgr* source, const unsigned char* 
     // the largest picture allowed. Past a ceiling well above that, libjpeg
     // fails rather than allocating.
     job->info.mem->max_memory_to_use = long(kMaxPicturePixels * 6 * 5 / 4);
-    job->progress.progress_monitor = countScans;
-    job->info.progress = &job->progress;
+    job->scans.manager.progress_monitor = watchScans;
+    job->info.progress = &job->scans.manager;
     if (source)
         job->info.src = source;
     else
         jpeg_mem_src(&job->info, data, size);
     jpeg_read_header(&job->info, TRUE);
+    uint64_t blocks = 0;
+    for (int c = 0; c < job->info.num_components; ++c)
+        blocks += uint64_t(job->info.comp_info[c].width_in_blocks) * job->info.comp_info[c].height_in_blocks;
+    job->scans.mostSteps = kMostPasses * (64 + kBlockSteps) * blocks;
     return true;
 }
 
@@ -162,7 +226,8 @@ bool readJpegRows(JpegJob* job, unsigned char* row, RowSink sink, void* context)
             return false;
         sink(context, row);
     }
-    jpeg_finish_decompress(&job->info);
+    // What follows the last row (the end marker, or anything else) is not
+    // read: the picture is complete.
     return true;
 }
 
@@ -267,6 +332,32 @@ struct Shrinker {
     static void sink(void* context, const unsigned char* row) { static_cast<Shrinker*>(context)->take(row); }
 };
 
+// Why the decoded picture is not wholly the file's own (empty when it is):
+// every row must come from the file's data, whatever follows the last one.
+// No scan may end before the blocks it codes, every component must be in a
+// scan, and a progressive picture's scans must bring every coefficient of
+// every component to its last bit, since a file cut between two scans
+// shows a coarser picture, or parts of its colours, and libjpeg cannot
+// tell whether more scans were meant to follow.
+QString missingPart(const JpegJob& job)
+{
+    if (job.errors.scanEndedEarly || job.errors.bytesEndedEarly)
+        return QStringLiteral("the data ends before the picture does");
+    const jpeg_decompress_struct& info = job.info;
+    if (info.progressive_mode) {
+        for (int c = 0; c < info.num_components; ++c) {
+            for (int k = 0; k < DCTSIZE2; ++k) {
+                if (!info.coef_bits || info.coef_bits[c][k] != 0)
+                    return QStringLiteral("its scans end before the picture's last detail");
+            }
+        }
+    }
+    const unsigned int all = info.num_components >= 32 ? ~0u : (1u << info.num_components) - 1;
+    if ((job.scans.componentsScanned & all) != all)
+        return QStringLiteral("a component is in no scan");
+    return {};
+}
+
 JpegOutcome decodeJpeg(jpeg_source_mgr* source, const QByteArray* bytes, platform::Picture& picture, QString& why)
 {
     JpegJob job{};
@@ -282,11 +373,15 @@ JpegOutcome decodeJpeg(jpeg_source_mgr* source, const QByteArray* bytes, platfor
         why = reason;
         return JpegOutcome::Refused;
     };
-    auto libjpegSaid = [&job] { return QString::fromLatin1(job.errors.message); };
+    auto failed = [&job, &refuse] {
+        return refuse((job.errors.stopped ? QStringLiteral("jpeg picture refused, %1")
+                                          : QStringLiteral("damaged jpeg picture: %1"))
+                          .arg(QString::fromLatin1(job.errors.message)));
+    };
 
     const auto* data = bytes ? reinterpret_cast<const unsigned char*>(bytes->constData()) : nullptr;
     if (!readJpegHeader(&job, source, data, bytes ? (unsigned long)bytes->size() : 0))
-        return refuse(QStringLiteral("damaged jpeg picture: %1").arg(libjpegSaid()));
+        return failed();
     const QSize own(int(job.info.image_width), int(job.info.image_height));
     if (own.isEmpty())
         return refuse(QStringLiteral("damaged jpeg picture: no pixels"));
@@ -316,7 +411,10 @@ JpegOutcome decodeJpeg(jpeg_source_mgr* source, const QByteArray* bytes, platfor
     if (job.info.progressive_mode)
         turn = wholePictureDecodeTurn();
     if (!startJpegDecode(&job))
-        return refuse(QStringLiteral("damaged jpeg picture: %1").arg(libjpegSaid()));
+        return failed();
+    // A progressive picture has been read whole by now.
+    if (job.info.progressive_mode && !missingPart(job).isEmpty())
+        return refuse(QStringLiteral("damaged jpeg picture: %1").arg(missingPart(job)));
     if (job.info.output_components != 3 || job.info.output_width < 1 || job.info.output_height < 1)
         return refuse(QStringLiteral("damaged jpeg picture: not decoded to colours"));
 
@@ -335,9 +433,9 @@ JpegOutcome decodeJpeg(jpeg_source_mgr* source, const QByteArray* bytes, platfor
     shrinker.bytesPerLine = pixels.bytesPerLine();
     std::vector<unsigned char> row(size_t(shrinker.sourceWidth) * 3);
     if (!readJpegRows(&job, row.data(), &Shrinker::sink, &shrinker))
-        return refuse(QStringLiteral("damaged jpeg picture: %1").arg(libjpegSaid()));
-    if (job.errors.endedEarly)
-        return refuse(QStringLiteral("damaged jpeg picture: the file ends before the picture does"));
+        return failed();
+    if (!missingPart(job).isEmpty())
+        return refuse(QStringLiteral("damaged jpeg picture: %1").arg(missingPart(job)));
     if (shrinker.keptRow != kept.height())
         return refuse(QStringLiteral("damaged jpeg picture: rows missing"));
     picture = platform::Picture(pixels, own);

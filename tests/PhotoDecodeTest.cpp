@@ -1,7 +1,11 @@
 // JPEG photos decoded straight to the kept size: the colours and where they
-// lie are those of the picture, grey and CMYK pictures still open, and a
-// damaged or cut-off file is refused, from bytes and from a file alike.
+// lie are those of the picture, grey and CMYK pictures still open, a
+// damaged or cut-off file is refused (every row must come from the file's
+// own data, whatever follows the last one), and so is a progressive file
+// whose scans would cost far more work than a real photo's, from bytes and
+// from a file alike.
 #include "documents/DataSetLoad.h"
+#include "documents/JpegPicture.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -13,7 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -153,6 +163,125 @@ const QByteArray& baselineQuadrants()
     return jpeg;
 }
 
+// The quadrants with fine detail on them, so that every scan of the JPEG
+// carries data all the way down (a flat picture's last scans are a few
+// bytes of "nothing more here").
+QImage detailedQuadrants(int width, int height)
+{
+    QImage image = quadrants(width, height);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int d = ((x * 7) ^ (y * 13)) % 24 - 12;
+            const QRgb c = line[x];
+            line[x] = qRgb(qRed(c) + d, qGreen(c) - d, qBlue(c) + d);
+        }
+    }
+    return image;
+}
+
+// Where the last scan header (start of scan marker) of a JPEG begins.
+qsizetype lastScanAt(const QByteArray& jpeg)
+{
+    return jpeg.lastIndexOf(QByteArray("\xFF\xDA", 2));
+}
+
+// The number of scans of a JPEG (as written by libjpeg, whose scan data
+// never holds the marker bytes).
+int scansOf(const QByteArray& jpeg)
+{
+    return int(jpeg.count(QByteArray("\xFF\xDA", 2)));
+}
+
+// A place about half-way through the last scan's data where a marker can
+// be put: not right after an 0xFF, which would make it a stuffed byte.
+qsizetype halfWayThroughLastScan(const QByteArray& jpeg)
+{
+    qsizetype at = lastScanAt(jpeg) + (jpeg.size() - lastScanAt(jpeg)) / 2;
+    while (uchar(jpeg[at - 1]) == 0xFF)
+        ++at;
+    return at;
+}
+
+// The JPEG with the frame header's height (rows) replaced.
+QByteArray withFrameHeight(QByteArray jpeg, int rows)
+{
+    qsizetype at = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (at < 0)
+        at = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
+    EXPECT_GT(at, 0);
+    jpeg[at + 5] = char(rows >> 8);
+    jpeg[at + 6] = char(rows & 0xFF);
+    return jpeg;
+}
+
+// A greatest difference of any channel of any pixel between two pictures
+// of the same size.
+int mostDifference(const QImage& a, const QImage& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return most;
+}
+
+// One scan of a progressive script: the components (their indexes), the
+// band of coefficients Ss..Se and the successive approximation bits.
+jpeg_scan_info scanOf(std::initializer_list<int> components, int ss, int se, int ah, int al)
+{
+    jpeg_scan_info scan{};
+    scan.comps_in_scan = int(components.size());
+    int i = 0;
+    for (int c : components)
+        scan.component_index[i++] = c;
+    scan.Ss = ss;
+    scan.Se = se;
+    scan.Ah = ah;
+    scan.Al = al;
+    return scan;
+}
+
+// The picture as a JPEG of quality 90 written by libjpeg: progressive with
+// this scan script (libjpeg checks that the script is a valid one), or
+// baseline when there is none; arithmetic-coded if asked.
+QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>& script, bool arithmetic = false)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    if (!script.empty()) {
+        info.scan_info = script.data();
+        info.num_scans = int(script.size());
+    }
+    info.arith_code = arithmetic ? TRUE : FALSE;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row[1] = {const_cast<JSAMPLE*>(rgb.constScanLine(int(info.next_scanline)))};
+        jpeg_write_scanlines(&info, row, 1);
+    }
+    jpeg_finish_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
 } // namespace
 
 TEST(PhotoDecode, KeepsEachQuadrantsColourWhereItLies)
@@ -270,4 +399,160 @@ TEST(PhotoDecode, DamagedOrCutOffPhotosAreRefused)
     // The file as it was, to show the cuts are what is refused.
     for (const Read& way : bothWays(dir))
         EXPECT_FALSE(way.read(whole).isNull()) << way.how;
+}
+
+// Every row of a picture must be decoded from the file's own data, and
+// whatever follows the last row does not matter: a file that lacks only its
+// end marker, or has bytes after its picture, shows every pixel as the
+// whole file does; one whose data stops before the last row (cut, an end
+// marker half-way, a frame header claiming more rows than the data holds,
+// a progressive file cut between two of its scans) is refused.
+TEST(PhotoDecode, EveryRowComesFromTheFilesOwnData)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage image = detailedQuadrants(640, 480);
+    const QByteArray text("written by a scanner's tool, not part of the picture");
+    const QByteArray end("\xFF\xD9", 2);
+    for (const bool progressive : {false, true}) {
+        const QByteArray whole = jpegOf(image, progressive);
+        ASSERT_TRUE(whole.endsWith(end));
+        ASSERT_EQ(scansOf(whole) > 1, progressive);
+        // What the image reader (a decoder apart from the one under test)
+        // shows of the whole file.
+        const QImage expected = QImage::fromData(whole, "JPEG").convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(expected.size(), image.size());
+        const QByteArray complete = whole.chopped(2);
+        const qsizetype half = halfWayThroughLastScan(whole);
+        struct Case {
+            const char* name;
+            QByteArray bytes;
+            bool shown;
+        };
+        std::vector<Case> cases = {
+            {"without its end marker", complete, true},
+            {"with bytes after its end marker", whole + text, true},
+            {"with bytes in place of its end marker", complete + text, true},
+            {"cut half-way through its last scan", whole.left(half), false},
+            {"an end marker half-way through its last scan", whole.left(half) + end, false},
+            {"an end marker half-way through its last scan, the rest after it", whole.left(half) + end + whole.mid(half),
+             false},
+            {"a frame header of more rows than the data holds", withFrameHeight(whole, image.height() + 64), false},
+            {"a frame header of twice the rows", withFrameHeight(whole, image.height() * 2), false},
+        };
+        if (progressive) {
+            cases.push_back({"cut before its last scan", whole.left(lastScanAt(whole)), false});
+            cases.push_back({"an end marker before its last scan", whole.left(lastScanAt(whole)) + end, false});
+            cases.push_back({"cut before its fourth scan", whole.left(whole.indexOf(QByteArray("\xFF\xDA", 2),
+                                                                                   whole.indexOf(QByteArray("\xFF\xDA", 2)) + 2)),
+                             false});
+        }
+        for (const Case& c : cases) {
+            for (const Read& way : bothWays(dir)) {
+                SCOPED_TRACE(std::string(progressive ? "progressive " : "baseline ") + c.name + " " + way.how);
+                const platform::Picture picture = way.read(c.bytes);
+                if (!c.shown) {
+                    EXPECT_TRUE(picture.isNull());
+                    continue;
+                }
+                if (picture.isNull()) {
+                    ADD_FAILURE() << "refused";
+                    continue;
+                }
+                ASSERT_EQ(picture.pixels.size(), image.size());
+                EXPECT_LE(mostDifference(picture.pixels.convertToFormat(QImage::Format_RGB32), expected), 2);
+            }
+        }
+    }
+}
+
+// An arithmetic-coded JPEG (its decoder fills zeros past the data without
+// a word) is refused at least when its bytes end before its last row.
+TEST(PhotoDecode, ArithmeticCodedPhotoCutOffIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage image = detailedQuadrants(640, 480);
+    const QByteArray whole = jpegWithScript(image, {}, true);
+    ASSERT_TRUE(whole.contains(QByteArray("\xFF\xC9", 2)));  // the arithmetic-coded frame
+    const QImage expected = QImage::fromData(whole, "JPEG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(expected.size(), image.size());
+    for (const Read& way : bothWays(dir)) {
+        SCOPED_TRACE(way.how);
+        for (const QByteArray& complete : {whole, whole.chopped(2)}) {
+            const platform::Picture picture = way.read(complete);
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_LE(mostDifference(picture.pixels.convertToFormat(QImage::Format_RGB32), expected), 2);
+        }
+        EXPECT_TRUE(way.read(whole.left(halfWayThroughLastScan(whole))).isNull());
+        EXPECT_TRUE(way.read(whole.left(whole.size() - 600)).isNull());
+    }
+}
+
+// A progressive JPEG whose scans would make the decoder walk every block of
+// the picture many times over (the hostile files met held hundreds of
+// refinement scans of every coefficient) is refused for it, however small;
+// the scan scripts real encoders write, libjpeg's standard one, load.
+TEST(PhotoDecode, ScanBombsAreRefusedAndRealProgressionsLoad)
+{
+    const QImage image = detailedQuadrants(320, 240);
+    const QByteArray standard = jpegOf(image, true);
+    ASSERT_GT(scansOf(standard), 5);
+    // The standard script's last scan (the last bit of every AC
+    // coefficient of the brightness) sent again and again, as in the
+    // hostile files: each is a valid refinement scan to the decoder.
+    const qsizetype last = lastScanAt(standard);
+    const QByteArray lastScan = standard.mid(last, standard.size() - 2 - last);
+    const QByteArray repeated = standard.chopped(2) + lastScan.repeated(60) + QByteArray("\xFF\xD9", 2);
+    // A script libjpeg accepts as valid that sends every coefficient of
+    // every component in eleven steps of one bit each.
+    std::vector<jpeg_scan_info> bitByBit;
+    for (int c = 0; c < 3; ++c) {
+        for (const std::pair<int, int> band : {std::pair{0, 0}, std::pair{1, 63}}) {
+            bitByBit.push_back(scanOf({c}, band.first, band.second, 0, 10));
+            for (int ah = 10; ah > 0; --ah)
+                bitByBit.push_back(scanOf({c}, band.first, band.second, ah, ah - 1));
+        }
+    }
+    // One scan for each coefficient of each component.
+    std::vector<jpeg_scan_info> coefficientByCoefficient = {scanOf({0, 1, 2}, 0, 0, 0, 0)};
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 1; k < 64; ++k)
+            coefficientByCoefficient.push_back(scanOf({c}, k, k, 0, 0));
+    }
+    // A script of the kind other encoders write: the bands split finer and
+    // two bits sent apart.
+    const std::vector<jpeg_scan_info> finerBands = {
+        scanOf({0, 1, 2}, 0, 0, 0, 1), scanOf({0}, 1, 2, 0, 2),  scanOf({0}, 3, 8, 0, 2),  scanOf({0}, 9, 63, 0, 2),
+        scanOf({1}, 1, 63, 0, 1),      scanOf({2}, 1, 63, 0, 1), scanOf({0}, 1, 63, 2, 1), scanOf({0, 1, 2}, 0, 0, 1, 0),
+        scanOf({1}, 1, 63, 1, 0),      scanOf({2}, 1, 63, 1, 0), scanOf({0}, 1, 63, 1, 0),
+    };
+    struct Case {
+        const char* name;
+        QByteArray jpeg;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"libjpeg's standard script", standard, true},
+        {"libjpeg's standard script, grey", jpegOf(image.convertToFormat(QImage::Format_Grayscale8), true), true},
+        {"finer bands", jpegWithScript(image, finerBands), true},
+        {"the last scan sent 60 times more", repeated, false},
+        {"every coefficient bit by bit", jpegWithScript(image, bitByBit), false},
+        {"a scan for each coefficient", jpegWithScript(image, coefficientByCoefficient), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Picture picture;
+        QString why;
+        const documents::JpegOutcome outcome = documents::decodeJpeg(c.jpeg, picture, why);
+        if (c.shown) {
+            EXPECT_EQ(outcome, documents::JpegOutcome::Decoded) << why.toStdString();
+            EXPECT_EQ(picture.pixels.size(), image.size());
+        } else {
+            EXPECT_EQ(outcome, documents::JpegOutcome::Refused);
+            // Refused for the scans, not as damaged.
+            EXPECT_TRUE(why.contains(QStringLiteral("too much work"))) << why.toStdString();
+            EXPECT_TRUE(picture.isNull());
+        }
+    }
 }
