@@ -103,10 +103,14 @@ public:
     // ---- documents: data-set list, save/open flows, background pictures -----
     // (Window1DataSets.cpp)
     bool pChanged = false;  // the design has changes that no save has written; set through wChanged
-    QString pLBname;        // column 0 of the list row selected when ListBox1_Change last ran, "" for none
+    QString pLBname;        // the file name of the list row selected when ListBox1_Change last ran, "" for none
     void wChanged(bool changed);
     void MakeDatasetList();
+    // The row of the data set of that file name, -1 for none.
     int SaveFileLB(const QString& name) const;
+    // The file name of a row (its hidden column): the name the row shows
+    // unless that is no UTF-8 name (platform/FileNames.h).
+    QString datasetFileOfRow(int row) const;
     void ListBox1_Change();
     // Save (false) or Save As (true); true when the design was written.
     bool SaveFile(bool saveAs);
