@@ -275,6 +275,12 @@ FileCheck checkRegularFile(const QString& path, qint64 maxBytes)
     return st.st_size > maxBytes ? FileCheck::TooLarge : FileCheck::Regular;
 }
 
+bool isLinkLoop(const QString& path)
+{
+    struct stat st {};
+    return ::stat(nativePath(path).constData(), &st) != 0 && errno == ELOOP;
+}
+
 std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes)
 {
     maxBytes = std::clamp<qint64>(maxBytes, 0, std::numeric_limits<qint64>::max() - 1);

@@ -33,6 +33,11 @@ enum class FileCheck {
 };
 FileCheck checkRegularFile(const QString& path, qint64 maxBytes);
 
+// Whether the path is a link in a loop of links (checkRegularFile calls
+// that Missing, as nothing can be read there; a reader that must tell it
+// from an absent file asks this).
+bool isLinkLoop(const QString& path);
+
 // The bound of a reader that has no smaller one of its own.
 inline constexpr qint64 kMaxReadBytes = 64 * 1024 * 1024;
 
