@@ -4,20 +4,24 @@
 #include "platform/BinaryStream.h"
 #include "platform/Files.h"
 
+#include "platform/Log.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace anniversaries {
 
 namespace {
 
 // The smallest record: four empty length-prefixed strings.
-constexpr qsizetype kMinRecordBytes = 4;
-constexpr int kMaxStringBytes = 255;
+constexpr qint64 kMinRecordBytes = 4;
 
 // YY, MM and DD are held as text. A value that is not UTF-8 (a damaged
 // file) keeps only its ASCII characters: decoding it would put replacement
@@ -40,7 +44,7 @@ QByteArray cutAtCharacter(const QByteArray& bytes)
 {
     if (bytes.size() <= kMaxStringBytes)
         return bytes;
-    int cut = kMaxStringBytes;
+    qsizetype cut = kMaxStringBytes;
     while (cut > 0 && (static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80)
         --cut;
     return bytes.left(cut);
@@ -53,30 +57,82 @@ QString anniversaryFileName()
     return QStringLiteral("anvsy");
 }
 
-AnniversaryList decodeAnniversaryFile(const QByteArray& bytes)
-{
+namespace {
+
+struct Decoded {
     AnniversaryList list;
-    platform::BinaryReader r(bytes);
-    if (!r.readPStringBytes())
-        return list;
-    const auto countField = r.readInt32();
-    if (!countField || *countField < 0)
-        return list;
+    qint64 promised = 0;     // records the count field announces
+    bool cutShort = false;   // the file ended inside a record or before the count field
+    bool readFailed = false; // the device reported an error
+};
+
+// One length-prefixed string, or nothing at the end of the bytes.
+std::optional<QByteArray> readPString(QIODevice& in)
+{
+    char length = 0;
+    if (!in.getChar(&length))
+        return std::nullopt;
+    const qint64 n = static_cast<unsigned char>(length);
+    QByteArray bytes = in.read(n);
+    if (bytes.size() != n)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<int32_t> readInt32(QIODevice& in)
+{
+    const QByteArray b = in.read(4);
+    if (b.size() != 4)
+        return std::nullopt;
+    platform::BinaryReader r(b);
+    return r.readInt32();
+}
+
+// Reads the records from the device's start, in pieces as they come, so a
+// large file is never held whole besides its records.
+Decoded decodeRecords(QIODevice& in)
+{
+    Decoded d;
+    const auto failed = [&in] {
+        const auto* file = qobject_cast<const QFileDevice*>(&in);
+        return file && file->error() != QFileDevice::NoError;
+    };
+    const auto tag = readPString(in);
+    const auto countField = tag ? readInt32(in) : std::nullopt;
+    if (!countField) {
+        d.cutShort = in.size() > 0;
+        d.readFailed = failed();
+        return d;
+    }
+    if (*countField < 0)
+        return d;
     // The count field says records - 1; no more records than the bytes left
     // can hold are ever expected, whatever it says.
-    const qint64 promised = qint64(*countField) + 1;
-    const qint64 records = std::min<qint64>(promised, r.remaining() / kMinRecordBytes);
-    list.reserve(records);
+    d.promised = qint64(*countField) + 1;
+    const qint64 records = std::min<qint64>(d.promised, (in.size() - in.pos()) / kMinRecordBytes);
+    d.list.reserve(qsizetype(std::min<qint64>(records, 4096)));
     for (qint64 i = 0; i < records; ++i) {
-        const auto yy = r.readPStringBytes();
-        const auto mm = r.readPStringBytes();
-        const auto dd = r.readPStringBytes();
-        const auto tt = r.readPStringBytes();
-        if (!yy || !mm || !dd || !tt)
+        const auto yy = readPString(in);
+        const auto mm = yy ? readPString(in) : std::nullopt;
+        const auto dd = mm ? readPString(in) : std::nullopt;
+        const auto tt = dd ? readPString(in) : std::nullopt;
+        if (!tt)
             break; // cut short by the end of the file: dropped
-        list.append(Anniversary{numberText(*yy), numberText(*mm), numberText(*dd), AnniversaryText::fromBytes(*tt)});
+        d.list.append(Anniversary{numberText(*yy), numberText(*mm), numberText(*dd), AnniversaryText::fromBytes(*tt)});
     }
-    return list;
+    d.cutShort = d.list.size() < d.promised;
+    d.readFailed = failed();
+    return d;
+}
+
+} // namespace
+
+AnniversaryList decodeAnniversaryFile(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeRecords(buffer).list;
 }
 
 LoadResult loadAnniversaryFile(const QString& folder)
@@ -85,25 +141,45 @@ LoadResult loadAnniversaryFile(const QString& folder)
     if (folder.isEmpty())
         return result;
     const QString path = QDir(folder).filePath(anniversaryFileName());
-    const platform::FileCheck check = platform::checkRegularFile(path, kMaxFileBytes);
-    if (check == platform::FileCheck::Missing)
-        return result;
-    // A directory (or a pipe or device, which could block the start) in the
-    // file's place is not opened.
-    if (check == platform::FileCheck::NotRegular) {
+    // Whatever is there and cannot be read is told at start, so the user
+    // knows the list is not the one kept; the quit then leaves it alone.
+    const auto cannotRead = [&](const char* why) {
+        qCInfo(platform::lcVellorin, "anniversary file %s not read: %s", qUtf8Printable(path), why);
         result.outcome = LoadOutcome::CannotOpen;
         return result;
+    };
+    switch (platform::checkRegularFile(path, kMaxFileBytes)) {
+    case platform::FileCheck::Missing:
+        if (platform::isLinkLoop(path))
+            return cannotRead("a loop of links");
+        return result;
+    case platform::FileCheck::NotRegular:
+        // A pipe or a device could block the start: it is never opened.
+        return cannotRead("not a regular file");
+    case platform::FileCheck::TooLarge:
+        return cannotRead("larger than the format allows");
+    case platform::FileCheck::Regular:
+        break;
     }
+    const std::unique_ptr<QFile> file = platform::openRegularFile(path, kMaxFileBytes);
+    if (!file)
+        return cannotRead("cannot be opened");
+    Decoded decoded = decodeRecords(*file);
+    if (decoded.readFailed)
+        return cannotRead(qPrintable(file->errorString()));
+    if (decoded.cutShort)
+        qCInfo(platform::lcVellorin, "anniversary file %s cut short: %lld of %lld records whole", qUtf8Printable(path),
+               qlonglong(decoded.list.size()), qlonglong(decoded.promised));
     result.outcome = LoadOutcome::Loaded;
-    if (check == platform::FileCheck::TooLarge)
-        return result;
-    const auto bytes = platform::readWholeFile(path, kMaxFileBytes);
-    if (!bytes) {
-        result.outcome = LoadOutcome::CannotOpen;
-        return result;
-    }
-    result.list = decodeAnniversaryFile(*bytes);
+    result.list = std::move(decoded.list);
     return result;
+}
+
+EarlierFile earlierFileOf(const LoadResult& loaded)
+{
+    if (loaded.outcome == LoadOutcome::CannotOpen)
+        return EarlierFile::Unread;
+    return loaded.list.isEmpty() ? EarlierFile::None : EarlierFile::Records;
 }
 
 QByteArray encodeAnniversaryFile(const AnniversaryList& list)
@@ -124,11 +200,14 @@ QByteArray encodeAnniversaryFile(const AnniversaryList& list)
     return w.data();
 }
 
-SaveOutcome saveAnniversaryFile(const QString& folder, const AnniversaryList& list, bool replaceEarlierFile)
+SaveOutcome saveAnniversaryFile(const QString& folder, const AnniversaryList& list, EarlierFile earlier)
 {
     const QString path = QDir(folder).filePath(anniversaryFileName());
+    const bool replaceEarlierFile = earlier == EarlierFile::Records;
     if (list.isEmpty() && !(replaceEarlierFile && !folder.isEmpty() && QFileInfo(path).isFile()))
         return SaveOutcome::NothingToSave;
+    if (earlier == EarlierFile::Unread)
+        return SaveOutcome::LeftUnread;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return SaveOutcome::NoFolder;
     if (!documents::writeNewPrefFile(path, encodeAnniversaryFile(list)))

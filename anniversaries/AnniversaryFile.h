@@ -6,9 +6,12 @@
 //   length-prefixed strings: YY, MM, DD, tt (the text forms of the values)
 //
 // The file is outside input: the reader never trusts the count field. It
-// reads at most as many records as the bytes left can hold, drops a record
-// cut short by the end of the file, and leaves a file over kMaxFileBytes
-// unread. None of this is reported; the start goes on with what was whole.
+// reads at most as many records as the bytes left can hold and drops a
+// record cut short by the end of the file (the start goes on with what was
+// whole, without a word to the user; the "vellorin" log records it). A file
+// that is there but cannot be read at all (no regular file, a loop of
+// links, a read error, larger than any file of the format) is told at
+// start and never written over during that run.
 
 #include "anniversaries/Anniversary.h"
 
@@ -19,16 +22,24 @@ namespace anniversaries {
 
 QString anniversaryFileName(); // "anvsy"
 
-// A real anniversary file holds a few kilobytes; a larger one is not read.
-constexpr qint64 kMaxFileBytes = 1024 * 1024;
+// The largest file the format allows: the longest tag, the count field, and
+// as many records as a 32-bit count field can number, each of four strings
+// of the longest length (2 TiB). Every file the writer makes is within it,
+// however many anniversaries the user adds; the reader takes the file in
+// pieces, so it holds no more than the records themselves.
+constexpr qint64 kMaxStringBytes = 255;
+constexpr qint64 kMaxRecordBytes = 4 * (1 + kMaxStringBytes);
+constexpr qint64 kMaxFileBytes = (1 + kMaxStringBytes) + 4 + (qint64(1) << 31) * kMaxRecordBytes;
 
 // The records of a file's bytes, in file order. The tag is not compared.
 AnniversaryList decodeAnniversaryFile(const QByteArray& bytes);
 
 enum class LoadOutcome {
     NoFile,      // no folder, or no "anvsy" in it: an empty list, no message
-    CannotOpen,  // something is there that cannot be opened as a file
-    Loaded,      // read (a file over kMaxFileBytes reads as no records)
+    CannotOpen,  // something is there that cannot be read: a folder, pipe or
+                 // device, a loop of links, a file that cannot be opened or
+                 // read, or one larger than kMaxFileBytes
+    Loaded,      // read (a file cut short gives the records that were whole)
 };
 struct LoadResult {
     LoadOutcome outcome = LoadOutcome::NoFile;
@@ -41,18 +52,28 @@ LoadResult loadAnniversaryFile(const QString& folder);
 // the count field -1.
 QByteArray encodeAnniversaryFile(const AnniversaryList& list);
 
+// What the start found in the file's place; it decides what the quit may
+// write there.
+enum class EarlierFile {
+    None,     // no file, or one without records
+    Records,  // a file whose records were read
+    Unread,   // something that could not be read (LoadOutcome::CannotOpen)
+};
+EarlierFile earlierFileOf(const LoadResult& loaded);
+
 enum class SaveOutcome {
     NothingToSave,  // the list is empty and no earlier file needs replacing
     NoFolder,       // the preferences subfolder is missing: nothing written
     CannotCreate,   // the file could not be created or written
+    LeftUnread,     // the file read at start could not be read: not written over
     Saved,
 };
 // Writes the list as "anvsy" into folder. An empty list writes nothing,
-// except that with replaceEarlierFile an existing file is replaced by the
-// empty file: the caller asks for this when the list read at start held
-// records the user has since deleted, so they do not come back at the next
-// start. A file that was never read (too large, could not be opened) is
-// thus never overwritten by a list the user did not fill.
-SaveOutcome saveAnniversaryFile(const QString& folder, const AnniversaryList& list, bool replaceEarlierFile = false);
+// except that after EarlierFile::Records an existing file is replaced by the
+// empty file, so records the user has since deleted do not come back at the
+// next start. After EarlierFile::Unread nothing is ever written: the file
+// may hold records this run never saw, which any list would lose.
+SaveOutcome saveAnniversaryFile(const QString& folder, const AnniversaryList& list,
+                                EarlierFile earlier = EarlierFile::None);
 
 } // namespace anniversaries

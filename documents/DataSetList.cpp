@@ -1,11 +1,13 @@
 #include "documents/DataSetList.h"
 
-#include "documents/FolderItems.h"
 #include "documents/FileTypes.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace documents {
 
@@ -29,15 +31,29 @@ std::optional<QStringList> dataSetNames(const QString& folder)
     const QFileInfo root(folder);
     if (!root.exists() || !root.isDir())
         return std::nullopt;
-    QStringList names;
-    const QFileInfoList items = folderItems(folder);
-    for (const QFileInfo& item : items) {
+    // The folder is read as the file system holds its names: a name that is
+    // not UTF-8 (Shift_JIS or Latin-1 from an old archive) is listed too and
+    // opens as itself.
+    struct Row {
+        QString shown;
+        QString name;
+    };
+    QList<Row> rows;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const platform::FolderEntry& entry : platform::folderEntries(folder)) {
         // Visible, not a link, not a folder; and a regular file, so that
         // reading its first bytes can never block on a pipe or a device.
-        const bool candidate = !item.isHidden() && !item.isSymLink() && !item.isDir() && item.isFile();
-        if (candidate && isDataSetFile(item.filePath()))
-            names << item.fileName();
+        if (!entry.regularFile || entry.name.startsWith(QLatin1Char('.')))
+            continue;
+        if (isDataSetFile(prefix + entry.name))
+            rows.append({platform::readableFileName(entry.name), entry.name});
     }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return a.shown != b.shown ? a.shown < b.shown : a.name < b.name;
+    });
+    QStringList names;
+    for (const Row& row : rows)
+        names << row.name;
     return names;
 }
 

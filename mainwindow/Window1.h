@@ -6,6 +6,7 @@
 // where the logic lives and is tested on its own.
 
 #include "anniversaries/Anniversary.h"
+#include "anniversaries/AnniversaryFile.h"
 #include "app/AppWindow.h"
 #include "documents/DesignRecord.h"
 #include "render/PageSource.h"
@@ -77,7 +78,9 @@ public:
     void LoadAnvsy();
     // Writes pAnvsy to "anvsy" at shutdown. An empty list writes nothing,
     // unless the file read at start held records: those were deleted, and
-    // the file is replaced by an empty one so they do not come back.
+    // the file is replaced by an empty one so they do not come back. A file
+    // the start could not read is never written over: a list is then told
+    // as not saved.
     void SaveAnvsy() override;
     // The anniversary dialog (Edit menu, toolbar): replaces pAnvsy with the
     // dialog's rows when they were changed and repaints the preview. The
@@ -103,10 +106,14 @@ public:
     // ---- documents: data-set list, save/open flows, background pictures -----
     // (Window1DataSets.cpp)
     bool pChanged = false;  // the design has changes that no save has written; set through wChanged
-    QString pLBname;        // column 0 of the list row selected when ListBox1_Change last ran, "" for none
+    QString pLBname;        // the file name of the list row selected when ListBox1_Change last ran, "" for none
     void wChanged(bool changed);
     void MakeDatasetList();
+    // The row of the data set of that file name, -1 for none.
     int SaveFileLB(const QString& name) const;
+    // The file name of a row (its hidden column): the name the row shows
+    // unless that is no UTF-8 name (platform/FileNames.h).
+    QString datasetFileOfRow(int row) const;
     void ListBox1_Change();
     // Save (false) or Save As (true); true when the design was written.
     bool SaveFile(bool saveAs);
@@ -233,7 +240,8 @@ protected:
 private:
     bool m_opened = false;
     platform::objc::Id m_nativeWindow;
-    bool pAnvsyFromFile = false;  // LoadAnvsy found records in the file
+    // What LoadAnvsy found in the file's place.
+    anniversaries::EarlierFile pAnvsyEarlier = anniversaries::EarlierFile::None;
     bool pEnblLB = false;         // true only while MakeDatasetList rebuilds ListBox1
     bool pQuietLB = false;        // set by selectDatasetRowQuietly
 

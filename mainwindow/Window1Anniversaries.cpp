@@ -8,21 +8,22 @@
 void Window1::LoadAnvsy()
 {
     auto result = anniversaries::loadAnniversaryFile(platform::preferencesSubfolder());
+    pAnvsyEarlier = anniversaries::earlierFileOf(result);
     if (result.outcome == anniversaries::LoadOutcome::CannotOpen) {
         Globals::gCautionDlg1(this, QStringLiteral("記念日ファイルを開けません。"), QString());
         return;
     }
-    if (!result.list.isEmpty())
-        pAnvsyFromFile = true;
     pAnvsy.append(result.list);
 }
 
 void Window1::SaveAnvsy()
 {
-    const auto outcome = anniversaries::saveAnniversaryFile(platform::preferencesSubfolder(), pAnvsy, pAnvsyFromFile);
+    const auto outcome = anniversaries::saveAnniversaryFile(platform::preferencesSubfolder(), pAnvsy, pAnvsyEarlier);
     // A missing subfolder would lose the list without a word: it is
-    // reported as a file that cannot be created.
-    if (outcome == anniversaries::SaveOutcome::CannotCreate || outcome == anniversaries::SaveOutcome::NoFolder)
+    // reported as a file that cannot be created; so is a list kept from a
+    // file the start could not read, which is left as it is.
+    if (outcome == anniversaries::SaveOutcome::CannotCreate || outcome == anniversaries::SaveOutcome::NoFolder
+        || outcome == anniversaries::SaveOutcome::LeftUnread)
         Globals::gNotSavedNotice(this);
 }
 

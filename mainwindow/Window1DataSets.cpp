@@ -10,6 +10,7 @@
 #include "mainwindow/BGKindDlg.h"
 #include "mainwindow/PreviewCanvas.h"
 #include "platform/DialogService.h"
+#include "platform/FileNames.h"
 #include "documents/FileTypes.h"
 #include "app/MenuBar1.h"
 
@@ -33,8 +34,13 @@ void Window1::MakeDatasetList()
         return;
     pEnblLB = true;
     ListBox1->DeleteAllRows();
-    for (const QString& name : *names)
-        ListBox1->AddRow(name);
+    // A row shows a name the user can read; its hidden column holds the
+    // file's own name, which need not be UTF-8, so the pick and the next
+    // Save reach that very file.
+    for (const QString& name : *names) {
+        ListBox1->AddRow(platform::readableFileName(name));
+        ListBox1->setCell(ListBox1->ListCount() - 1, 1, name);
+    }
     ListBox1->update();
     pEnblLB = false;
 }
@@ -43,8 +49,13 @@ int Window1::SaveFileLB(const QString& name) const
 {
     QStringList rows;
     for (int i = 0; i < ListBox1->ListCount(); ++i)
-        rows << ListBox1->Cell(i, 0);
+        rows << datasetFileOfRow(i);
     return documents::rowOfName(rows, name);
+}
+
+QString Window1::datasetFileOfRow(int row) const
+{
+    return row >= 0 ? ListBox1->Cell(row, 1) : QString();
 }
 
 void Window1::selectDatasetRowQuietly(int row)
@@ -54,8 +65,7 @@ void Window1::selectDatasetRowQuietly(int row)
     pQuietLB = false;
     // The handler records the name when the selection changed; keep it
     // right also when it did not run.
-    const int now = ListBox1->ListIndex();
-    pLBname = now >= 0 ? ListBox1->Cell(now, 0) : QString();
+    pLBname = datasetFileOfRow(ListBox1->ListIndex());
 }
 
 int Window1::rowOfDesignShown() const
@@ -67,8 +77,7 @@ int Window1::rowOfDesignShown() const
 
 void Window1::ListBox1_Change()
 {
-    const int row = ListBox1->ListIndex();
-    pLBname = row >= 0 ? ListBox1->Cell(row, 0) : QString();
+    pLBname = datasetFileOfRow(ListBox1->ListIndex());
     if (pEnblLB || pQuietLB)
         return;
     const QString chosen = pLBname;
@@ -145,7 +154,7 @@ void Window1::LoadFile(bool fromList)
         const int row = ListBox1->ListIndex();
         if (row < 0)
             return;
-        file = QDir(pFroot).filePath(ListBox1->Cell(row, 0));
+        file = QDir(pFroot).filePath(datasetFileOfRow(row));
     } else {
         const auto chosen = documents::chooseDataSetToOpen(this, pFroot);
         if (!chosen)

@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "platform/DialogService.h"
+#include "platform/ToolbarStandIns.h"
 #include "toolbar/CocoaToolBar.h"
 #include "toolbar/ToolbarCommands.h"
 #include "toolbar/ToolbarTags.h"
@@ -17,6 +18,9 @@ namespace objc = platform::objc;
 void Window1::InitToolbar()
 {
     toolbar::CocoaToolBar::SymbolImages = Globals::gBigSur;
+    // A hidden toolbar or a new arrangement that could not be kept is told
+    // as every other file the program fails to write.
+    objc::setToolbarNotSavedHandler([](QWidget* window) { Globals::gNotSavedNotice(window); });
     // The toolbar keeps what it needs in shared state: no reference is kept.
     QPointer<Window1> self(this);
     toolbar::CocoaToolBar(this, nativeWindow(), [self](const objc::Id& sender) {

@@ -1,11 +1,12 @@
 #include "platform/Files.h"
 
+#include "platform/FileNames.h"
 #include "platform/Log.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -26,10 +27,10 @@ constexpr const char* kCreatorAttr = "user.vellorin.creator";
 // there (after links), or nothing yet. Anything else (a device, a pipe, a
 // folder, a loop of links) is left alone: renaming over it would put a
 // regular file in the place of a device node or a pipe.
-bool replaceable(const QString& path)
+bool replaceable(const QByteArray& native, const QString& path)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+    if (::stat(native.constData(), &st) == 0) {
         if (S_ISREG(st.st_mode))
             return true;
         qCInfo(lcVellorin) << "not replaced, not a regular file:" << path;
@@ -52,7 +53,7 @@ public:
     // meanwhile is refused too.
     RegularFile(const QString& path, qint64 maxBytes)
     {
-        const QByteArray native = QFile::encodeName(path);
+        const QByteArray native = nativePath(path);
         struct stat st {};
         if (::stat(native.constData(), &st) != 0 || !fits(st, maxBytes))
             return;
@@ -121,6 +122,98 @@ private:
     qint64 m_size = 0;
 };
 
+// Where a link leads, link after link, so the file is replaced and the link
+// stays; the path itself when it is no link. A relative link is taken from
+// the folder of the link. A loop never gets here (replaceable() refuses it).
+QByteArray linkTarget(QByteArray path)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        QByteArray link(qsizetype(std::max<off_t>(st.st_size, 255) + 1), Qt::Uninitialized);
+        const ssize_t n = ::readlink(path.constData(), link.data(), size_t(link.size()));
+        if (n < 0 || n >= link.size())
+            break;
+        link.truncate(n);
+        if (!link.startsWith('/')) {
+            const qsizetype slash = path.lastIndexOf('/');
+            link.prepend(slash < 0 ? QByteArray() : path.left(slash + 1));
+        }
+        path = link;
+    }
+    return path;
+}
+
+// A new file beside the one it will replace, under a name of its own; it is
+// removed again unless renameTo() made it the file.
+class TemporaryFile {
+public:
+    TemporaryFile(const QByteArray& stem, mode_t mode)
+    {
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            m_name = stem + '.' + QByteArray::number(quint64(::getpid())) + '-' + QByteArray::number(counter()++);
+            do {
+                m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+            } while (m_fd < 0 && errno == EINTR);
+            if (m_fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (m_fd < 0)
+            m_name.clear();
+    }
+    ~TemporaryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+
+    // Every byte written, or false (a full disk, a file-size limit).
+    bool write(const QByteArray& bytes)
+    {
+        qsizetype at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::write(m_fd, bytes.constData() + at, size_t(bytes.size() - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            at += n;
+        }
+        return true;
+    }
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+    bool renameTo(const QByteArray& target)
+    {
+        if (::rename(m_name.constData(), target.constData()) != 0)
+            return false;
+        m_name.clear();
+        return true;
+    }
+
+private:
+    static std::atomic<quint64>& counter()
+    {
+        static std::atomic<quint64> next{0};
+        return next;
+    }
+
+    int m_fd = -1;
+    QByteArray m_name;
+};
+
 } // namespace
 
 std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes)
@@ -139,45 +232,53 @@ std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes)
 
 bool replaceFile(const QString& path, const QByteArray& bytes)
 {
-    if (!replaceable(path))
+    // Everything below works on the bytes of the name, so a file whose name
+    // is not UTF-8 is written under its own name, not a re-encoded one.
+    const QByteArray native = nativePath(path);
+    if (!replaceable(native, path))
         return false;
-    QSaveFile file(path);
-    // Never fall back to writing in place: that could leave a half-written file.
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so that every write() below reaches the operating system
-    // and its failure is seen here. Buffered, a small file's bytes would only
-    // be written inside commit(), and Qt 6.4's commit() does not check that
-    // last flush (QTBUG-75077): a full disk would rename a short temporary
-    // file over the old one and report success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    const QByteArray target = linkTarget(native);
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash + 1);
+    const QByteArray base = target.mid(slash + 1);
+    // The new file takes the old one's permissions; a first file gets those
+    // of any new file (0666 less the umask).
+    struct stat old {};
+    const bool hadFile = ::stat(target.constData(), &old) == 0;
+    TemporaryFile temp(folder + '.' + base, hadFile ? mode_t(old.st_mode & 07777) : mode_t(0666));
+    if (!temp.isOpen())
         return false;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
+    if (hadFile && ::fchmod(temp.fd(), old.st_mode & 07777) != 0)
         return false;
-    }
+    if (!temp.write(bytes))
+        return false;
     // The bytes must be on the disk before the rename makes them the file:
     // otherwise a crash soon after could leave an empty file in its place.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
-        file.cancelWriting();
+    if (::fsync(temp.fd()) != 0 && errno != EINVAL && errno != EROFS)
         return false;
-    }
+    if (!temp.close())
+        return false;
     // Looked at again just before the rename: a pipe or a device put in the
     // place while the bytes were written is not replaced either.
-    if (!replaceable(path)) {
-        file.cancelWriting();
+    if (!replaceable(native, path))
         return false;
-    }
-    return file.commit();
+    return temp.renameTo(target);
 }
 
 FileCheck checkRegularFile(const QString& path, qint64 maxBytes)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(nativePath(path).constData(), &st) != 0)
         return FileCheck::Missing;
     if (!S_ISREG(st.st_mode))
         return FileCheck::NotRegular;
     return st.st_size > maxBytes ? FileCheck::TooLarge : FileCheck::Regular;
+}
+
+bool isLinkLoop(const QString& path)
+{
+    struct stat st {};
+    return ::stat(nativePath(path).constData(), &st) != 0 && errno == ELOOP;
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes)
@@ -204,7 +305,7 @@ std::optional<QByteArray> readFileHead(const QString& path, qint64 count)
 
 bool setTypeAndCreator(const QString& path, const QByteArray& type, const QByteArray& creator)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativePath(path);
     const bool a = ::setxattr(native.constData(), kTypeAttr, type.constData(), type.size(), 0) == 0;
     const bool b = ::setxattr(native.constData(), kCreatorAttr, creator.constData(), creator.size(), 0) == 0;
     return a && b;
@@ -212,13 +313,13 @@ bool setTypeAndCreator(const QString& path, const QByteArray& type, const QByteA
 
 bool setTypeCode(const QString& path, const QByteArray& type)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativePath(path);
     return ::setxattr(native.constData(), kTypeAttr, type.constData(), type.size(), 0) == 0;
 }
 
 QByteArray typeCode(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativePath(path);
     char buf[16];
     const ssize_t n = ::getxattr(native.constData(), kTypeAttr, buf, sizeof buf);
     if (n <= 0)

@@ -16,7 +16,9 @@ namespace platform {
 // A link is written through: the file it leads to is replaced and the link
 // stays. Only a regular file is ever replaced: when the path (after links)
 // holds a folder, a pipe, a device or a socket, or the links lead nowhere
-// in a loop, nothing is written and nothing is touched.
+// in a loop, nothing is written and nothing is touched. Every path here may
+// hold a name that is not UTF-8 (platform/FileNames.h): the file of its own
+// bytes is read or written.
 // Returns false when the new file could not be created or written, or the
 // place holds something other than a regular file.
 bool replaceFile(const QString& path, const QByteArray& bytes);
@@ -30,6 +32,11 @@ enum class FileCheck {
     TooLarge,   // a regular file beyond the bound
 };
 FileCheck checkRegularFile(const QString& path, qint64 maxBytes);
+
+// Whether the path is a link in a loop of links (checkRegularFile calls
+// that Missing, as nothing can be read there; a reader that must tell it
+// from an absent file asks this).
+bool isLinkLoop(const QString& path);
 
 // The bound of a reader that has no smaller one of its own.
 inline constexpr qint64 kMaxReadBytes = 64 * 1024 * 1024;

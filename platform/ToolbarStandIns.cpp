@@ -3,6 +3,7 @@
 #include "platform/DialogService.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/Log.h"
 #include "platform/ToolbarArrangement.h"
 #include "platform/ToolbarCustomizeDialog.h"
 
@@ -36,6 +37,12 @@ QString toolbarSpaceIdentifier() { return QStringLiteral("NSToolbarSpaceItem"); 
 QString toolbarFlexibleSpaceIdentifier() { return QStringLiteral("NSToolbarFlexibleSpaceItem"); }
 
 namespace {
+
+ToolbarNotSavedHandler& notSavedHandler()
+{
+    static ToolbarNotSavedHandler handler;
+    return handler;
+}
 
 // Width of the fixed space, as the native toolbar's.
 constexpr int kSpaceWidth = 32;
@@ -351,7 +358,12 @@ public:
     {
         if (!autosaves())
             return;
-        writeToolbarArrangement(toolbarConfigurationFile(), objectName(), {identifiers(), !isHidden()});
+        const QString file = toolbarConfigurationFile();
+        if (writeToolbarArrangement(file, objectName(), {identifiers(), !isHidden()}))
+            return;
+        qCInfo(lcVellorin) << "toolbar arrangement not written:" << file;
+        if (notSavedHandler())
+            notSavedHandler()(window());
     }
 
     // The autosaved arrangement and shown state, or the default ones.
@@ -680,6 +692,11 @@ void installToolbar(const Id& toolbar, QMainWindow* window)
     toolbar->qt = bar;
     window->addToolBar(Qt::TopToolBarArea, bar);
     bar->restore();
+}
+
+void setToolbarNotSavedHandler(ToolbarNotSavedHandler handler)
+{
+    notSavedHandler() = std::move(handler);
 }
 
 QToolBar* toolbarWidget(const Id& toolbar)

@@ -39,6 +39,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QMainWindow;
 class QToolBar;
 class QWidget;
@@ -53,6 +55,14 @@ void installToolbarStandIns();
 void installToolbar(const Id& toolbar, QMainWindow* window);
 // The QToolBar a native toolbar shows as, or null before it is installed.
 QToolBar* toolbarWidget(const Id& toolbar);
+
+// Told when an autosave of a toolbar's arrangement or shown state could not
+// be written (the file's place holds no regular file, its folder cannot be
+// made, the disk is full), with the toolbar's window, at the moment of the
+// change. The program shows its notice of a failed write there; without a
+// handler the failure is only recorded in the log.
+using ToolbarNotSavedHandler = std::function<void(QWidget* window)>;
+void setToolbarNotSavedHandler(ToolbarNotSavedHandler handler);
 
 // The identifiers of the toolbar's items, in their order.
 QStringList toolbarItemIdentifiers(const Id& toolbar);

@@ -1,5 +1,6 @@
 // Writing the anniversary file.
 #include "AnniversaryBytes.h"
+#include "FileHazards.h"
 #include "TestSupport.h"
 
 #include "anniversaries/AnniversaryFile.h"
@@ -183,21 +184,67 @@ TEST(AnniversaryFileReading, LoadFromTheFolder)
     ASSERT_EQ(r.list.size(), 1);
     EXPECT_EQ(r.list[0].tt.text(), QStringLiteral("eve"));
 
-    // Over a mebibyte: not read, nothing reported, the file untouched.
+    // Bytes after the records the count field announces are not read; a
+    // file of any size the format allows is read (this one over a mebibyte).
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::Append));
-        f.write(QByteArray(anniversaries::kMaxFileBytes, 'x'));
+        f.write(QByteArray(1024 * 1024, 'x'));
     }
     r = anniversaries::loadAnniversaryFile(dir.path());
     EXPECT_EQ(r.outcome, anniversaries::LoadOutcome::Loaded);
-    EXPECT_TRUE(r.list.isEmpty());
-    EXPECT_EQ(QFileInfo(path).size(), one.size() + anniversaries::kMaxFileBytes);
+    ASSERT_EQ(r.list.size(), 1);
+    EXPECT_EQ(r.list[0].tt.text(), QStringLiteral("eve"));
 
     // A directory in the file's place cannot be opened.
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path));
     EXPECT_EQ(anniversaries::loadAnniversaryFile(dir.path()).outcome, anniversaries::LoadOutcome::CannotOpen);
+}
+
+TEST(AnniversaryFileReading, TheBoundIsTheLargestFileTheFormatAllows)
+{
+    // The longest tag (a length byte and 255 bytes), the count field, and as
+    // many records as a signed 32-bit count field can number (the field is
+    // the last index, so 2^31 of them), each four strings of 255 bytes with
+    // their length bytes.
+    const qint64 largest = 256 + 4 + (qint64(0x7FFFFFFF) + 1) * 4 * 256;
+    EXPECT_EQ(anniversaries::kMaxFileBytes, largest);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("anvsy"));
+    const QByteArray head = kTag + be32(0) + record("0", "2", "3", "kept");
+    // Sparse files: nothing but the head takes room on the disk.
+    if (!testsupport::makeSparseFile(path, head, largest))
+        GTEST_SKIP() << "this file system holds no file of " << largest << " bytes";
+    auto r = anniversaries::loadAnniversaryFile(dir.path());
+    EXPECT_EQ(r.outcome, anniversaries::LoadOutcome::Loaded);
+    ASSERT_EQ(r.list.size(), 1);
+    EXPECT_EQ(r.list[0].tt.text(), QStringLiteral("kept"));
+    // One byte more is no file the format allows: it cannot be read.
+    ASSERT_TRUE(QFile::resize(path, largest + 1));
+    r = anniversaries::loadAnniversaryFile(dir.path());
+    EXPECT_EQ(r.outcome, anniversaries::LoadOutcome::CannotOpen);
+    EXPECT_TRUE(r.list.isEmpty());
+}
+
+TEST(AnniversaryFileWriting, NothingIsWrittenOverAFileThatCouldNotBeRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("anvsy"));
+    const QByteArray earlier = kTag + be32(0) + record("0", "1", "1", "x");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    const anniversaries::AnniversaryList one{{Value("0"), Value("2"), Value("2"), QStringLiteral("new")}};
+    EXPECT_EQ(anniversaries::saveAnniversaryFile(dir.path(), one, anniversaries::EarlierFile::Unread),
+              anniversaries::SaveOutcome::LeftUnread);
+    EXPECT_EQ(anniversaries::saveAnniversaryFile(dir.path(), {}, anniversaries::EarlierFile::Unread),
+              anniversaries::SaveOutcome::NothingToSave);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), earlier);
 }
 
 TEST(AnniversaryFileWriting, EmptyListReplacesAnEarlierFileOnlyWhenAsked)
@@ -207,7 +254,8 @@ TEST(AnniversaryFileWriting, EmptyListReplacesAnEarlierFileOnlyWhenAsked)
     const QByteArray emptyFile = kTag + be32(0xFFFFFFFF);
     EXPECT_EQ(anniversaries::encodeAnniversaryFile({}), emptyFile);
     // No earlier file: nothing is created, asked or not.
-    EXPECT_EQ(anniversaries::saveAnniversaryFile(dir.path(), {}, true), anniversaries::SaveOutcome::NothingToSave);
+    EXPECT_EQ(anniversaries::saveAnniversaryFile(dir.path(), {}, anniversaries::EarlierFile::Records),
+              anniversaries::SaveOutcome::NothingToSave);
     EXPECT_FALSE(QFileInfo::exists(path));
 
     const QByteArray earlier = kTag + be32(0) + record("0", "1", "1", "x");
@@ -216,12 +264,14 @@ TEST(AnniversaryFileWriting, EmptyListReplacesAnEarlierFileOnlyWhenAsked)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(earlier);
     }
-    EXPECT_EQ(anniversaries::saveAnniversaryFile(dir.path(), {}, false), anniversaries::SaveOutcome::NothingToSave);
+    EXPECT_EQ(anniversaries::saveAnniversaryFile(dir.path(), {}, anniversaries::EarlierFile::None),
+              anniversaries::SaveOutcome::NothingToSave);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), earlier);
     f.close();
-    EXPECT_EQ(anniversaries::saveAnniversaryFile(dir.path(), {}, true), anniversaries::SaveOutcome::Saved);
+    EXPECT_EQ(anniversaries::saveAnniversaryFile(dir.path(), {}, anniversaries::EarlierFile::Records),
+              anniversaries::SaveOutcome::Saved);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), emptyFile);
 }

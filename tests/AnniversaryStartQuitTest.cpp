@@ -1,6 +1,7 @@
 // The anniversary list across a start and a quit of the program: read while
 // the main window opens, matched in the day cells, written back at quit.
 #include "AnniversaryBytes.h"
+#include "FileHazards.h"
 #include "PrefsFolderFixture.h"
 
 #include "app/App.h"
@@ -13,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -152,18 +157,123 @@ TEST_F(AnniversaryStartQuit, DeletedAnniversariesDoNotComeBack)
     EXPECT_EQ(read(), kTag + be32(0xFFFFFFFF));
 }
 
-TEST_F(AnniversaryStartQuit, AFileThatWasNotReadIsNotReplacedByAnEmptyList)
+TEST_F(AnniversaryStartQuit, ThousandsOfAnniversariesComeBackWhole)
 {
-    QByteArray large = kTag + be32(0) + record("0", "5", "5", "x");
-    large += QByteArray(1024 * 1024, '\0');
-    write(large);
+    // Nothing bounds the list: 5,000 records with texts of up to 253 bytes
+    // (a number and 83 full-width characters) make a file of well over a
+    // mebibyte, and the next start reads every one of them.
+    const int count = 5000;
+    anniversaries::AnniversaryList list;
+    for (int i = 0; i < count; ++i)
+        list.append({platform::Value(QString::number(2000 + i % 100)), platform::Value(QString::number(1 + i % 12)),
+                     platform::Value(QString::number(1 + i % 28)),
+                     QString::number(i) + QString(83, QChar(0x8A18))});
     {
         ProgramRun run;
-        EXPECT_TRUE(run.window->pAnvsy.isEmpty());
+        run.window->pAnvsy = list;
         run.quit();
     }
-    EXPECT_EQ(read(), large);
+    EXPECT_GT(QFileInfo(anvsy()).size(), 1024 * 1024);
+    const QByteArray written = read();
+    ProgramRun next;
     EXPECT_TRUE(dialogs->shown.empty());
+    ASSERT_EQ(next.window->pAnvsy.size(), count);
+    EXPECT_EQ(next.window->pAnvsy.first().tt.text(), QStringLiteral("0") + QString(83, QChar(0x8A18)));
+    EXPECT_EQ(next.window->pAnvsy.last().tt.text(), QStringLiteral("4999") + QString(83, QChar(0x8A18)));
+    // A change writes them all back, and no more than the change.
+    next.window->pAnvsy.append({platform::Value("0"), platform::Value("1"), platform::Value("1"), QStringLiteral("元日")});
+    next.quit();
+    const QByteArray again = read();
+    ASSERT_GT(again.size(), written.size());
+    EXPECT_EQ(again.mid(10, written.size() - 10), written.mid(10));
+    EXPECT_EQ(again.mid(6, 4), be32(count));
+}
+
+TEST_F(AnniversaryStartQuit, WhatCannotBeReadIsToldAtStartAndLeftAsItIs)
+{
+    const QString d = QFileInfo(anvsy()).absolutePath() + QLatin1Char('/');
+    const QByteArray head = kTag + be32(0) + record("0", "5", "5", "x");
+    const qint64 beyondFormat = anniversaries::kMaxFileBytes + 1;
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        char kind; // what stands at the name, links not followed
+    } cases[] = {
+        {"folder", [&] { return QDir().mkpath(anvsy()); }, 'd'},
+        {"pipe", [&] { return testsupport::makeFifo(anvsy()); }, 'p'},
+        {"device", [&] { return testsupport::makeOwnNullDevice(anvsy()); }, 'c'},
+        {"loop of links",
+         [&] { return testsupport::makeLink(d + "loop", anvsy()) && testsupport::makeLink(anvsy(), d + "loop"); }, 'l'},
+        {"larger than the format allows", [&] { return testsupport::makeSparseFile(anvsy(), head, beyondFormat); }, 'f'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(anvsy());
+        QFile::remove(d + "loop");
+        QDir(anvsy()).removeRecursively();
+        if (!c.make()) {
+            std::cout << "  (" << c.what << ": cannot be made here, not checked)\n";
+            continue;
+        }
+        dialogs->shown.clear();
+        testsupport::PipeWatchdog watchdog({anvsy()});
+        {
+            ProgramRun run;
+            auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+            ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_EQ(alerts[0].alert.message, QStringLiteral("記念日ファイルを開けません。"));
+            EXPECT_EQ(alerts[0].alert.explanation, QString());
+            EXPECT_TRUE(run.window->pAnvsy.isEmpty());
+            // Anniversaries added in this run cannot be kept without losing
+            // what the file may hold: the quit tells they are not saved.
+            run.window->pAnvsy.append({platform::Value("0"), platform::Value("1"), platform::Value("1"),
+                                       QStringLiteral("new")});
+            dialogs->shown.clear();
+            run.quit();
+            alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+            ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_EQ(alerts[0].alert.message, QStringLiteral("ファイルを開けません。"));
+            EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存は行われません。"));
+        }
+        EXPECT_FALSE(watchdog.fired());
+        EXPECT_EQ(testsupport::kindAt(anvsy()), c.kind);
+        if (c.kind == 'f') {
+            EXPECT_EQ(QFileInfo(anvsy()).size(), beyondFormat);
+            QFile f(anvsy());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.read(head.size()), head);
+        }
+        // An empty list at quit says nothing and writes nothing either.
+        dialogs->shown.clear();
+        {
+            ProgramRun run;
+            dialogs->shown.clear();
+            run.quit();
+        }
+        EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Alert).empty());
+        EXPECT_EQ(testsupport::kindAt(anvsy()), c.kind);
+    }
+    QFile::remove(anvsy());
+    QFile::remove(d + "loop");
+    QDir(anvsy()).removeRecursively();
+}
+
+TEST_F(AnniversaryStartQuit, AFileThatCannotBeOpenedIsLeftAsItIs)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not keep root from reading a file";
+    const QByteArray bytes = kTag + be32(0) + record("0", "5", "5", "kept");
+    write(bytes);
+    ASSERT_TRUE(QFile::setPermissions(anvsy(), QFileDevice::WriteOwner));
+    {
+        ProgramRun run;
+        ASSERT_EQ(dialogs->shownOf(platform::ShownDialog::Alert).size(), 1u);
+        run.window->pAnvsy.append({platform::Value("0"), platform::Value("1"), platform::Value("1"),
+                                   QStringLiteral("new")});
+        run.quit();
+    }
+    ASSERT_TRUE(QFile::setPermissions(anvsy(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(read(), bytes);
 }
 
 TEST_F(AnniversaryStartQuit, MissingSubfolderAtQuitIsReportedWhenThereIsAList)

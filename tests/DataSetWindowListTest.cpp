@@ -18,12 +18,95 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 using datasettest::Flow;
 using platform::ShownDialog;
 using datasettest::fileBytes;
 using datasettest::unreplaceableName;
 
 // ---- the list ----------------------------------------------------------------
+
+namespace {
+
+// The names in a folder as the file system holds them.
+QList<QByteArray> rawNames(const QString& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* e = ::readdir(dir))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names << QByteArray(e->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A data set under a name of these bytes, written past Qt's file names.
+void writeRawSet(const QString& folder, const QByteArray& name, int year)
+{
+    QDir().mkpath(folder);
+    const QByteArray bytes = documents::encodeDataSet(documents::newDesign(QDate(year, 1, 1), {}));
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << path.toHex().constData();
+    EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+} // namespace
+
+TEST(DataSetWindowTest, NamesThatAreNotUtf8AreListedPickedAndSavedUnderTheirOwnBytes)
+{
+    Flow f;
+    // "カレンダー" in Shift_JIS, as an old archive unpacks it, and "café" in
+    // Latin-1; neither is UTF-8.
+    const QByteArray shiftJis("\x83\x4A\x83\x8C\x83\x93\x83\x5F\x81\x5B");
+    const QByteArray latin1("caf\xE9");
+    f.writeSet(QStringLiteral("b"), 2002);
+    writeRawSet(f.folder(), shiftJis, 2030);
+    writeRawSet(f.folder(), latin1, 2031);
+    const QList<QByteArray> before = rawNames(f.folder());
+    ASSERT_EQ(before.size(), 3);
+
+    f.w.MakeDatasetList();
+    EXPECT_EQ(f.rows(), (QStringList{QStringLiteral("b"), QStringLiteral("café"), QStringLiteral("カレンダー")}));
+
+    // A pick opens the file itself.
+    f.click(f.w.datasetFileOfRow(2));
+    EXPECT_EQ(f.shownYear(), 2030);
+    EXPECT_TRUE(f.dialogs->shown.empty());
+    EXPECT_EQ(f.selectedName(), QStringLiteral("カレンダー"));
+
+    // Save writes that same file, under its own bytes, and makes no other.
+    f.edit(2040);
+    ASSERT_TRUE(f.w.SaveFile(false));
+    EXPECT_TRUE(f.dialogs->shown.empty());
+    EXPECT_EQ(rawNames(f.folder()), before);
+    {
+        const QByteArray path = QFile::encodeName(f.folder()) + '/' + shiftJis;
+        const int fd = ::open(path.constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        char head[11] = {};
+        EXPECT_EQ(::read(fd, head, sizeof head), ssize_t(sizeof head));
+        ::close(fd);
+        EXPECT_EQ(QByteArray(head, 11), QByteArray("\x05ver:5\x04" "2040", 11));
+    }
+    EXPECT_EQ(f.w.ListBox1->ListCount(), 3);
+
+    // The other one opens too, and the first comes back as saved.
+    f.click(f.w.datasetFileOfRow(1));
+    EXPECT_EQ(f.shownYear(), 2031);
+    f.click(f.w.datasetFileOfRow(2));
+    EXPECT_EQ(f.shownYear(), 2040);
+    EXPECT_TRUE(f.dialogs->shown.empty());
+}
 
 TEST(DataSetWindowTest, ListHoldsExactlyTheDataSetsOfAMixedFolder)
 {

@@ -11,6 +11,11 @@
 #include <QAction>
 #include <QPushButton>
 #include <QSettings>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +142,67 @@ TEST_F(WindowToolbar, TheCustomisationSheetAddsRemovesReordersAndRestoresTheDefa
     sheet.findChild<QPushButton*>(QStringLiteral("defaultSet"))->click();
     EXPECT_EQ(arrangement(w), kDefaultSet);
     EXPECT_EQ(stored(), kDefaultSet);
+}
+
+TEST_F(WindowToolbar, AChangeThatCannotBeKeptIsToldAsEveryFailedWrite)
+{
+    const QString file = platform::toolbarConfigurationFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        std::function<void()> undo;
+    } cases[] = {
+        {"a folder in the file's place", [&] { return QDir().mkpath(file); },
+         [&] { QDir(file).removeRecursively(); }},
+        {"a file in the folder's place",
+         [&] {
+             QDir(folder).removeRecursively();
+             QFile f(folder);
+             return f.open(QIODevice::WriteOnly);
+         },
+         [&] { QFile::remove(folder); }},
+    };
+    const auto expectNotSavedNotice = [&](Window1& w) {
+        const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].alert.message, QStringLiteral("ファイルを開けません。"));
+        EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存は行われません。"));
+        EXPECT_EQ(alerts[0].parent, static_cast<QWidget*>(&w));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window1& w = openWindow();
+        ASSERT_TRUE(c.make());
+        dialogs->shown.clear();
+        // Hidden through the View menu: the toolbar hides all the same.
+        EXPECT_TRUE(menuOf(w)->choose(QStringLiteral("ViewAppear")));
+        EXPECT_TRUE(barOf(w)->isHidden());
+        expectNotSavedNotice(w);
+        // A change in the customisation sheet: each change is kept as it is
+        // made, and told there.
+        dialogs->shown.clear();
+        dialogs->dialogScripts.push_back([](QDialog& d) {
+            auto* sheet = qobject_cast<objc::ToolbarCustomizeDialog*>(&d);
+            if (!sheet)
+                return int(QDialog::Rejected);
+            sheet->currentList()->setCurrentRow(1);  // Export
+            sheet->findChild<QPushButton*>(QStringLiteral("remove"))->click();
+            sheet->findChild<QPushButton*>(QStringLiteral("done"))->click();
+            return sheet->result();
+        });
+        EXPECT_TRUE(menuOf(w)->choose(QStringLiteral("ViewCustomize")));
+        EXPECT_EQ(arrangement(w), (QStringList{kSave, kSpace, kAnvsy, kSpace, kPageSetup, kPrint, kFlex, kPref}));
+        expectNotSavedNotice(w);
+        closeWindows();
+        c.undo();
+        dialogs->shown.clear();
+    }
+    // Where the file can be written, nothing is told.
+    Window1& w = openWindow();
+    EXPECT_TRUE(menuOf(w)->choose(QStringLiteral("ViewAppear")));
+    EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Alert).empty());
+    EXPECT_TRUE(QFileInfo(file).isFile());
 }
 
 } // namespace
