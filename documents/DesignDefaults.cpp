@@ -65,8 +65,6 @@ constexpr bool everySavedKeyHasADefault()
 }
 static_assert(everySavedKeyHasADefault(), "every saved key needs a default");
 
-const QString kOsaka = QStringLiteral("Osaka");
-
 void setDefault(DesignRecord& d, const DefaultRow& row, QDate today, const Preferences& pref)
 {
     using Kind = Default::Kind;
@@ -83,7 +81,7 @@ void setDefault(DesignRecord& d, const DefaultRow& row, QDate today, const Prefe
         d.set(row.key, platform::Value(QString()));
         break;
     case Kind::DesignFont:
-        d.set(row.key, platform::Value(kOsaka));
+        d.set(row.key, platform::Value(defaultDesignFont()));
         break;
     case Kind::TodayYear:
         d.set(row.key, platform::Value(int64_t(today.year())));

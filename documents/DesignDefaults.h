@@ -26,6 +26,10 @@ DesignRecord newDesign(QDate today, const Preferences& pref);
 // file of that version does not hold; the keys it holds are left alone.
 void setDefaultsAfterVersion(DesignRecord& design, int version, const Preferences& pref);
 
+// The font every new design names for its five texts. It is not installed
+// on this system: the pages draw it with the fallback font.
+inline QString defaultDesignFont() { return QStringLiteral("Osaka"); }
+
 // Page size in points by page-size index 0 to 3.
 inline constexpr std::array<int64_t, 4> kPageWidth{255, 368, 337, 340};
 inline constexpr std::array<int64_t, 4> kPageHeight{260, 365, 391, 340};
