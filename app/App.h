@@ -23,7 +23,6 @@
 
 class MenuBar1;
 class QAction;
-class QPrinter;
 
 namespace platform {
 class StopSignals;
@@ -120,7 +119,6 @@ public:
 
     // ---- page setup (AppPageSetup.cpp) ---------------------------------------
     void PrintSetup();
-    void PrintSetupParam(QPrinter& printer);
     void LoadPrintSetup();
     void SavePrintSetup();
     // The page-setup command on any record, with the notice when there is

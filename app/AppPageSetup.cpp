@@ -14,11 +14,6 @@ void App::PrintSetup()
     runPageSetup(mainWidget(), Globals::gPrintSetup);
 }
 
-void App::PrintSetupParam(QPrinter& printer)
-{
-    print::printSetupParam(Globals::gPrintSetup, printer);
-}
-
 void App::LoadPrintSetup()
 {
     restorePageSetup(platform::preferencesSubfolder(), Globals::gPref[prefs::kKeepPageSetup], Globals::gPrintSetup);

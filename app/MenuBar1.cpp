@@ -64,11 +64,6 @@ void MenuBar1::bind(const QString& name, std::function<bool()> handler)
     m_handlers.insert(name, std::move(handler));
 }
 
-void MenuBar1::unbind(const QString& name)
-{
-    m_handlers.remove(name);
-}
-
 bool MenuBar1::isBound(const QString& name) const
 {
     return m_handlers.contains(name);

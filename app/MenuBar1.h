@@ -40,7 +40,6 @@ public:
     // Binds a handler to an item name (replacing an earlier one). The
     // handler returns whether it handled the command.
     void bind(const QString& name, std::function<bool()> handler);
-    void unbind(const QString& name);
     bool isBound(const QString& name) const;
     // Runs the command bound to name, as choosing the item does; false when
     // no handler is bound or the item is disabled.

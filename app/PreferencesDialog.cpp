@@ -44,12 +44,6 @@ QString layoutTitle()
     return QStringLiteral("環境設定");
 }
 
-NSGlobals::NSRect animatedFrame(const NSGlobals::NSRect& current, int width, int height)
-{
-    const double frameHeight = double(height) + kFrameOverContent;
-    return NSGlobals::NSMakeRect(current.x, current.y + current.height - frameHeight, width, frameHeight);
-}
-
 QRect animatedGeometry(const QRect& current, int width, int height, int chrome)
 {
     return QRect(current.topLeft(), QSize(width, height + chrome));

@@ -8,8 +8,6 @@
 // Sizes are those of the window's content area, below the toolbar. The
 // dialog itself is the toolbar strip plus the content area.
 
-#include "platform/NSGlobals.h"
-
 #include <QDialog>
 #include <QRect>
 #include <QSize>
@@ -45,17 +43,12 @@ constexpr int kLayoutWidth = 500;
 constexpr int kLayoutHeight = 280;
 QString layoutTitle(); // "環境設定"
 
-// The window frame is taller than its content by this fixed amount (title
-// bar and toolbar); it is never measured.
-constexpr int kFrameOverContent = 78;
 constexpr int kAnimationMs = 400;
 
-// The frame an animated page switch ends at, in the bottom-left screen
-// convention: the left and top edges stay, the frame becomes width wide and
-// height + 78 high, growing or shrinking downwards and to the right.
-NSGlobals::NSRect animatedFrame(const NSGlobals::NSRect& current, int width, int height);
-// The same in Qt's top-left convention for a window whose chrome (the part
-// above the content area) is chrome high.
+// The geometry an animated page switch ends at, for a window whose chrome
+// (the part above the content area) is chrome high: the left and top edges
+// stay, the window becomes width wide and height + chrome high, growing or
+// shrinking downwards and to the right.
 QRect animatedGeometry(const QRect& current, int width, int height, int chrome);
 
 // A measured width in tenths of a millimetre as the dialog shows it:

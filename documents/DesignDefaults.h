@@ -1,7 +1,8 @@
 #pragma once
-// The defaults of a design: a whole new design, and the defaults of each of
-// the four blocks that later file versions added (a data set of an older
-// version gets those when it is loaded).
+// The defaults of a design: a whole new design, and the defaults of the
+// blocks that later file versions added (a data set of an older version
+// gets those when it is loaded). Each key's default is a column of the key
+// table (DesignKeys.h).
 //
 // The colours come from the integer preferences 20 to 30, read at the moment
 // the default is set, so a new design follows the colours the user chose.
@@ -17,18 +18,17 @@ namespace documents {
 
 using Preferences = std::array<int64_t, 51>;
 
-// A new design for the given day: the 38 saved keys and `pict` (none).
+// A new design for the given day: every key's default (the key table in
+// DesignKeys.h), that is the saved keys and `pict` (none).
 DesignRecord newDesign(QDate today, const Preferences& pref);
 
-// Block 1: start year and month from the day, everything else its default.
-void setBlock1Defaults(DesignRecord& design, QDate today, const Preferences& pref);
-// Blocks 2 to 5: overwrite the keys of that block and touch no other.
-void setBlock2Defaults(DesignRecord& design, const Preferences& pref);
-void setBlock3Defaults(DesignRecord& design);
-void setBlock4Defaults(DesignRecord& design);
-void setBlock5Defaults(DesignRecord& design);
-// The defaults of every block after the given version, in block order.
+// The defaults of the keys of every block after the given version, which a
+// file of that version does not hold; the keys it holds are left alone.
 void setDefaultsAfterVersion(DesignRecord& design, int version, const Preferences& pref);
+
+// The font every new design names for its five texts. It is not installed
+// on this system: the pages draw it with the fallback font.
+inline QString defaultDesignFont() { return QStringLiteral("Osaka"); }
 
 // Page size in points by page-size index 0 to 3.
 inline constexpr std::array<int64_t, 4> kPageWidth{255, 368, 337, 340};

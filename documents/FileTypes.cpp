@@ -14,14 +14,15 @@ const QList<FileType>& fileTypes()
         {QStringLiteral("image/png"), QStringLiteral(".png"), "PNGf", "prvw"},
         {QStringLiteral("image/tiff"), QStringLiteral(".jfx;.tif;.tiff"), "TIFF", "????"},
         {QStringLiteral("image/x-macpict"), QStringLiteral(".pict"), "PICT", "text"},
-        {QStringLiteral("prefFile"), QString(), "pref", "qWvz"},
+        prefFileType(),
     };
     return table;
 }
 
 const FileType& prefFileType()
 {
-    return fileTypes().constLast();
+    static const FileType type{QStringLiteral("prefFile"), QString(), "pref", "qWvz"};
+    return type;
 }
 
 bool writeNewPrefFile(const QString& path, const QByteArray& bytes)

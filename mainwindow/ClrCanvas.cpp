@@ -1,5 +1,6 @@
 #include "mainwindow/ClrCanvas.h"
 
+#include "platform/Conversions.h"
 #include "platform/DialogService.h"
 
 #include <QMouseEvent>
@@ -16,20 +17,15 @@ void ClrCanvas::OpenControl()
     Caption = QStringLiteral("色を指定して下さい。");
 }
 
+// The swatch converts as the rest of the program does.
 int64_t ClrCanvas::ClrCtoI(const QColor& c)
 {
-    return int64_t(c.red()) * 65536 + int64_t(c.green()) * 256 + int64_t(c.blue());
+    return Globals::gClrCtoI(c);
 }
 
 QColor ClrCanvas::ClrItoC(int64_t value)
 {
-    // A damaged design may hold any number: only the low 24 bits make the
-    // colour, so each component stays within 0..255.
-    const uint32_t v = uint32_t(uint64_t(value) & 0xFFFFFFu);
-    const int red = int(v / 65536);
-    const int green = int((v - uint32_t(red) * 65536) / 256);
-    const int blue = int((v - uint32_t(red) * 65536) % 256);
-    return QColor(red, green, blue);
+    return Globals::gClrItoC(value);
 }
 
 void ClrCanvas::paintEvent(QPaintEvent*)

@@ -1,13 +1,24 @@
 #pragma once
 // The settings panel's table: one row per design setting the panel edits,
-// saying which control shows it, what kind of value the control holds and
-// what a change repaints. Showing a design in the controls (InitControl),
-// storing a user's change (Window1::SettingChanged) and connecting the
-// controls (ConnectSettingsHandlers) all walk this one table, so a new
-// setting is one new row (and its control in the layout).
+// saying which control shows it, what kind of value the control holds, which
+// of the window's handlers its control raises and what a change repaints.
+// Showing a design in the controls (InitControl), storing a user's change
+// (Window1::SettingChanged) and connecting the controls to their handlers
+// (ConnectSettingsHandlers) all walk this one table.
 //
 // The rows are in Window1::settingsBindings() (SettingsBindings.cpp), a
 // member of the window because they point at its controls.
+//
+// What a new setting the panel edits touches:
+//  - its row in the key table VELLORIN_DESIGN_KEYS (documents/DesignKeys.h):
+//    key, file block, how it is written and its default;
+//  - its control: a member of Window1 (Window1.h) placed by the layout
+//    (Window1Layout.cpp), with its rows or items;
+//  - its handler, named after the control (PopupMenu4_Change): declared in
+//    Window1.h and defined in Window1Settings.cpp as one line that hands the
+//    row of its key to SettingChanged;
+//  - its row here, naming key, control and handler;
+//  - and whatever reads the value (the renderer, the print run).
 //
 // Not in the table: the font names (the one font-name popup shows the font
 // of the tab on display, so its key follows the tab), the background
@@ -55,6 +66,10 @@ struct Binding {
     QLineEdit* Window1::*field = nullptr;
     LittleArrows* Window1::*arrows = nullptr;
     QRadioButton* Window1::*radios[2] = {nullptr, nullptr};
+    // The handlers the control raises, named after it: one for a popup or a
+    // swatch; the arrows' Up and Down for YearField; the first and the second
+    // radio button's for KindRadios.
+    void (Window1::*handlers[2])() = {nullptr, nullptr};
     // What else a user's change does, before the value is stored (a notice,
     // controls that follow the value); null for nothing.
     void (Window1::*beforeStore)() = nullptr;

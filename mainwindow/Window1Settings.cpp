@@ -112,7 +112,8 @@ void Window1::PictureModeChanging()
     StaticText30->setText(settings::pathLabel(pDataset.text(DesignKey::pictPath)));
 }
 
-// The handlers by their control's name, for code that acts as the control.
+// The handlers of the table's controls, each named after its control and
+// connected through its row (ConnectSettingsHandlers).
 void Window1::LittleArrows1_Up() { SettingChanged(settingFor(DesignKey::stYY), +1); }
 void Window1::LittleArrows1_Down() { SettingChanged(settingFor(DesignKey::stYY), -1); }
 void Window1::PopupMenu1_Change() { SettingChanged(settingFor(DesignKey::stMM)); }
@@ -208,29 +209,29 @@ void Window1::Timer1_Action()
 void Window1::ConnectSettingsHandlers()
 {
     for (const settings::Binding& b : settingsBindings()) {
-        const settings::Binding* row = &b;
         switch (b.kind) {
         case ValueKind::YearField:
-            connect(this->*b.arrows, &LittleArrows::Up, this, [this, row] { SettingChanged(*row, +1); });
-            connect(this->*b.arrows, &LittleArrows::Down, this, [this, row] { SettingChanged(*row, -1); });
+            connect(this->*b.arrows, &LittleArrows::Up, this, b.handlers[0]);
+            connect(this->*b.arrows, &LittleArrows::Down, this, b.handlers[1]);
             break;
         case ValueKind::KindRadios:
             // A radio button acts when it is turned on, by the user or by
             // code; the one turned off by that raises nothing.
             for (int choice = 0; choice < 2; ++choice) {
-                connect(this->*b.radios[choice], &QRadioButton::toggled, this, [this, row, choice](bool on) {
+                const auto handler = b.handlers[choice];
+                connect(this->*b.radios[choice], &QRadioButton::toggled, this, [this, handler](bool on) {
                     if (on)
-                        SettingChanged(*row, choice);
+                        (this->*handler)();
                 });
             }
             break;
         case ValueKind::MonthRow:
         case ValueKind::RowIndex:
         case ValueKind::SizeText:
-            connect(this->*b.popup, &PopupCocoa::Change, this, [this, row] { SettingChanged(*row); });
+            connect(this->*b.popup, &PopupCocoa::Change, this, b.handlers[0]);
             break;
         case ValueKind::Colour:
-            connect(this->*b.swatch, &ClrCanvas::ClrChanged, this, [this, row] { SettingChanged(*row); });
+            connect(this->*b.swatch, &ClrCanvas::ClrChanged, this, b.handlers[0]);
             break;
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
 // A rectangle in the window system's screen convention: origin at the
-// bottom left, y growing upwards, all values in points. The preferences
-// dialog's page animation and the window toolbar build their frames with it;
-// the window placement reads window and screen frames in this form.
+// bottom left, y growing upwards, all values in points. The window toolbar
+// builds its controls' frames with it; the window placement reads window and
+// screen frames in this form.
 
 #include <QRectF>
 

@@ -118,13 +118,6 @@ void dashedLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const LineSink& 
     }
 }
 
-namespace {
-LineSink painterSink(QPainter& g)
-{
-    return [&g](double x1, double y1, double x2, double y2) { g.drawLine(QLineF(x1, y1, x2, y2)); };
-}
-} // namespace
-
 void drawCutLines(QPainter* g, const SheetPositions& sheetPos, double pageScale, const CutLineInputs& in)
 {
     if (!g)
@@ -133,12 +126,9 @@ void drawCutLines(QPainter* g, const SheetPositions& sheetPos, double pageScale,
     // dash is exactly one unit long.
     QPen pen(in.color, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     g->setPen(pen);
-    cutLines(sheetPos, pageScale, in, painterSink(*g));
-}
-
-void drawDashedLine(QPainter& g, int64_t x1, int64_t y1, int64_t x2, int64_t y2)
-{
-    dashedLine(x1, y1, x2, y2, painterSink(g));
+    cutLines(sheetPos, pageScale, in, [g](double x1, double y1, double x2, double y2) {
+        g->drawLine(QLineF(x1, y1, x2, y2));
+    });
 }
 
 } // namespace print

@@ -43,7 +43,5 @@ void dashedLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const LineSink& 
 // Draws the sheet's cut lines on g with a pen one device unit wide in the
 // line colour; the pen stays set. Nothing without a painter.
 void drawCutLines(QPainter* g, const SheetPositions& sheetPos, double pageScale, const CutLineInputs& in);
-// Draws one dashed line on g with the pen already set.
-void drawDashedLine(QPainter& g, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
 
 } // namespace print

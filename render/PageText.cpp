@@ -1,5 +1,6 @@
 #include "render/PageText.h"
 
+#include "documents/DesignDefaults.h"
 #include "storage/FontNames.h"
 
 #include <QFontMetricsF>
@@ -23,7 +24,7 @@ int deviceDpi(const QPaintDevice* device)
 
 QString resolvedFamily(const QString& designFont)
 {
-    if (designFont.isEmpty() || designFont == QLatin1String("Osaka"))
+    if (designFont.isEmpty() || designFont == documents::defaultDesignFont())
         return kFallbackFamily;
     // Any name of an installed family selects it: the name of another
     // language, or the family's name without a foundry tag.
@@ -62,7 +63,7 @@ double pageTextWidth(const QPainter& painter, const QString& designFont, double 
 
 void installFontSubstitutions()
 {
-    QFont::insertSubstitution(QStringLiteral("Osaka"), kFallbackFamily);
+    QFont::insertSubstitution(documents::defaultDesignFont(), kFallbackFamily);
 }
 
 } // namespace render

@@ -1,5 +1,6 @@
 #include "storage/FontList.h"
 
+#include "documents/DesignDefaults.h"
 #include "storage/FontCache.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ QStringList plainFamilies(const QStringList& families)
 
 QStringList withDefaultDesignFont(QStringList families)
 {
-    const QString osaka = defaultDesignFont();
+    const QString osaka = documents::defaultDesignFont();
     // Names compare as the font popup compares them: letter case counts.
     if (families.contains(osaka))
         return families;

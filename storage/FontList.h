@@ -62,12 +62,6 @@ public:
 };
 std::shared_ptr<const FontSource> systemFontSource();
 
-// The font every new design names, and every data set whose font is not
-// offered falls back to. It is not installed here, but the pages draw it
-// (with IPA Gothic), so the system's source offers it among the installed
-// families: the font-name popup then shows a new design's font, and a
-// user who picked another font can choose it again.
-inline QString defaultDesignFont() { return QStringLiteral("Osaka"); }
 // Each family once, by its plain name: the font database tells foundries
 // apart by a bracketed tag ("Nimbus Sans [urw]", "Nimbus Sans [UKWN]"), but
 // a font is selected by the plain name and drawn from whichever foundry the
@@ -75,7 +69,11 @@ inline QString defaultDesignFont() { return QStringLiteral("Osaka"); }
 // occurrence keeps its place.
 QStringList plainFamilies(const QStringList& families);
 // The families with the default design font added in alphabetical place,
-// unless a family of exactly that name is installed already.
+// unless a family of exactly that name is installed already. The font every
+// new design names (documents::defaultDesignFont()) is not installed here,
+// but the pages draw it (with IPA Gothic), so the system's source offers it
+// among the installed families: the font-name popup then shows a new
+// design's font, and a user who picked another font can choose it again.
 QStringList withDefaultDesignFont(QStringList families);
 
 // Reads the font cache in a folder into the target's lists; true when it

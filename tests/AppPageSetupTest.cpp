@@ -84,7 +84,7 @@ TEST_F(AppPageSetupTest, KeepPreferenceOffNeitherReadsNorWrites)
     EXPECT_EQ(Globals::gPrintSetup.value(print::PageSetupKey::SetupString).toText(), QString());
     QPrinter p;
     chooseA4With18PointMargins(p);
-    app.PrintSetupParam(p);
+    print::printSetupParam(Globals::gPrintSetup, p);
     app.SavePrintSetup();
     EXPECT_EQ(platform::readWholeFile(file()).value_or(QByteArray()), old);
     EXPECT_TRUE(dialogs->shown.empty());

@@ -324,22 +324,6 @@ TEST_F(PreferencesDialog, DefaultAndCancelButtons)
 
 TEST(PreferencePages, FrameArithmetic)
 {
-    // Page 0 shown (content 240, frame 318) at bottom-left (100, 400):
-    // choosing "その他" ends at 500 x 323 with the top edge at 718.
-    const auto f = prefdlg::animatedFrame(NSGlobals::NSMakeRect(100, 400, 500, 318), 500, 245);
-    EXPECT_EQ(f.x, 100);
-    EXPECT_EQ(f.width, 500);
-    EXPECT_EQ(f.height, 323);
-    EXPECT_EQ(f.y + f.height, 718);
-    // The current page again: the frame does not move.
-    const auto same = prefdlg::animatedFrame(NSGlobals::NSMakeRect(100, 395, 500, 323), 500, 245);
-    EXPECT_EQ(same.y, 395);
-    EXPECT_EQ(same.height, 323);
-    // Growing: the bottom edge moves down.
-    const auto grow = prefdlg::animatedFrame(NSGlobals::NSMakeRect(0, 500, 500, 318), 500, 270);
-    EXPECT_EQ(grow.y, 470);
-    EXPECT_EQ(grow.height, 348);
-
     EXPECT_EQ(prefdlg::animatedGeometry(QRect(30, 40, 500, 296), 500, 270, 56), QRect(30, 40, 500, 326));
 }
 

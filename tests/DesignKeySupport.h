@@ -14,12 +14,12 @@ namespace testsupport {
 // misspelt table entry cannot pass unnoticed.
 inline documents::DesignKey designKey(const char* name)
 {
-    const auto key = documents::keyNamed(QString::fromUtf8(name));
-    if (!key) {
-        ADD_FAILURE() << "no design key is named \"" << name << "\"";
-        return documents::DesignKey::pict;
+    for (int i = 0; i < documents::kDesignKeyCount; ++i) {
+        if (documents::keyName(documents::DesignKey(i)) == QString::fromUtf8(name))
+            return documents::DesignKey(i);
     }
-    return *key;
+    ADD_FAILURE() << "no design key is named \"" << name << "\"";
+    return documents::DesignKey::pict;
 }
 
 } // namespace testsupport
