@@ -46,6 +46,10 @@ int main(int argc, char* argv[])
     platform::installInputRules(qapp);
 
     App app;
+    // A second stop signal may come while the first one's shutdown ends
+    // and the objects are torn down: it must not end the process by the
+    // signal's default action once the handlers would have been put back.
+    app.keepStopSignalsCaughtUntilExit();
     // The main window reads what the application's Open sets (preferences,
     // operating-system flags), so Open runs to its end first.
     app.Open();

@@ -7,7 +7,7 @@ namespace Globals {
 
 int64_t gCautionDlg(QWidget* parent, int64_t buttons, const QString& alternateCaption,
                     const QString& cancelCaption, const QString& actionCaption,
-                    const QString& message, const QString& explanation)
+                    const QString& message, const QString& explanation, bool cancelIsDefault)
 {
     platform::AlertRequest r;
     r.parent = parent;
@@ -21,6 +21,7 @@ int64_t gCautionDlg(QWidget* parent, int64_t buttons, const QString& alternateCa
         r.alternateCaption = alternateCaption;
     r.message = message;
     r.explanation = explanation;
+    r.cancelIsDefault = cancelIsDefault && r.buttons >= 2;
 
     // Only exactly 1 beeps: a hand-edited preference file may hold anything.
     if (gPref[prefs::kBeep] == 1)

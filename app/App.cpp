@@ -92,6 +92,12 @@ void App::stopOnSignal(int signalNumber)
     QCoreApplication::exit(0);
 }
 
+void App::keepStopSignalsCaughtUntilExit()
+{
+    if (m_stopSignals)
+        m_stopSignals->keepCaughtUntilExit();
+}
+
 void App::commitSessionData(SessionQuitRequest& request)
 {
     AppWindow* window = mainWindow();

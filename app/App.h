@@ -104,6 +104,10 @@ public:
     // ends that wait: the saves left run without showing theirs.
     void stopOnSignal(int signalNumber);
     bool isStopping() const { return m_stopping; }
+    // The program's own application object: stop signals stay caught until
+    // the process exits, through the teardown after the shutdown, rather
+    // than the default action coming back with this object's end.
+    void keepStopSignalsCaughtUntilExit();
 
     // The desktop is about to end the session: a changed design is asked
     // about as a quit from the window would ask ("キャンセル" cancels the

@@ -53,9 +53,11 @@ void gChkOSVer(int64_t major, int64_t minor);
 // buttons: 1 (or less) action only, 2 adds cancel, 3 (or more) adds the
 // alternate button. Beeps first when preference 10 is exactly 1.
 // Returns 2 for the action button, 0 for the alternate one, 1 otherwise.
+// The action button is the default one, or the cancel button when
+// cancelIsDefault is set (and the alert has one).
 int64_t gCautionDlg(QWidget* parent, int64_t buttons, const QString& alternateCaption,
                     const QString& cancelCaption, const QString& actionCaption,
-                    const QString& message, const QString& explanation);
+                    const QString& message, const QString& explanation, bool cancelIsDefault = false);
 // The one-button notice ("OK") most failure paths use.
 void gCautionDlg1(QWidget* parent, const QString& message, const QString& explanation);
 // The notice of a file that could not be written (a data set, or a file

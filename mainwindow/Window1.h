@@ -132,10 +132,10 @@ public:
     void GetPictFile();
     void GetPictFolder();
     void PushButton1_Action();
-    // Where the background-picture chooser and the export dialog open: the
-    // user's pictures folder, then the folder last chosen in each for the
-    // rest of the run.
-    platform::RememberedFolder pPictureFolder{platform::picturesFolder};
+    // Where the export dialog opens: the user's pictures folder, then the
+    // folder last chosen in it for the rest of the run. (The background
+    // picture's dialogs open in the data-set folder, as the data-set
+    // dialogs do.)
     platform::RememberedFolder pExportFolder{platform::picturesFolder};
     // Selects a list row in code (-1 for none) without switching designs:
     // the handler only records the row's name.

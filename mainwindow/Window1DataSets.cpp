@@ -206,14 +206,16 @@ void Window1::GetPictFile()
         return;
     const int kind = sheet.RadioButton1->isChecked() ? 1 : 2;
 
+    // Both dialogs open in the data-set folder every time, not where the
+    // picture chosen before lies; a data-set folder not made yet is left to
+    // the dialog, which then opens where it would.
     platform::FileRequest request;
     request.parent = this;
-    request.folder = pPictureFolder.folder();
+    request.folder = pFroot;
     if (kind == 1) {
         const auto file = platform::dialogs().openFile(request);
         if (!file)
             return;
-        pPictureFolder.rememberFile(*file);
         const QString path = QDir::toNativeSeparators(QFileInfo(*file).absoluteFilePath());
         const platform::Picture picture = documents::openPicture(path);
         pDataset.set(DesignKey::pictKind, 1);
@@ -224,7 +226,6 @@ void Window1::GetPictFile()
         const auto folder = platform::dialogs().selectFolder(request);
         if (!folder)
             return;
-        pPictureFolder.rememberFolder(*folder);
         const QString path = QDir::toNativeSeparators(QFileInfo(*folder).absoluteFilePath());
         pDataset.set(DesignKey::pictKind, 2);
         pDataset.set(DesignKey::pictPath, path);

@@ -21,5 +21,6 @@ void Window1::PrintSheet()
         else
             App::runPageSetup(this, Globals::gPrintSetup);
     };
+    ctx.confirmPagesBeyondArea = [this] { return notices::askToPrintBeyondArea(this); };
     notices::showPrintNotice(this, print::PrintRun(std::move(ctx)).run());
 }

@@ -106,7 +106,7 @@ AlertBox makeAlertBox(const AlertRequest& r)
         out.cancel = box.addButton(r.cancelCaption, QMessageBox::RejectRole);
     if (r.buttons >= 3)
         out.alternate = box.addButton(r.alternateCaption, QMessageBox::DestructiveRole);
-    box.setDefaultButton(out.action);
+    box.setDefaultButton(r.cancelIsDefault && out.cancel ? out.cancel : out.action);
     if (out.cancel)
         box.setEscapeButton(out.cancel);
     keepSentencesOnOneLine(box);

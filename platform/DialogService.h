@@ -35,6 +35,9 @@ struct AlertRequest {
     QString actionCaption;
     QString message;
     QString explanation;
+    // The cancel button is the default (Return presses it) rather than the
+    // action button: for a question whose safe answer is not to go on.
+    bool cancelIsDefault = false;
 };
 
 // Results of an alert, as the callers compare them.

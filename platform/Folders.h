@@ -17,9 +17,9 @@ QString preferencesSubfolder();
 // The data-set folder "Vellorin" under Application Support.
 QString dataSetFolder();
 
-// The folder the picture dialogs (background picture, export) open in
-// before the user has chosen one: the user's pictures folder of the XDG
-// user folders, or the home folder when there is none or it does not exist.
+// The folder the export dialog opens in before the user has chosen one:
+// the user's pictures folder of the XDG user folders, or the home folder
+// when there is none or it does not exist.
 QString picturesFolder();
 
 // The files the program ships beside itself (readme, help pages, images):

@@ -17,10 +17,4 @@ void RememberedFolder::rememberFile(const QString& file)
         m_last = QFileInfo(file).absolutePath();
 }
 
-void RememberedFolder::rememberFolder(const QString& folder)
-{
-    if (!folder.isEmpty())
-        m_last = QFileInfo(folder).absoluteFilePath();
-}
-
 } // namespace platform

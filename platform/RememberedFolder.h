@@ -1,7 +1,7 @@
 #pragma once
 // The folder a file dialog opens in, remembered for the rest of the run: the
-// folder of the last file or the last folder the user chose through it, or,
-// until then (or once that folder is gone), a starting folder.
+// folder of the last file the user chose through it, or, until then (or once
+// that folder is gone), a starting folder.
 
 #include <QString>
 
@@ -19,8 +19,6 @@ public:
     QString folder() const;
     // A file was chosen: its folder is remembered.
     void rememberFile(const QString& file);
-    // A folder was chosen: the next opening shows that folder.
-    void rememberFolder(const QString& folder);
 
 private:
     std::function<QString()> m_start;

@@ -71,6 +71,13 @@ StopSignals::~StopSignals()
     if (!m_installed) {
         return;
     }
+    if (m_keepUntilExit) {
+        // Only the reading end stops being watched; the handlers keep
+        // writing into the socket, which stays open until the process exits.
+        delete m_notifier;
+        m_notifier = nullptr;
+        return;
+    }
     // The handlers go first, so none writes to a socket being closed (or to
     // a later file that gets its number).
     for (size_t i = 0; i < kSignals.size(); ++i)

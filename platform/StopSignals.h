@@ -15,7 +15,9 @@
 //
 // One object at a time: making a second while one lives installs nothing
 // (isInstalled() is false). The destructor puts back the handlers that were
-// there before.
+// there before, unless keepCaughtUntilExit() was called: then the handlers
+// stay, and a stop signal that comes while the program tears itself down
+// is caught and dropped instead of ending the process by its default action.
 
 #include <QObject>
 
@@ -39,6 +41,13 @@ public:
 
     bool isInstalled() const { return m_installed; }
 
+    // For the program's own object, whose end is the end of the process:
+    // the handlers and the socket pair outlive the object, so no stop signal
+    // ends the process between the shutdown and the exit (its files are
+    // written by then, and it exits with its own status). Nothing reads the
+    // socket any more; once it is full, further signals are simply dropped.
+    void keepCaughtUntilExit() { m_keepUntilExit = true; }
+
 signals:
     // One of kSignals arrived; emitted from the event loop, once per signal.
     void stopRequested(int signalNumber);
@@ -47,6 +56,7 @@ private:
     void readPending();
 
     bool m_installed = false;
+    bool m_keepUntilExit = false;
     int m_sockets[2] = {-1, -1};
     QSocketNotifier* m_notifier = nullptr;
     std::array<struct sigaction, kSignals.size()> m_previous{};

@@ -181,6 +181,8 @@ bool PrintRun::job(int64_t sheetCount, bool skipPrintDialog, int64_t& year, int6
         if (m_ctx.printSetup.value(key).toText().isEmpty())
             return false;
     }
+    if (!mayPrintPositions())
+        return false;
     applySetupString(*printer, m_ctx.printSetup.value(key).toText());
     carryDestination(*printer, jobNumber);
 
@@ -256,6 +258,31 @@ void PrintRun::sheetPositions(SheetPositions& sheetPos) const
     getSheetPos(sheetPos, m_ctx.design.integer(DesignKey::size),
                 m_ctx.printSetup.value(PageSetupKey::Width).toInteger(),
                 m_ctx.printSetup.value(PageSetupKey::Height).toInteger(), m_ctx.pageWidth, m_ctx.pageHeight);
+}
+
+bool PrintRun::pagesReachBeyondArea() const
+{
+    SheetPositions sheetPos{};
+    sheetPositions(sheetPos);
+    return pagesReachBeyond(sheetPos, m_ctx.printSetup.value(PageSetupKey::Width).toInteger(),
+                            m_ctx.printSetup.value(PageSetupKey::Height).toInteger(), m_ctx.pageWidth,
+                            m_ctx.pageHeight);
+}
+
+bool PrintRun::mayPrintPositions()
+{
+    // Asked once a run, not once a job: every sheet of the run has the same
+    // positions (the design's page size on the stored printable area, which
+    // the run never changes once a page setup exists), so a run of one job
+    // per sheet would only ask the same question again before each sheet.
+    // Asked here, with the page setup in hand and before the print dialog
+    // or the printer opens, so that キャンセル leaves no job behind.
+    if (m_positionsSettled)
+        return true;
+    if (pagesReachBeyondArea() && m_ctx.confirmPagesBeyondArea && !m_ctx.confirmPagesBeyondArea())
+        return false;
+    m_positionsSettled = true;
+    return true;
 }
 
 void PrintRun::sheet(QPainter& g, SheetPositions& sheetPos, double pageScale, int64_t& year, int64_t& month)

@@ -8,7 +8,8 @@
 // record. The page drawing is handed in (pageDrawerOf gives the month page
 // of the renderer), so a run can be followed with a drawer that only
 // records. A run tells the user nothing itself: what went wrong comes back
-// as a notice for its caller to show.
+// as a notice for its caller to show, and the one question it may ask (pages
+// beyond the printable area) is the caller's, handed in with the context.
 
 #include "documents/DesignRecord.h"
 #include "platform/Value.h"
@@ -49,6 +50,10 @@ struct PrintContext {
     PageDrawer drawPage;
     // The page-setup command, run when no page setup exists yet.
     std::function<void()> pageSetupCommand;
+    // Asked once a run, before its first job opens the printer, when the
+    // pages of a sheet reach beyond the printable area: true to print them
+    // all the same, false to print nothing. Without it the run prints.
+    std::function<bool()> confirmPagesBeyondArea;
 };
 
 // ---- numbers of a run ------------------------------------------------------
@@ -117,8 +122,17 @@ private:
     void settleDestination(QPrinter& printer, int jobNumber);
     QString numberedFile(int jobNumber) const;
 
+    // Whether the pages of the current design's sheets reach beyond the
+    // stored printable area.
+    bool pagesReachBeyondArea() const;
+    // False when they do and the user chose not to print them so.
+    bool mayPrintPositions();
+
     PrintContext m_ctx;
     int m_jobs = 0;
+    // The question of pages beyond the printable area has been settled for
+    // this run (asked and answered 印刷, or not needed).
+    bool m_positionsSettled = false;
     RunNotice m_notice = RunNotice::None;
     // Where the first job of the run went; later jobs start from it.
     bool m_haveDestination = false;

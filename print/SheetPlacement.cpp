@@ -2,6 +2,8 @@
 
 #include "platform/Value.h"
 
+#include <algorithm>
+
 namespace print {
 
 namespace {
@@ -37,6 +39,19 @@ void getSheetPos(SheetPositions& sheetPos, int64_t size, int64_t printableWidth,
     sheetPos[1] = {20, top};
     sheetPos[2] = {20, top + pageHeight};
     sheetPos[0][0] = 2;
+}
+
+bool pagesReachBeyond(const SheetPositions& sheetPos, int64_t printableWidth, int64_t printableHeight,
+                      int64_t pageWidth, int64_t pageHeight)
+{
+    const int64_t pages = std::clamp<int64_t>(sheetPos[0][0], 0, int64_t(sheetPos.size()) - 1);
+    for (int64_t i = 1; i <= pages; ++i) {
+        const int64_t left = sheetPos[size_t(i)][0];
+        const int64_t top = sheetPos[size_t(i)][1];
+        if (left < 0 || top < 0 || left > printableWidth - pageWidth || top > printableHeight - pageHeight)
+            return true;
+    }
+    return false;
 }
 
 } // namespace print

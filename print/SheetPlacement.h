@@ -19,4 +19,13 @@ using SheetPositions = std::array<std::array<int64_t, 2>, 7>;
 void getSheetPos(SheetPositions& sheetPos, int64_t size, int64_t printableWidth, int64_t printableHeight,
                  int64_t pageWidth, int64_t pageHeight);
 
+// Whether a page of the sheet reaches beyond the printable area: a page
+// begins left of or above its top-left corner, or ends right of or below
+// its far edges. The placement keeps its positions whatever the area (a
+// page setup too small for the block of pages gives offsets below zero or
+// pages past the far edge); the part of a page outside the area is not
+// printed. Compared in points as placed, before the print scale.
+bool pagesReachBeyond(const SheetPositions& sheetPos, int64_t printableWidth, int64_t printableHeight,
+                      int64_t pageWidth, int64_t pageHeight);
+
 } // namespace print

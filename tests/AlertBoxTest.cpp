@@ -54,6 +54,8 @@ TEST(AlertBox, EachSentenceStaysOnOneLineWhereItFits)
         {"用紙設定ファイルがみつかりません。", "再度、用紙設定を行って下さい。", 1},
         {"内容が変更されています。保存しますか？", "保存しないと、変更内容は失われます。", 3},
         {"ファイルを開けません。", "", 1},
+        {"用紙に収まらないカレンダーがあります。",
+         "はみ出した部分は印刷されません。用紙の向きや余白は「ページ設定...」で変更できます。", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -113,4 +115,37 @@ TEST(AlertBox, PlainMessageKeepsItsSentenceOnOneLine)
     const auto buttons = box->buttons();
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(box->standardButton(buttons[0]), QMessageBox::Ok);
+}
+
+TEST(AlertBox, ReturnPressesTheActionButtonOrTheCancelButtonWhereThatIsTheDefault)
+{
+    const struct {
+        const char* what;
+        int buttons;
+        bool cancelIsDefault;
+        const char* pressed;
+    } cases[] = {
+        {"one button", 1, false, "OK"},
+        {"one button, no cancel button to make the default", 1, true, "OK"},
+        {"two buttons", 2, false, "OK"},
+        {"two buttons, cancel the default", 2, true, "キャンセル"},
+        {"three buttons, cancel the default", 3, true, "キャンセル"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::AlertRequest request;
+        request.buttons = c.buttons;
+        request.actionCaption = QStringLiteral("OK");
+        request.cancelCaption = QStringLiteral("キャンセル");
+        request.alternateCaption = QStringLiteral("保存しない");
+        request.message = QStringLiteral("用紙に収まらないカレンダーがあります。");
+        request.cancelIsDefault = c.cancelIsDefault;
+        platform::AlertBox alert = platform::makeAlertBox(request);
+        alert.box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(alert.box.get()));
+        QTest::keyClick(alert.box.get(), Qt::Key_Return);
+        ASSERT_NE(alert.box->clickedButton(), nullptr);
+        EXPECT_EQ(alert.box->clickedButton()->text(), QString::fromUtf8(c.pressed));
+        alert.box->hide();
+    }
 }

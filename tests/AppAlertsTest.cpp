@@ -75,6 +75,25 @@ TEST_F(Alerts, TwoButtonsWithAnEmptyAlternateCaptionNeverShowTheAlternate)
     EXPECT_EQ(dialogs->shown[0].alert.buttons, 2);
 }
 
+TEST_F(Alerts, CancelIsTheDefaultOnlyWhereAskedAndShown)
+{
+    Globals::gPref[prefs::kBeep] = 0;
+    const struct {
+        int64_t buttons;
+        bool asked;
+        bool cancelIsDefault;
+    } cases[] = {{2, false, false}, {2, true, true}, {3, true, true}, {1, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buttons);
+        SCOPED_TRACE(c.asked);
+        platform::ScopedScriptedDialogs dialogs;
+        Globals::gCautionDlg(nullptr, c.buttons, QString(), QStringLiteral("キャンセル"), QStringLiteral("印刷"),
+                             QStringLiteral("m"), QStringLiteral("e"), c.asked);
+        ASSERT_EQ(dialogs->shown.size(), 1u);
+        EXPECT_EQ(dialogs->shown[0].alert.cancelIsDefault, c.cancelIsDefault);
+    }
+}
+
 TEST_F(Alerts, BeepOnlyWhenPreferenceTenIsExactlyOne)
 {
     for (int64_t pref10 : {int64_t(0), int64_t(1), int64_t(2), int64_t(-1)}) {

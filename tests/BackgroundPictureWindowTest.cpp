@@ -3,7 +3,6 @@
 // picture path label, with scripted dialogs against temporary folders.
 #include "mainwindow/BGKindDlg.h"
 #include "mainwindow/Window1.h"
-#include "platform/Folders.h"
 
 #include "DataSetTestSupport.h"
 #include "DataSetWindowFixture.h"
@@ -142,9 +141,8 @@ TEST(DataSetWindowTest, OnePictureForEveryMonth)
     f.w.GetPictFile();
     const auto opens = f.dialogs->shownOf(ShownDialog::OpenFile);
     ASSERT_EQ(opens.size(), 2u);
-    // Not the data-set folder: the user's pictures folder (nothing was
-    // chosen before, the first dialog was cancelled).
-    EXPECT_EQ(opens[1].file.folder, platform::picturesFolder());
+    // The data-set folder, not the user's pictures folder.
+    EXPECT_EQ(opens[1].file.folder, f.folder());
     EXPECT_TRUE(opens[1].file.nameFilters.isEmpty());
     EXPECT_EQ(f.w.pDataset.integer(DesignKey::pictKind), 1);
     EXPECT_EQ(f.w.pDataset.text(DesignKey::pictPath), picture);
@@ -186,7 +184,7 @@ TEST(DataSetWindowTest, AFolderOfMonthPictures)
     f.w.GetPictFile();
     const auto folders = f.dialogs->shownOf(ShownDialog::SelectFolder);
     ASSERT_EQ(folders.size(), 2u);
-    EXPECT_EQ(folders[1].file.folder, platform::picturesFolder());
+    EXPECT_EQ(folders[1].file.folder, f.folder());
     EXPECT_EQ(folders[1].parent, &f.w);
     EXPECT_EQ(f.w.pDataset.integer(DesignKey::pictKind), 2);
     EXPECT_EQ(f.w.pDataset.text(DesignKey::pictPath), pictures.path());

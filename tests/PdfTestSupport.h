@@ -25,18 +25,18 @@
 namespace testsupport {
 
 // A4 portrait with 18-point margins: a printable area of 559 x 806 points.
-inline QPageLayout a4With18PointMargins()
+inline QPageLayout a4With18PointMargins(QPageLayout::Orientation orientation = QPageLayout::Portrait)
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
-                       QPageLayout::Point);
+    return QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(18, 18, 18, 18), QPageLayout::Point);
 }
 
-// The page-setup record of a PDF printer set to that page.
-inline platform::Dictionary a4PageSetupRecord()
+// The page-setup record of a PDF printer set to that page (upright unless
+// asked for lying).
+inline platform::Dictionary a4PageSetupRecord(QPageLayout::Orientation orientation = QPageLayout::Portrait)
 {
     QPrinter a4;
     a4.setOutputFormat(QPrinter::PdfFormat);
-    a4.setPageLayout(a4With18PointMargins());
+    a4.setPageLayout(a4With18PointMargins(orientation));
     platform::Dictionary record;
     print::printSetupParam(record, a4);
     return record;

@@ -1,8 +1,9 @@
-// Where the picture dialogs open: the background-picture chooser and the
-// export dialog start in the user's pictures folder (home when there is
-// none), never in the data-set folder or the folder the program was started
-// from, and each remembers the folder last chosen in it for the rest of the
-// run.
+// Where the picture dialogs open: the export dialog starts in the user's
+// pictures folder (home when there is none), never in the data-set folder or
+// the folder the program was started from, and remembers the folder last
+// chosen in it for the rest of the run. The background picture's open and
+// folder dialogs open in the data-set folder every time, wherever the
+// picture chosen before lies.
 #include "mainwindow/BGKindDlg.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
@@ -105,11 +106,11 @@ TEST_F(PictureDialogFolders, TheExportDialogOpensInThePicturesFolderThenInTheLas
     EXPECT_EQ(asked[1].file.folder, elsewhere);
     EXPECT_EQ(asked[2].file.folder, elsewhere);
 
-    // The background chooser keeps its own folder.
+    // The background chooser is not led by the export: the data-set folder.
     dialogs->dialogScripts.push_back(chooseKind(1));
     window.GetPictFile();
     ASSERT_EQ(dialogs->shownOf(ShownDialog::OpenFile).size(), 1u);
-    EXPECT_EQ(dialogs->shownOf(ShownDialog::OpenFile)[0].file.folder, pictures);
+    EXPECT_EQ(dialogs->shownOf(ShownDialog::OpenFile)[0].file.folder, window.pFroot);
 
     // A remembered folder that has gone: the pictures folder again.
     ASSERT_TRUE(QDir(elsewhere).removeRecursively());
@@ -117,11 +118,15 @@ TEST_F(PictureDialogFolders, TheExportDialogOpensInThePicturesFolderThenInTheLas
     EXPECT_EQ(dialogs->shownOf(ShownDialog::SaveFile).back().file.folder, pictures);
 }
 
-TEST_F(PictureDialogFolders, TheBackgroundChooserOpensInThePicturesFolderThenInTheLastOneChosen)
+TEST_F(PictureDialogFolders, TheBackgroundChooserOpensInTheDataSetFolderEveryTime)
 {
-    // No pictures folder: home, never the folder the program was started from.
+    // A pictures folder exists and the program was started elsewhere: the
+    // open and folder dialogs of "読込..." still open in the data-set folder,
+    // before and after a picture or a folder of pictures was chosen.
+    const QString pictures = made(QStringLiteral("Pictures"));
     Window1 window;
-    ASSERT_NE(QDir::currentPath(), home.path());
+    window.pFroot = made(QStringLiteral(".local/share/Vellorin"));
+    ASSERT_NE(QDir::currentPath(), window.pFroot);
     const QString months = made(QStringLiteral("photos/months"));
     const QString single = made(QStringLiteral("photos/single"));
 
@@ -133,16 +138,27 @@ TEST_F(PictureDialogFolders, TheBackgroundChooserOpensInThePicturesFolderThenInT
     window.GetPictFile();
     dialogs->dialogScripts.push_back(chooseKind(1));
     window.GetPictFile();
+    dialogs->dialogScripts.push_back(chooseKind(2));
+    window.GetPictFile();
 
     const auto files = dialogs->shownOf(ShownDialog::OpenFile);
     const auto folders = dialogs->shownOf(ShownDialog::SelectFolder);
     ASSERT_EQ(files.size(), 2u);
-    ASSERT_EQ(folders.size(), 1u);
-    EXPECT_EQ(files[0].file.folder, home.path());
-    EXPECT_EQ(folders[0].file.folder, single); // the folder of the file picked before
-    EXPECT_EQ(files[1].file.folder, months);   // the folder picked last
+    ASSERT_EQ(folders.size(), 2u);
+    for (const auto& shown : {files[0], folders[0], files[1], folders[1]}) {
+        EXPECT_EQ(shown.file.folder, window.pFroot);
+        EXPECT_EQ(shown.parent, &window);
+    }
 
-    // The export dialog has not been used: it starts at home.
+    // A data-set folder not made yet is still the one handed to the dialog,
+    // which then opens where it would: not the folder of a picture chosen.
+    window.pFroot = home.filePath(QStringLiteral("not-made-yet/Vellorin"));
+    dialogs->dialogScripts.push_back(chooseKind(1));
+    window.GetPictFile();
+    EXPECT_EQ(dialogs->shownOf(ShownDialog::OpenFile).back().file.folder, window.pFroot);
+
+    // The export dialog has not been used: the pictures folder, whatever
+    // the background chooser was shown.
     window.ExportCanvas1();
-    EXPECT_EQ(dialogs->shownOf(ShownDialog::SaveFile).at(0).file.folder, home.path());
+    EXPECT_EQ(dialogs->shownOf(ShownDialog::SaveFile).at(0).file.folder, pictures);
 }

@@ -163,6 +163,7 @@ protected:
             g.drawText(QPointF((left + 40) * scale, (top + 120) * scale), label(year, month));
         };
         ctx.pageSetupCommand = [this] { print::printSetup(&window, setup); };
+        ctx.confirmPagesBeyondArea = [this] { return notices::askToPrintBeyondArea(&window); };
         return ctx;
     }
 
@@ -343,6 +344,85 @@ TEST_F(PrintRunTest, CancellingTheThirdDialogStopsAfterTwoSheets)
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.pdf")}).size(), 2);
     const std::vector<std::pair<int64_t, int64_t>> expected = {{2024, 11}, {2024, 12}, {2025, 1}, {2025, 2}};
     EXPECT_EQ(months(), expected);
+}
+
+TEST_F(PrintRunTest, PagesBeyondThePrintableAreaAreAskedAboutOnceBeforeTheFirstJobOpens)
+{
+    // A4 with 18-point margins lying (806 x 559 points) is too short for
+    // three floppy rows or two CD pages; upright (559 x 806) it holds them.
+    struct Case {
+        const char* name;
+        QPageLayout::Orientation orientation;
+        int64_t size;
+        bool oneJob;
+        bool print; // the answer: 印刷, else キャンセル (the default)
+        bool asked;
+        int printDialogs;
+        size_t draws;
+    };
+    const Case cases[] = {
+        {"floppy lying, キャンセル", QPageLayout::Landscape, 0, true, false, true, 0, 0},
+        {"floppy lying, 印刷", QPageLayout::Landscape, 0, true, true, true, 1, 12},
+        {"CD lying, a job per sheet, キャンセル", QPageLayout::Landscape, 1, false, false, true, 0, 0},
+        {"CD lying, a job per sheet, 印刷", QPageLayout::Landscape, 1, false, true, true, 6, 12},
+        {"floppy upright", QPageLayout::Portrait, 0, true, true, false, 1, 12},
+        {"CD 12x14 upright, a job per sheet", QPageLayout::Portrait, 2, false, true, false, 6, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScriptedDialogs& script = *dialogs;
+        script.shown.clear();
+        script.alertAnswers.clear();
+        script.printerAnswers.clear();
+        drawn.clear();
+        setup = testsupport::a4PageSetupRecord(c.orientation);
+        const int64_t w = setup.value(print::PageSetupKey::Width).toInteger();
+        const int64_t h = setup.value(print::PageSetupKey::Height).toInteger();
+        const bool lying = c.orientation == QPageLayout::Landscape;
+        EXPECT_EQ(w, lying ? 806 : 559);
+        EXPECT_EQ(h, lying ? 559 : 806);
+        setSize(c.size);
+        pref[prefs::kOneJob] = c.oneJob ? 1 : 0;
+        const QString file = out(QStringLiteral("case.pdf"));
+        QFile::remove(file);
+        for (int k = 2; k <= 6; ++k)
+            QFile::remove(out(QStringLiteral("case-%1.pdf").arg(k)));
+        if (c.print)
+            script.alertAnswers.push_back(platform::AlertAction);
+        for (int i = 0; i < 6; ++i)
+            script.printerAnswers.push_back(toPdf(file));
+        run();
+
+        const auto alerts = script.shownOf(platform::ShownDialog::Alert);
+        ASSERT_EQ(alerts.size(), c.asked ? 1u : 0u) << "once a run, not once a sheet";
+        EXPECT_EQ(int(script.shownOf(platform::ShownDialog::Print).size()), c.printDialogs);
+        EXPECT_EQ(drawn.size(), c.draws);
+        if (!c.asked)
+            continue;
+        // Asked before anything of the job: the first thing shown.
+        EXPECT_EQ(script.shown.front().kind, platform::ShownDialog::Alert);
+        const platform::AlertRequest& q = alerts[0].alert;
+        EXPECT_EQ(alerts[0].parent, &window);
+        EXPECT_EQ(q.buttons, 2);
+        EXPECT_EQ(q.cancelCaption, QStringLiteral("キャンセル"));
+        EXPECT_EQ(q.actionCaption, QStringLiteral("印刷"));
+        EXPECT_TRUE(q.cancelIsDefault);
+        EXPECT_EQ(q.message, QStringLiteral("用紙に収まらないカレンダーがあります。"));
+        EXPECT_TRUE(q.explanation.contains(QStringLiteral("ページ設定"))) << q.explanation.toStdString();
+        if (!c.print) {
+            EXPECT_FALSE(QFileInfo::exists(file)) << "no job was opened";
+            continue;
+        }
+        // Printed as before: the placement's positions, cut or not.
+        EXPECT_EQ(pdfPages(file), c.oneJob ? 2 : 1);
+        print::SheetPositions pos{};
+        print::getSheetPos(pos, c.size, w, h, pageW, pageH);
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const size_t page = i % size_t(pos[0][0]) + 1;
+            EXPECT_EQ(drawn[i].left, pos[page][0]) << i;
+            EXPECT_EQ(drawn[i].top, pos[page][1]) << i;
+        }
+    }
 }
 
 TEST_F(PrintRunTest, NoPageSetupAsksForOneFirst)

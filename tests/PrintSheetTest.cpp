@@ -10,6 +10,8 @@
 #include "platform/PreferenceSlots.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QFileInfo>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -79,6 +81,45 @@ TEST_F(PrintSheetTest, FloppyYearPrintsTitlesInOrderAndGridsAtThePlacedPositions
     EXPECT_GT(sheet.near(px(24 + 20), px(13 + 257)), 240);
     EXPECT_LT(sheet.near(px(10), px(13)), dark);
     EXPECT_LT(sheet.near(px(534), px(800)), dark);
+}
+
+TEST_F(PrintSheetTest, ALyingA4PageSetupIsAskedAboutBeforeTheJobOpens)
+{
+    // A floppy year on A4 lying: three rows of pages are taller than the
+    // printable area. The window asks first; キャンセル, the answer of a
+    // user who presses Return, prints nothing and opens no job; 印刷 prints
+    // the two sheets.
+    Window1 window;
+    window.pDataset = testsupport::pageDesign(0);
+    window.InitWeekLine();
+    Globals::gPrintSetup = testsupport::a4PageSetupRecord(QPageLayout::Landscape);
+    const QString cancelled = dir.filePath(QStringLiteral("cancelled.pdf"));
+    printToPdf(window, cancelled);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].kind, platform::ShownDialog::Alert);
+    EXPECT_EQ(dialogs->shown[0].parent, &window);
+    EXPECT_EQ(dialogs->shown[0].alert.message, QStringLiteral("用紙に収まらないカレンダーがあります。"));
+    EXPECT_TRUE(dialogs->shown[0].alert.cancelIsDefault);
+    EXPECT_FALSE(QFileInfo::exists(cancelled));
+
+    dialogs->shown.clear();
+    dialogs->printerAnswers.clear();
+    dialogs->alertAnswers.push_back(platform::AlertAction);
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    printToPdf(window, printed);
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(dialogs->shown[0].kind, platform::ShownDialog::Alert);
+    EXPECT_EQ(dialogs->shown[1].kind, platform::ShownDialog::Print);
+    EXPECT_EQ(testsupport::pdfPages(printed), 2);
+
+    // Upright, the pages fit: nothing is asked.
+    dialogs->shown.clear();
+    Globals::gPrintSetup = testsupport::a4PageSetupRecord(QPageLayout::Portrait);
+    const QString upright = dir.filePath(QStringLiteral("upright.pdf"));
+    printToPdf(window, upright);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].kind, platform::ShownDialog::Print);
+    EXPECT_EQ(testsupport::pdfPages(upright), 2);
 }
 
 } // namespace

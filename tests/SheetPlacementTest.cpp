@@ -96,4 +96,74 @@ TEST(SheetPlacement, PrintableAreaOfAnA4PageWithEighteenPointMargins)
     EXPECT_EQ(record.value(print::PageSetupKey::Height).toInteger(), 806);
 }
 
+TEST(SheetPlacement, PagesReachingBeyondThePrintableArea)
+{
+    // Page i covers left .. left + width across and top .. top + height
+    // down; it lies within the area when both spans lie within 0 .. W and
+    // 0 .. H. Touching an edge is within.
+    struct Case {
+        const char* what;
+        int64_t pages;
+        Pos at;
+        int64_t pageW, pageH, w, h;
+        bool beyond;
+    };
+    const Case cases[] = {
+        {"six floppy pages, A4 portrait", 6, {{24, 13}, {279, 13}, {24, 273}, {279, 273}, {24, 533}, {279, 533}},
+         255, 260, 559, 806, false},
+        {"six floppy pages touching all four edges", 6, {{0, 0}, {255, 0}, {0, 260}, {255, 260}, {0, 520}, {255, 520}},
+         255, 260, 510, 780, false},
+        {"the last page one point past the right edge", 6,
+         {{0, 0}, {255, 0}, {0, 260}, {255, 260}, {0, 520}, {256, 520}}, 255, 260, 510, 780, true},
+        {"the last page one point past the bottom edge", 6,
+         {{0, 0}, {255, 0}, {0, 260}, {255, 260}, {0, 520}, {255, 521}}, 255, 260, 510, 780, true},
+        {"a page one point left of the area", 6, {{24, 13}, {279, 13}, {-1, 273}, {279, 273}, {24, 533}, {279, 533}},
+         255, 260, 559, 806, true},
+        {"a page one point above the area", 6, {{24, 13}, {279, -1}, {24, 273}, {279, 273}, {24, 533}, {279, 533}},
+         255, 260, 559, 806, true},
+        {"two CD pages, A4 portrait", 2, {{20, 20}, {20, 385}}, 368, 365, 559, 806, false},
+        {"two CD pages, A4 landscape", 2, {{20, 20}, {20, 385}}, 368, 365, 806, 559, true},
+        {"a page wider than the area", 2, {{20, 20}, {20, 360}}, 340, 340, 300, 806, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        print::SheetPositions sp{};
+        sp[0] = {c.pages, 0};
+        for (size_t i = 0; i < c.at.size(); ++i)
+            sp[i + 1] = {c.at[i].first, c.at[i].second};
+        EXPECT_EQ(print::pagesReachBeyond(sp, c.w, c.h, c.pageW, c.pageH), c.beyond);
+    }
+
+    // Only the pages the sheet holds count: rows after the last are not
+    // looked at, whatever they hold.
+    print::SheetPositions two{};
+    two[0] = {2, 0};
+    two[1] = {20, 20};
+    two[2] = {20, 385};
+    two[3] = {-500, -500};
+    EXPECT_FALSE(print::pagesReachBeyond(two, 559, 806, 368, 365));
+}
+
+TEST(SheetPlacement, PlacedSheetsOnPortraitAndLandscapeA4)
+{
+    // A4 with 18-point margins: 559 x 806 points upright, 806 x 559 lying.
+    // Upright every sheet fits; lying, three floppy rows (780 points) and
+    // two CD pages (730, 782 and 680 points) are taller than 559: the
+    // centred blocks reach beyond the top and the bottom, the others
+    // beyond the bottom.
+    for (int64_t size = 0; size < 4; ++size) {
+        SCOPED_TRACE(size);
+        print::SheetPositions upright{};
+        print::getSheetPos(upright, size, 559, 806, kPageW[size], kPageH[size]);
+        EXPECT_FALSE(print::pagesReachBeyond(upright, 559, 806, kPageW[size], kPageH[size]));
+        print::SheetPositions lying{};
+        print::getSheetPos(lying, size, 806, 559, kPageW[size], kPageH[size]);
+        EXPECT_TRUE(print::pagesReachBeyond(lying, 806, 559, kPageW[size], kPageH[size]));
+    }
+    // The positions stay those of the placement: the floppy block centred,
+    // reaching 110 points above the area.
+    EXPECT_EQ(placed(0, 806, 559),
+              (Pos{{148, -110}, {403, -110}, {148, 150}, {403, 150}, {148, 410}, {403, 410}}));
+}
+
 } // namespace

@@ -41,6 +41,8 @@
 #include <memory>
 #include <vector>
 
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -370,12 +372,112 @@ bool catchesStopSignals(qint64 pid)
     return false;
 }
 
+// A descriptor of a process, and a signal sent through it: it reaches that
+// process only, never another that was given the same number after it ended.
+int pidfdOpen(qint64 pid)
+{
+    return int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+}
+int pidfdSignal(int pidfd, int signalNumber)
+{
+    return int(::syscall(SYS_pidfd_send_signal, pidfd, signalNumber, nullptr, 0));
+}
+
+QString programBinary()
+{
+    return QStringLiteral(VELLORIN_BINARY_DIR "/vellorin");
+}
+
+// A home folder of its own for one start of the program, with its
+// preferences folder: empty, or holding "pref" (page setup kept), "anvsy"
+// and "printSetup", dated far back so a rewrite shows.
+class ProgramHome {
+public:
+    ProgramHome()
+        : folder(home.path() + QStringLiteral("/.config/Vellorin初期設定")),
+          pref(folder + QStringLiteral("/pref")),
+          anvsy(folder + QStringLiteral("/anvsy")),
+          printSetup(folder + QStringLiteral("/printSetup"))
+    {
+    }
+
+    void writeFiles(const QString& setup)
+    {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeFile(pref, prefFileKeepingPageSetup());
+        writeFile(anvsy, oneAnniversaryFile());
+        writeFile(printSetup, print::encodePrintSetupFile(setup.toUtf8()));
+        const QDateTime longAgo(QDate(2001, 1, 1), QTime(0, 0));
+        for (const QString& path : {pref, anvsy, printSetup}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+    }
+
+    // Starts the program in this home and waits until it catches the stop
+    // signals (thirty seconds at most), then half a second more, well into
+    // its start or waiting on its message, whichever comes.
+    void start(QProcess& p) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("VELLORIN_AUTOQUIT"));
+        p.setProcessEnvironment(env);
+        p.start(programBinary(), {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QElapsedTimer waiting;
+        waiting.start();
+        while (!catchesStopSignals(p.processId()) && waiting.elapsed() < 30000
+               && p.state() == QProcess::Running)
+            QThread::msleep(20);
+        EXPECT_TRUE(catchesStopSignals(p.processId()));
+        QThread::msleep(500);
+    }
+
+    // The files written in the preferences folder as they were written
+    // before the start, each one rewritten, and nothing else left there (a
+    // write cut short leaves its temporary file beside the real one).
+    void expectFilesRewrittenWhole(const QString& setup) const
+    {
+        EXPECT_EQ(bytesOf(pref), prefFileKeepingPageSetup());
+        EXPECT_EQ(bytesOf(anvsy), oneAnniversaryFile());
+        EXPECT_EQ(bytesOf(printSetup), print::encodePrintSetupFile(setup.toUtf8()));
+        for (const QString& path : {pref, anvsy, printSetup})
+            EXPECT_GE(QFileInfo(path).lastModified().date().year(), 2020) << path.toStdString();
+        const QStringList known{QStringLiteral("anvsy"), QStringLiteral("fontList3"), QStringLiteral("pref"),
+                                QStringLiteral("printSetup")};
+        for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            EXPECT_TRUE(known.contains(name)) << name.toStdString();
+    }
+
+    QTemporaryDir home;
+    const QString folder;
+    const QString pref;
+    const QString anvsy;
+    const QString printSetup;
+};
+
+// Waits for the process to end; kills it when it does not within a minute.
+bool finishes(QProcess& p)
+{
+    if (p.waitForFinished(60000))
+        return true;
+    p.kill();
+    p.waitForFinished();
+    return false;
+}
+
 } // namespace
 
 TEST(StopSignalProgram, EachStopSignalEndsTheProgramCleanlyWithItsFilesWritten)
 {
-    const QString binary = QStringLiteral(VELLORIN_BINARY_DIR "/vellorin");
-    if (!QFileInfo(binary).isExecutable())
+    if (!QFileInfo(programBinary()).isExecutable())
         GTEST_SKIP() << "the program is not built";
     testsupport::SavedPreferences keep;
     const QString setup = aPageSetupText();
@@ -392,62 +494,70 @@ TEST(StopSignalProgram, EachStopSignalEndsTheProgramCleanlyWithItsFilesWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir home;
-        ASSERT_TRUE(home.isValid());
-        const QString folder = home.path() + QStringLiteral("/.config/Vellorin初期設定");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString pref = folder + QStringLiteral("/pref");
-        const QString anvsy = folder + QStringLiteral("/anvsy");
-        const QString printSetup = folder + QStringLiteral("/printSetup");
-        if (!c.noPref) {
-            writeFile(pref, prefFileKeepingPageSetup());
-            writeFile(anvsy, oneAnniversaryFile());
-            writeFile(printSetup, print::encodePrintSetupFile(setup.toUtf8()));
-            // Dated far back, so a rewrite shows.
-            const QDateTime longAgo(QDate(2001, 1, 1), QTime(0, 0));
-            for (const QString& path : {pref, anvsy, printSetup}) {
-                QFile f(path);
-                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-                ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
-            }
-        }
+        ProgramHome home;
+        ASSERT_TRUE(home.home.isValid());
+        ASSERT_TRUE(QDir().mkpath(home.folder));
+        if (!c.noPref)
+            home.writeFiles(setup);
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("VELLORIN_AUTOQUIT"));
         QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(binary, {});
-        ASSERT_TRUE(p.waitForStarted(10000));
-        // The signal is sent once the program handles it (or after thirty
-        // seconds, when it never does), well into its start or waiting on
-        // its message, whichever comes.
-        QElapsedTimer waiting;
-        waiting.start();
-        while (!catchesStopSignals(p.processId()) && waiting.elapsed() < 30000
-               && p.state() == QProcess::Running)
-            QThread::msleep(20);
-        EXPECT_TRUE(catchesStopSignals(p.processId()));
-        QThread::msleep(500);
+        home.start(p);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         ASSERT_EQ(::kill(pid_t(p.processId()), c.signalNumber), 0);
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
+        if (!finishes(p))
             FAIL() << "the program did not stop";
-        }
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0);
-        EXPECT_EQ(bytesOf(pref), c.noPref ? prefbytes::defaultPrefFile() : prefFileKeepingPageSetup());
-        if (!c.noPref) {
-            EXPECT_EQ(bytesOf(anvsy), oneAnniversaryFile());
-            EXPECT_EQ(bytesOf(printSetup), print::encodePrintSetupFile(setup.toUtf8()));
-            for (const QString& path : {pref, anvsy, printSetup})
-                EXPECT_GE(QFileInfo(path).lastModified().date().year(), 2020) << path.toStdString();
+        if (c.noPref)
+            EXPECT_EQ(bytesOf(home.pref), prefbytes::defaultPrefFile());
+        else
+            home.expectFilesRewrittenWhole(setup);
+    }
+}
+
+TEST(StopSignalProgram, StopSignalsInQuickSuccessionAllEndInTheOneCleanShutdown)
+{
+    // A user who presses Ctrl+C twice, a service manager that follows its
+    // SIGTERM with another: the first signal's shutdown runs, and every
+    // later one, up to the moment the process is gone (through the teardown
+    // after the shutdown), is caught rather than ending the program by the
+    // signal's default action. SIGTERM, then SIGINT at once, then further
+    // signals one after another until the process has exited, so some of
+    // them come in each stage of the ending, the last one included.
+    if (!QFileInfo(programBinary()).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    testsupport::SavedPreferences keep;
+    const QString setup = aPageSetupText();
+    const int later[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int attempt = 1; attempt <= 6; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        ProgramHome home;
+        ASSERT_TRUE(home.home.isValid());
+        home.writeFiles(setup);
+
+        QProcess p;
+        home.start(p);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const int pidfd = pidfdOpen(p.processId());
+        ASSERT_GE(pidfd, 0) << "pidfd_open: errno " << errno;
+        ASSERT_EQ(pidfdSignal(pidfd, SIGTERM), 0);
+        ASSERT_EQ(pidfdSignal(pidfd, SIGINT), 0);
+        int sent = 2;
+        QElapsedTimer guard;
+        guard.start();
+        for (;;) {
+            pollfd ended{pidfd, POLLIN, 0};
+            if (::poll(&ended, 1, 0) > 0 || guard.elapsed() > 60000)
+                break;
+            pidfdSignal(pidfd, later[sent % 3]);
+            ++sent;
+            ::usleep(200);
         }
+        ::close(pidfd);
+        if (!finishes(p))
+            FAIL() << "the program did not stop";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << "after " << sent << " stop signals";
+        home.expectFilesRewrittenWhole(setup);
     }
 }
