@@ -3,7 +3,6 @@
 #include "documents/FileTypes.h"
 #include "platform/BinaryStream.h"
 #include "platform/Files.h"
-#include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,18 +57,10 @@ AnniversaryList decodeAnniversaryFile(const QByteArray& bytes)
 {
     AnniversaryList list;
     platform::BinaryReader r(bytes);
-    if (!r.readPStringBytes()) {
-        qCInfo(platform::lcVellorin, "anniversary file cut short in its tag (%lld bytes): no records read",
-               static_cast<long long>(bytes.size()));
+    if (!r.readPStringBytes())
         return list;
-    }
     const auto countField = r.readInt32();
-    if (!countField) {
-        qCInfo(platform::lcVellorin, "anniversary file cut short before its record count (%lld bytes): no records read",
-               static_cast<long long>(bytes.size()));
-        return list;
-    }
-    if (*countField < 0)
+    if (!countField || *countField < 0)
         return list;
     // The count field says records - 1; no more records than the bytes left
     // can hold are ever expected, whatever it says.
@@ -85,9 +76,6 @@ AnniversaryList decodeAnniversaryFile(const QByteArray& bytes)
             break; // cut short by the end of the file: dropped
         list.append(Anniversary{numberText(*yy), numberText(*mm), numberText(*dd), AnniversaryText::fromBytes(*tt)});
     }
-    if (list.size() < promised)
-        qCInfo(platform::lcVellorin, "anniversary file cut short: %lld of the %lld records its count promises read whole",
-               static_cast<long long>(list.size()), static_cast<long long>(promised));
     return list;
 }
 

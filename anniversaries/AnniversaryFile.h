@@ -8,9 +8,7 @@
 // The file is outside input: the reader never trusts the count field. It
 // reads at most as many records as the bytes left can hold, drops a record
 // cut short by the end of the file, and leaves a file over kMaxFileBytes
-// unread. The user is not told; a file cut short is recorded in the
-// "vellorin" logging category (platform/Log.h), and the start goes on with
-// what was whole.
+// unread. None of this is reported; the start goes on with what was whole.
 
 #include "anniversaries/Anniversary.h"
 

@@ -1,6 +1,5 @@
 // Writing the anniversary file.
 #include "AnniversaryBytes.h"
-#include "LogCapture.h"
 #include "TestSupport.h"
 
 #include "anniversaries/AnniversaryFile.h"
@@ -89,10 +88,6 @@ TEST(AnniversaryFileReading, TheOneRecordExample)
     EXPECT_EQ(anniversaries::encodeAnniversaryFile(list), bytes);
 }
 
-// What is whole is read; a file cut short before the records its count
-// promises is also recorded in the "vellorin" logging category (how many
-// records were read of how many), which a file that is whole, or holds
-// bytes after its last record, is not.
 TEST(AnniversaryFileReading, DamagedFilesGiveWhatIsWholeAtOnce)
 {
     const QByteArray two = record("0", "1", "1", "a") + record("2030", "2", "3", "bb");
@@ -100,34 +95,24 @@ TEST(AnniversaryFileReading, DamagedFilesGiveWhatIsWholeAtOnce)
         const char* what;
         QByteArray bytes;
         int records;
-        const char* recorded;  // what the record says, or nullptr for no record
     };
     const Case cases[] = {
-        {"count -1, no records", kTag + be32(0xFFFFFFFF), 0, nullptr},
-        {"count -1 with bytes after it", kTag + be32(0xFFFFFFFF) + two, 0, nullptr},
-        {"other tag read the same", pstr("ver:9") + be32(1) + two, 2, nullptr},
-        {"count promises more than follow", kTag + be32(4) + two, 2, "cut short: 2 of the 5 records"},
-        {"count 0x7FFFFFFF", kTag + be32(0x7FFFFFFF) + two, 2, "cut short: 2 of the 2147483648 records"},
-        {"large negative count", kTag + be32(0x80000000) + two, 0, nullptr},
-        {"cut inside the last text", kTag + be32(1) + two.left(two.size() - 1), 1, "cut short: 1 of the 2 records"},
-        {"cut inside the last year", kTag + be32(1) + record("0", "1", "1", "a") + QByteArray("\x04" "20"), 1,
-         "cut short: 1 of the 2 records"},
-        {"count field cut", kTag + QByteArray("\x00\x00", 2), 0, "cut short before its record count"},
-        {"tag cut", QByteArray("\x05" "ve"), 0, "cut short in its tag"},
-        {"empty", QByteArray(), 0, "cut short in its tag"},
-        {"fewer records than count, extra bytes ignored", kTag + be32(0) + two, 1, nullptr},
+        {"count -1, no records", kTag + be32(0xFFFFFFFF), 0},
+        {"count -1 with bytes after it", kTag + be32(0xFFFFFFFF) + two, 0},
+        {"other tag read the same", pstr("ver:9") + be32(1) + two, 2},
+        {"count promises more than follow", kTag + be32(4) + two, 2},
+        {"count 0x7FFFFFFF", kTag + be32(0x7FFFFFFF) + two, 2},
+        {"large negative count", kTag + be32(0x80000000) + two, 0},
+        {"cut inside the last text", kTag + be32(1) + two.left(two.size() - 1), 1},
+        {"cut inside the last year", kTag + be32(1) + record("0", "1", "1", "a") + QByteArray("\x04" "20"), 1},
+        {"count field cut", kTag + QByteArray("\x00\x00", 2), 0},
+        {"tag cut", QByteArray("\x05" "ve"), 0},
+        {"empty", QByteArray(), 0},
+        {"fewer records than count, extra bytes ignored", kTag + be32(0) + two, 1},
     };
     for (const Case& c : cases) {
-        testsupport::VellorinLogCapture log;
         const auto list = anniversaries::decodeAnniversaryFile(c.bytes);
         EXPECT_EQ(list.size(), c.records) << c.what;
-        const QStringList records = log.records();
-        if (c.recorded) {
-            ASSERT_EQ(records.size(), 1) << c.what << ": " << records.join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(records[0].contains(QLatin1String(c.recorded))) << c.what << ": " << records[0].toStdString();
-        } else {
-            EXPECT_TRUE(records.isEmpty()) << c.what << ": " << records.join(QLatin1Char('\n')).toStdString();
-        }
         if (c.records >= 1) {
             EXPECT_EQ(list[0].YY, Value("0")) << c.what;
             EXPECT_EQ(list[0].tt.text(), QStringLiteral("a")) << c.what;
