@@ -4,8 +4,9 @@
 // The four binary files the program writes ("pref", "printSetup", "anvsy"
 // and the data sets) are all of the type prefFile: type code 'pref',
 // creator code 'qWvz'. Here the codes are extended attributes of the file
-// (platform/Files.h); a file system that refuses them is not reported, and
-// the data-set list also recognises data sets by their content.
+// (platform/Files.h); a file system that refuses them is not reported to the
+// user, only recorded in the "vellorin" logging category, and the data-set
+// list also recognises data sets by their content.
 
 #include <QByteArray>
 #include <QList>
@@ -37,7 +38,7 @@ namespace FolderItemEx {
 // The file's four-character type code, or "" when it has none (or does not exist).
 QString gGetType(const QString& path);
 // Sets the file's type code from the first four bytes of code; a refusal
-// by the file system is not reported.
+// by the file system is recorded in the "vellorin" logging category only.
 void gSetType(const QString& path, const QString& code);
 // An old-style absolute path (volume:folder:file) as a native path:
 // every ":" becomes "/" and "/Volumes/" goes in front. Nothing else changes.

@@ -7,6 +7,7 @@
 #include "platform/ToolbarArrangement.h"
 
 #include <QFile>
+#include <QSettings>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,20 +28,44 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// Removes the file and makes QSettings forget it. QSettings keeps every file
+// it has read in a process-wide cache, by name, and trusts a cached copy
+// while the file's size and modification time (to the millisecond) stay the
+// same; a file it finds empty or missing is dropped from the cache instead.
+// Opened once more after the removal, the file leaves nothing behind, so the
+// next input starts with no copy of an earlier one in memory and its bytes
+// are always read, even when they have the size of the last ones and are
+// written within the same millisecond.
+void removeAndForget(const QString& path)
+{
+    QFile::remove(path);
+    QSettings forget(path, QSettings::IniFormat);
+}
+
 } // namespace
+
+// AddressSanitizer keeps the stack of every allocation and release, each
+// distinct stack once, for the whole run. It walks stacks by frame pointers,
+// which Qt's libraries are built without: past the first Qt frame the walk
+// follows whatever the register holds, and nearly every QSettings
+// allocation gave a stack never seen before, some kilobytes more an input
+// until the run met its memory limit. Two frames (the allocator and its
+// caller) are all that is reliable here, and they repeat. Replaying an input
+// with ASAN_OPTIONS=malloc_context_size=30 shows longer stacks again.
+extern "C" const char* __asan_default_options()
+{
+    return "malloc_context_size=2";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const QStringList defaults{QStringLiteral("My Save Toolbar Item"), QStringLiteral("NSToolbarSpaceItem"),
                                       QStringLiteral("My Pref Toolbar Item")};
-    // A new name every time: QSettings remembers a file it has read by its
-    // name, size and time, and would not see new bytes of the same size
-    // written within the same moment.
-    static qint64 round = 0;
-    ++round;
+    // The same two files for every input; each input leaves neither behind,
+    // nor QSettings' copy of them (removeAndForget).
     const QString folder = fuzz::scratchFolder();
-    const QString file = folder + QStringLiteral("/toolbars-%1.ini").arg(round);
-    const QString copy = folder + QStringLiteral("/toolbars-%1-copy.ini").arg(round);
+    const QString file = folder + QStringLiteral("/toolbars.ini");
+    const QString copy = folder + QStringLiteral("/toolbars-copy.ini");
     if (!writeFile(file, fuzz::bytesOf(data, size)))
         fail("cannot write the input file");
 
@@ -60,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         && !(platform::readToolbarArrangement(file, kGroup, {}) == read))
         fail("an arrangement written over its file reads back otherwise");
 
-    QFile::remove(file);
-    QFile::remove(copy);
+    removeAndForget(file);
+    removeAndForget(copy);
     return 0;
 }

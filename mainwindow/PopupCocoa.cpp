@@ -94,7 +94,7 @@ QString PopupCocoa::Text() const
     return List(currentIndex());
 }
 
-// ---- native styling ----------------------------------------------------------
+// ---- styling through the NSPopUpButton -------------------------------------
 
 objc::Id PopupCocoa::nativeHandle()
 {

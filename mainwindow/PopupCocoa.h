@@ -1,7 +1,7 @@
 #pragma once
 // The settings panel's popup menu: a QComboBox with the rules the window's
-// handlers rely on, plus three style numbers that restyle its native popup
-// button (the stand-in of platform/CocoaStandIns.h) when the control opens.
+// handlers rely on, plus three style numbers that restyle its NSPopUpButton
+// (the stand-in of platform/CocoaStandIns.h) when the control opens.
 //
 // Unlike a bare QComboBox:
 // - code that fills an empty popup leaves it with no selected row (Qt would
@@ -27,10 +27,10 @@ public:
     explicit PopupCocoa(QWidget* parent = nullptr);
     ~PopupCocoa() override;
 
-    // The native popup button's look, as its stand-in numbers it: bezel 1
-    // push button, 2 square; arrow 0 none, 1 centred, 2 at the bottom;
+    // The NSPopUpButton's look, as its stand-in numbers it: bezel 1 push
+    // button, 2 square; arrow 0 none, 1 centred, 2 at the bottom;
     // alignment 0 left, 1 right, 2 centred. The popup draws itself with the
-    // look the native button was given.
+    // look its NSPopUpButton was given.
     int64_t PopupStyle = 1;
     int64_t ArrowPosition = 2;
     int64_t TextAlignment = 2;
@@ -51,18 +51,18 @@ public:
     QString Text() const;
     bool isSeparatorRow(int row) const;
 
-    // ---- native styling ----------------------------------------------------
+    // ---- styling through the NSPopUpButton ---------------------------------
     // Run once by the window when every control exists (Window1::
     // OpenControls): applies the three style numbers to
-    // the native popup by key path, then raises Open.
+    // the NSPopUpButton by key path, then raises Open.
     void OpenControl();
-    // Sets one property of the target's native view by a dotted key path;
+    // Sets one property of the target's NSPopUpButton by a dotted key path;
     // true when the setter was sent.
     bool SetupCocoaPopup(QWidget* target, const QString& keyPath, const QVariant& value);
-    // The native popup button standing behind this control (made on first use).
+    // The NSPopUpButton standing behind this control (made on first use).
     platform::objc::Id nativeHandle();
 
-    // The look the native popup button was given, as it draws it.
+    // The look the NSPopUpButton was given, as the popup draws it.
     int64_t nativeBezelStyle() const;
     int64_t nativeArrowPosition() const;
     int64_t nativeAlignment() const;

@@ -4,8 +4,8 @@
 // panel, which the layout needs before the panel is first shown (Qt lays the
 // pages out only then).
 //
-// The tab row sits a few points below the panel's top edge, as the native
-// tab view draws it, which keeps the label above the panel readable.
+// The tab row sits a few pixels below the panel's top edge
+// (kTabRowInset), which keeps the label above the panel readable.
 
 #include <QTabWidget>
 

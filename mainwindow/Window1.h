@@ -203,7 +203,7 @@ public:
     // Connects the controls' events to the window's handlers, once, after
     // every control exists with its layout values (Window1.cpp).
     void ConnectHandlers();
-    // The controls' own open: popups take their native style, swatches their
+    // The controls' own open: popups take their style numbers, swatches their
     // prompt, then the tab panel's Open is raised.
     void OpenControls();
 
@@ -217,7 +217,7 @@ public:
     void InitWindowGeo();
     void Event_Minimize();
     void Event_Restore();
-    // The native window standing for this one (made on first use).
+    // The NSWindow stand-in speaking for this one (made on first use).
     platform::objc::Id nativeWindow();
 
     // The window's ten menu commands, bound by item name (Window1Commands.cpp).

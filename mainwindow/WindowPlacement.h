@@ -1,7 +1,7 @@
 #pragma once
 // Where the main window goes when it opens: its top five points below the
-// top of the main screen's visible area (below the menu bar, wherever the
-// Dock is), from four native frames (origin bottom left, y up).
+// top of the main screen's available area (what the desktop's panels leave
+// free), from four frames of the messaging layer (origin bottom left, y up).
 
 #include "platform/NSGlobals.h"
 

@@ -39,7 +39,8 @@ double mainScreenHeight()
     return s ? s->geometry().height() : 0.0;
 }
 
-// A Qt rectangle on the main screen (top left, y down) as a native frame.
+// A Qt rectangle on the main screen (top left, y down) as a frame of the
+// messaging layer (bottom left, y up).
 Rect nativeRect(const QRect& r)
 {
     return Rect{double(r.x()), mainScreenHeight() - double(r.y() + r.height()), double(r.width()), double(r.height())};
@@ -65,8 +66,8 @@ void installCocoaStandIns()
 {
     Class* root = objc_lookUpClass(QStringLiteral("NSObject"));
 
-    // Defaults as the native controls come: the rounded push-button bezel,
-    // the arrows centred, text at the natural (left) edge.
+    // A new popup's look until the program restyles it: the rounded
+    // push-button bezel, the arrows centred, text at the left edge.
     Class* cell = objc_allocateClassPair(root, QStringLiteral("NSPopUpButtonCell"));
     class_addMethod(cell, sel_registerName(QStringLiteral("init")),
                     [](const Id& self, Sel, const std::vector<Value>&) -> Value {

@@ -1,8 +1,9 @@
 #pragma once
-// The native classes the program reaches through the messaging layer
-// (ObjcRuntime.h), written on Qt: each records what it is told in its
-// instance variables and has its Qt widget repaint, so the widget can draw
-// the look the native control would show.
+// The window, screen and popup classes the program reaches through the
+// messaging layer (ObjcRuntime.h), written on Qt: each records what it is
+// told in its instance variables and has its Qt widget repaint, so the
+// widget draws itself with the look it was given (a popup's bezel, arrows
+// and alignment).
 //
 //   NSPopUpButton       cell, bezelStyle / setBezelStyle:, alignment / setAlignment:
 //   NSPopUpButtonCell   arrowPosition / setArrowPosition:
@@ -25,11 +26,11 @@ namespace platform::objc {
 // Registers the stand-in classes; run once by the run time itself.
 void installCocoaStandIns();
 
-// A new native popup button speaking for a Qt widget (its cell speaks for
+// A new NSPopUpButton speaking for a Qt widget (its cell speaks for
 // the same widget).
 Id makePopUpButton(QWidget* widget);
 
-// The native window of a Qt top-level window; its content view speaks for
+// The NSWindow of a Qt top-level window; its content view speaks for
 // contentArea (the part of the window below its title bar, menu bar and
 // toolbar).
 Id makeWindow(QWidget* window, QWidget* contentArea);

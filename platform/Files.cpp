@@ -303,18 +303,33 @@ std::optional<QByteArray> readFileHead(const QString& path, qint64 count)
     return file.read(std::max<qint64>(count, 0));
 }
 
-bool setTypeAndCreator(const QString& path, const QByteArray& type, const QByteArray& creator)
+namespace {
+// Sets one code; a refusal (a file system without user attributes, a pipe or
+// a device, no file) is recorded with the system's reason.
+bool setCode(const QString& path, const char* attribute, const char* what, const QByteArray& code)
 {
     const QByteArray native = nativePath(path);
-    const bool a = ::setxattr(native.constData(), kTypeAttr, type.constData(), type.size(), 0) == 0;
-    const bool b = ::setxattr(native.constData(), kCreatorAttr, creator.constData(), creator.size(), 0) == 0;
+    if (::setxattr(native.constData(), attribute, code.constData(), code.size(), 0) == 0)
+        return true;
+    const int error = errno;
+    qCInfo(lcVellorin, "%s code '%s' of %s not kept: %s", what, code.constData(), native.constData(),
+           std::strerror(error));
+    return false;
+}
+} // namespace
+
+bool setTypeAndCreator(const QString& path, const QByteArray& type, const QByteArray& creator)
+{
+    // The creator is tried even when the type was refused, so each refusal
+    // is recorded with its own reason.
+    const bool a = setCode(path, kTypeAttr, "type", type);
+    const bool b = setCode(path, kCreatorAttr, "creator", creator);
     return a && b;
 }
 
 bool setTypeCode(const QString& path, const QByteArray& type)
 {
-    const QByteArray native = nativePath(path);
-    return ::setxattr(native.constData(), kTypeAttr, type.constData(), type.size(), 0) == 0;
+    return setCode(path, kTypeAttr, "type", type);
 }
 
 QByteArray typeCode(const QString& path)

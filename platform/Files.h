@@ -61,8 +61,10 @@ std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes);
 std::optional<QByteArray> readFileHead(const QString& path, qint64 count);
 
 // Type and creator codes ('pref', 'qWvz') are kept as extended attributes in
-// the user namespace. File systems that refuse them are not reported: the
-// codes are a convenience, never required to read a file.
+// the user namespace. The codes are a convenience, never required to read a
+// file: a refusal (a file system without such attributes, a pipe or a device
+// in the file's place, no file) is not shown to the user, only recorded in
+// the "vellorin" logging category (platform/Log.h), and false returned.
 bool setTypeAndCreator(const QString& path, const QByteArray& type, const QByteArray& creator);
 // Sets the type code alone, leaving any creator code as it is.
 bool setTypeCode(const QString& path, const QByteArray& type);

@@ -47,8 +47,9 @@ std::vector<std::unique_ptr<Class>>& allClasses()
 }
 
 std::atomic<int64_t> g_unrecognized{0};
-// Debug and test builds stop at an unknown selector; release builds go on
-// (see CMakeLists.txt, VELLORIN_STRICT_MESSAGES).
+// Only a build that asks for strict messages (the test and fuzz builds)
+// stops at an unknown selector; every other build goes on (see
+// CMakeLists.txt, VELLORIN_STRICT_MESSAGES).
 #ifdef VELLORIN_STRICT_MESSAGES
 std::atomic<UnknownSelectorPolicy> g_unknownSelectorPolicy{UnknownSelectorPolicy::Fail};
 #else
@@ -294,7 +295,9 @@ void unrecognizedSelector(const Id& receiver, Sel sel)
 {
     ++g_unrecognized;
     // "-[NSButton setTitel:]" for an instance, "+[NSButton setTitel:]" for
-    // the class object, as the native run time names them.
+    // the class object: the sign tells an instance method from a class
+    // method, as the method tables do (a class object's methods are its
+    // metaclass's).
     const QString name = QStringLiteral("%1[%2 %3]")
                              .arg(receiver->isa && receiver->isa->isMeta ? QLatin1Char('+') : QLatin1Char('-'))
                              .arg(receiver->isa ? receiver->isa->name : QStringLiteral("?"), sel.name());

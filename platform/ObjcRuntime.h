@@ -4,12 +4,12 @@
 // by selector, responds-to-selector tests, and classes created at run time
 // with their methods registered one by one.
 //
-// The program talks to the platform's native views (popup buttons, windows,
-// screens, the toolbar) through this layer by class and selector name. On
-// this platform the native classes are stand-ins written on Qt (see
-// CocoaStandIns.h): they record what they are told and make their Qt widget
-// draw it. Everything runs on the main thread except lookups, which are
-// guarded so a worker thread may also resolve classes and selectors.
+// The program talks to its views (popup buttons, windows, screens, the
+// toolbar) through this layer by class and selector name. The classes it
+// reaches are stand-ins written on Qt (CocoaStandIns.h, ToolbarStandIns.h):
+// they record what they are told and make their Qt widget draw it.
+// Everything runs on the main thread except lookups, which are guarded so a
+// worker thread may also resolve classes and selectors.
 
 #include <QPointer>
 #include <QObject>
@@ -76,7 +76,7 @@ public:
     Class* isa = nullptr;
     // Instance variables by name.
     std::map<QString, Value> ivars;
-    // The Qt object a native stand-in speaks for, when there is one.
+    // The Qt object a stand-in speaks for, when there is one.
     QPointer<QObject> qt;
     // The text of an NSString.
     QString text;
@@ -86,7 +86,9 @@ public:
 
 // ---- selectors ---------------------------------------------------------------
 Sel sel_registerName(const QString& name);
-// Cocoa's selector-from-string: no selector for an empty name.
+// The selector of a name given as text (send(), a popup's key paths): no
+// selector for an empty name, which sel_registerName would intern as a
+// selector no class answers.
 Sel NSSelectorFromString(const QString& name);
 QString NSStringFromSelector(Sel sel);
 
@@ -122,11 +124,12 @@ bool respondsToSelector(const Id& receiver, Sel sel);
 
 // What a message to a selector the receiver does not answer does:
 //   Fail    stops the program with a fatal message naming the class and the
-//           selector ("-[NSButton setTitel:]: unrecognized selector"), as the
-//           native run time raises; the default of debug and test builds.
+//           selector ("-[NSButton setTitel:]: unrecognized selector sent to
+//           instance"), so a test run stops at the slip; the default of a
+//           build with VELLORIN_STRICT_MESSAGES (the test and fuzz builds).
 //   Record  returns nil, counts the message (unrecognizedCount()) and
 //           records the class and selector in the "vellorin" logging
-//           category (platform/Log.h); the default of release builds.
+//           category (platform/Log.h); the default of every other build.
 enum class UnknownSelectorPolicy { Fail, Record };
 UnknownSelectorPolicy unknownSelectorPolicy();
 // Sets the policy for the rest of the run; returns the one it replaces.

@@ -44,7 +44,8 @@ ToolbarNotSavedHandler& notSavedHandler()
     return handler;
 }
 
-// Width of the fixed space, as the native toolbar's.
+// Width of the fixed space item, in pixels; also the narrowest item, which
+// bounds how many items a toolbar holds (kMaxToolbarItems).
 constexpr int kSpaceWidth = 32;
 
 QString segKey(const char* name, int64_t segment)

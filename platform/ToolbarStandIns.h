@@ -1,6 +1,6 @@
 #pragma once
-// The native toolbar classes, written on Qt, that the program reaches through
-// the messaging layer (ObjcRuntime.h):
+// The toolbar classes, written on Qt, that the program reaches through the
+// messaging layer (ObjcRuntime.h):
 //
 //   NSToolbar           initWithIdentifier:, identifier, setDelegate: / delegate,
 //                       setAllowsUserCustomization:, setAutosavesConfiguration:,
@@ -21,7 +21,7 @@
 //   NSTrackingArea      initWithRect:options:owner:userInfo:, rect, options, owner, userInfo
 //   NSEvent             trackingArea (the mouse entering or leaving a tracking area)
 //
-// A window takes a toolbar with the native window's setToolbar: (CocoaStandIns):
+// A window takes a toolbar with its NSWindow's setToolbar: (CocoaStandIns):
 // the toolbar then becomes a QToolBar at the top of the window, filled with
 // the items its delegate builds, in the arrangement kept under the toolbar's
 // identifier (or the delegate's default one at a first start). The user's
@@ -50,10 +50,10 @@ namespace platform::objc {
 // Registers the classes above; run by installCocoaStandIns().
 void installToolbarStandIns();
 
-// Installs a native toolbar on a Qt main window (the native window's
-// setToolbar:). A nil toolbar removes the one installed.
+// Installs an NSToolbar on a Qt main window (what the NSWindow's
+// setToolbar: does). A nil toolbar removes the one installed.
 void installToolbar(const Id& toolbar, QMainWindow* window);
-// The QToolBar a native toolbar shows as, or null before it is installed.
+// The QToolBar an NSToolbar shows as, or null before it is installed.
 QToolBar* toolbarWidget(const Id& toolbar);
 
 // Told when an autosave of a toolbar's arrangement or shown state could not

@@ -55,7 +55,9 @@ build() {
 build_fuzz() {
   local cxx=clang++
   command -v "$cxx" >/dev/null || cxx=clang++-14
-  build build-fuzz -DVELLORIN_BUILD_FUZZ=ON -DVELLORIN_BUILD_TESTS=OFF \
+  # Strict messages: an input that leads to a selector no receiver answers
+  # stops the harness, as a crash the fuzzer keeps.
+  build build-fuzz -DVELLORIN_BUILD_FUZZ=ON -DVELLORIN_BUILD_TESTS=OFF -DVELLORIN_STRICT_MESSAGES=ON \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g"
 }
 
@@ -127,8 +129,10 @@ case "$cmd" in
     python3 scripts/include-graph.py
     # One build for the tests, with AddressSanitizer and UndefinedBehaviorSanitizer,
     # so every file reader and drawing path is checked for reads past the end
-    # and undefined behaviour. No optimisation keeps the build short.
-    build build-test -DVELLORIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=
+    # and undefined behaviour. No optimisation keeps the build short. Strict
+    # messages: a selector its receiver does not answer stops the test there,
+    # naming the class and the selector.
+    build build-test -DVELLORIN_SANITIZE=ON -DVELLORIN_STRICT_MESSAGES=ON -DCMAKE_BUILD_TYPE=
     # The program carries no test code: the executable holds no symbol of the
     # test-support library (tests/support), which only tests link.
     python3 scripts/no-test-code.py build-test

@@ -106,12 +106,15 @@ void CocoaSerialize::SaveData(const QString& path, bool extensionHidden, const Q
 void CocoaSerialize::SetFileAttributes(const QString& path, bool extensionHidden, const QDateTime& creationDate)
 {
     // Linux has neither a hidden-extension flag nor a way to set a file's
-    // birth time; the attributes are read (the file must exist) and left.
-    (void)extensionHidden;
-    if (!QFileInfo::exists(path))
-        return;
+    // birth time: each attribute asked for is left as it is, and recorded
+    // as not kept, with why.
+    const bool exists = QFileInfo::exists(path);
+    const char* why = exists ? "this system keeps no such attribute" : "no such file";
+    if (extensionHidden)
+        qCInfo(platform::lcVellorin, "hidden extension of %s not kept: %s", qUtf8Printable(path), why);
     if (creationDate.isValid())
-        (void)ConvDateToNSDate(creationDate);
+        qCInfo(platform::lcVellorin, "creation date %s of %s not kept: %s",
+               qUtf8Printable(ConvDateToNSDate(creationDate).toString(Qt::ISODate)), qUtf8Printable(path), why);
 }
 
 QDateTime CocoaSerialize::ConvDateToNSDate(const QDateTime& date)

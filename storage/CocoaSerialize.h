@@ -52,7 +52,8 @@ public:
     // The archive's root object, or null when there is no readable archive.
     virtual platform::keyed::ObjectRef LoadData(const QString& path);
     // Archives the root array to the path (a complete new file replaces the
-    // old one), then sets the file's attributes. Failures are not reported.
+    // old one), then sets the file's attributes. Failures are not shown to
+    // the user, only recorded in the "vellorin" logging category.
     virtual void SaveData(const QString& path, bool extensionHidden, const QDateTime& creationDate);
     virtual void AddArrayInteger(const std::vector<int64_t>& values);
     virtual void AddDictionaryBoard(const SerialDictionaries& boards, int64_t mode);
@@ -69,7 +70,8 @@ public:
                                                       SerialDictionaries& cards, int64_t mode);
     virtual void AddDictionaryCard(const SerialDictionaries& cards, const std::vector<int64_t>& order, int64_t mode);
     // The extension-hidden flag and the creation date (when given). Linux
-    // keeps neither for a file, so nothing is changed there.
+    // keeps neither for a file, so nothing is changed there; each one asked
+    // for is recorded as not kept in the "vellorin" logging category.
     virtual void SetFileAttributes(const QString& path, bool extensionHidden, const QDateTime& creationDate);
     virtual platform::keyed::ObjectRef DecodeNSData(const platform::keyed::ObjectRef& data, int64_t mode);
     virtual platform::keyed::ObjectRef EncodeNSData(const platform::keyed::ObjectRef& object, int64_t mode);

@@ -1,5 +1,5 @@
-// The styled popup: its native styling by key path, its rows and separators,
-// and when it raises Change.
+// The styled popup: its styling through its NSPopUpButton by key path, its
+// rows and separators, and when it raises Change.
 #include "mainwindow/PopupCocoa.h"
 #include "platform/ObjcRuntime.h"
 #include "WidgetImage.h"
@@ -49,7 +49,7 @@ int changes(PopupCocoa& p, int& counter)
     return counter;
 }
 
-// A method added at run time to the native popup button's class, recording
+// A method added at run time to the NSPopUpButton stand-in's class, recording
 // what it receives.
 std::vector<objc::Value>& received()
 {
@@ -147,7 +147,7 @@ TEST(PopupCocoa, KeyPathWalkCases)
     EXPECT_EQ(text->isa->name, QStringLiteral("NSString"));
     EXPECT_EQ(objc::toQString(received()[0]), QStringLiteral("見出し"));
 
-    // A control without a native popup behind it.
+    // A control without an NSPopUpButton behind it.
     QWidget plain;
     EXPECT_FALSE(p.SetupCocoaPopup(&plain, QStringLiteral("bezelStyle"), QVariant::fromValue<qint64>(2)));
 }
@@ -221,7 +221,7 @@ TEST(PopupCocoa, DashRowsAreSeparatorsThatCannotBeChosen)
     EXPECT_EQ(count, 2);
 }
 
-// The look the native popup was given: square bezel, arrow at the bottom,
+// The look the NSPopUpButton was given: square bezel, arrow at the bottom,
 // left-aligned text, against the rounded, centred-arrow, centred-text look.
 TEST(PopupCocoa, DrawsTheLookOfItsNativeStyle)
 {

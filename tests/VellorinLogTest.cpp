@@ -1,7 +1,11 @@
 // The "vellorin" logging category records the failures the program drops on
 // purpose, once a maintainer switches it on, and records nothing by default:
 // an unusable font cache (the fonts are then enumerated), a keyed archive
-// that could not be written, and a kept page setup that cannot be restored.
+// that could not be written, a kept page setup that cannot be restored, and
+// a file attribute (a type code, a hidden extension, a creation date) that
+// could not be kept.
+#include "documents/FileTypes.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "print/PageSetupStore.h"
 #include "storage/CocoaSerialize.h"
@@ -15,6 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,6 +109,100 @@ TEST(VellorinLog, PageSetupThatCannotBeRestoredIsRecorded)
     ASSERT_EQ(log.records().size(), 1);
     EXPECT_TRUE(log.records()[0].contains(QLatin1String("not restored")));
     EXPECT_TRUE(log.records()[0].contains(QLatin1String("shorter than its length field")));
+}
+
+// A type code the system refuses is recorded with the file and the system's
+// reason. User attributes are kept only on regular files and folders, so a
+// pipe refuses them (EPERM), and a missing file has nothing to keep them on.
+TEST(VellorinLog, RefusedTypeCodesAreRecordedWithWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        QString path;
+        QStringList codes;  // one record for each, in order
+        int error;
+    };
+    const Case cases[] = {
+        {"a data set's type on a pipe", [&] { FolderItemEx::gSetType(pipe, QStringLiteral("pref")); }, pipe,
+         {QStringLiteral("type code 'pref'")}, EPERM},
+        {"a data set's type on a missing file", [&] { FolderItemEx::gSetType(missing, QStringLiteral("pref")); },
+         missing, {QStringLiteral("type code 'pref'")}, ENOENT},
+        {"type and creator on a pipe", [&] { platform::setTypeAndCreator(pipe, "pref", "qWvz"); }, pipe,
+         {QStringLiteral("type code 'pref'"), QStringLiteral("creator code 'qWvz'")}, EPERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::VellorinLogCapture log;
+        c.set();
+        const QStringList records = log.records();
+        ASSERT_EQ(records.size(), c.codes.size()) << records.join(QLatin1Char('\n')).toStdString();
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            EXPECT_TRUE(records[i].contains(c.codes[i])) << records[i].toStdString();
+            EXPECT_TRUE(records[i].contains(c.path)) << records[i].toStdString();
+            EXPECT_TRUE(records[i].contains(QString::fromLocal8Bit(std::strerror(c.error)))) << records[i].toStdString();
+        }
+    }
+}
+
+// A file system that keeps user attributes takes the codes without a record.
+TEST(VellorinLog, TypeCodesKeptAreNotRecorded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("data set"));
+    testsupport::VellorinLogCapture log;
+    ASSERT_TRUE(documents::writeNewPrefFile(path, QByteArray("abc")));
+    if (FolderItemEx::gGetType(path).isEmpty())
+        GTEST_SKIP() << "this file system keeps no extended attributes";
+    FolderItemEx::gSetType(path, QStringLiteral("TEXT"));
+    EXPECT_EQ(FolderItemEx::gGetType(path), QStringLiteral("TEXT"));
+    EXPECT_TRUE(log.records().isEmpty()) << log.records().join(QLatin1Char('\n')).toStdString();
+}
+
+// Linux keeps neither a hidden-extension flag nor a creation date it would
+// let a program set: each one asked for is recorded as not kept, with the
+// file; a file that is not there is named as the reason.
+TEST(VellorinLog, FileAttributesNotKeptAreRecorded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("archive"));
+    writeFile(file, "x");
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    const QDateTime date(QDate(2020, 1, 2), QTime(3, 4, 5));
+    struct Case {
+        const char* what;
+        QString path;
+        bool hidden;
+        QDateTime date;
+        QStringList recorded;  // a text of each record, in order
+    };
+    const Case cases[] = {
+        {"nothing asked", file, false, QDateTime(), {}},
+        {"hidden extension", file, true, QDateTime(), {QStringLiteral("hidden extension")}},
+        {"creation date", file, false, date, {QStringLiteral("creation date 2020-01-02T03:04:05")}},
+        {"both, no file", missing, true, date,
+         {QStringLiteral("hidden extension"), QStringLiteral("creation date 2020-01-02T03:04:05")}},
+        {"nothing asked, no file", missing, false, QDateTime(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::VellorinLogCapture log;
+        CocoaSerialize().SetFileAttributes(c.path, c.hidden, c.date);
+        const QStringList records = log.records();
+        ASSERT_EQ(records.size(), c.recorded.size()) << records.join(QLatin1Char('\n')).toStdString();
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            EXPECT_TRUE(records[i].contains(c.recorded[i])) << records[i].toStdString();
+            EXPECT_TRUE(records[i].contains(c.path + QStringLiteral(" not kept"))) << records[i].toStdString();
+            EXPECT_EQ(records[i].contains(QLatin1String("no such file")), c.path == missing) << records[i].toStdString();
+        }
+    }
 }
 
 TEST(VellorinLog, NothingIsRecordedByDefault)

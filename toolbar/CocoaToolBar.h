@@ -64,7 +64,7 @@ public:
     // handed over by the window); off on this platform's systems.
     static bool SymbolImages;
     // The window the toolbar belongs to (for the plain message box) and its
-    // native window (for the walks over the toolbar's items).
+    // NSWindow (for the walks over the toolbar's items).
     static QPointer<QWidget> WindowWidget;
     static std::weak_ptr<objc::Object> NativeWindow;
 
@@ -117,7 +117,7 @@ private:
 };
 
 // The control of the visible toolbar item whose segment 0 carries the tag,
-// or nil: the items of the native window's toolbar, in order, that are
+// or nil: the items of the NSWindow's toolbar, in order, that are
 // NSToolbarItems with an NSSegmentedControl as their view.
 objc::Id findToolbarControl(const objc::Id& nativeWindow, int64_t tag);
 // Every such control of the visible items.
