@@ -4,6 +4,8 @@
 #include "documents/DataSetList.h"
 #include "documents/DesignKeys.h"
 #include "documents/JpegPicture.h"
+#include "documents/PictureCorner.h"
+#include "documents/PictureShrink.h"
 #include "platform/BinaryStream.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -113,6 +115,20 @@ QSize keptPictureSize(QSize ownSize)
 
 namespace {
 
+// A picture kept with fewer pixels than its own size also keeps its
+// top-left corner at full resolution, read from the file again by `read`.
+// Should that fail, the picture is kept all the same, drawn from its kept
+// pixels alone.
+template <typename Read>
+void addCorner(platform::Picture& picture, Read read)
+{
+    if (picture.pixels.size() == picture.ownSize)
+        return;
+    picture.corner = read(pictureCornerSize(picture.ownSize));
+    if (picture.corner.isNull())
+        qCInfo(platform::lcVellorin).noquote() << "picture corner not decoded: drawn from the kept pixels";
+}
+
 // The picture of the bytes, or a null one with the reason in why.
 platform::Picture decodePicture(const QByteArray& bytes, QString& why)
 {
@@ -124,8 +140,10 @@ platform::Picture decodePicture(const QByteArray& bytes, QString& why)
     if (format == "jpeg") {
         platform::Picture picture;
         const JpegOutcome outcome = decodeJpeg(bytes, picture, why);
-        if (outcome == JpegOutcome::Decoded)
+        if (outcome == JpegOutcome::Decoded) {
+            addCorner(picture, [&bytes](QSize corner) { return jpegCorner(bytes, corner); });
             return picture;
+        }
         if (outcome == JpegOutcome::Refused)
             return {};
     }
@@ -154,9 +172,14 @@ platform::Picture decodePicture(const QByteArray& bytes, QString& why)
         why = QStringLiteral("%1 x %2 pixels, more than %3").arg(ownSize.width()).arg(ownSize.height()).arg(kMaxPicturePixels);
         return {};
     }
-    // A large picture is decoded straight to the pixels a page can show:
-    // the JPEG and PNG readers then never hold the whole picture.
-    if (ownSize.isValid() && keptPictureSize(ownSize) != ownSize)
+    // A large picture is decoded straight to the pixels a page can show
+    // where the reader can (JPEG, and PNG unless interlaced): it then never
+    // holds the whole picture. Any other is decoded whole, once, and brought
+    // down here row by row, its corner taken from it.
+    const bool straightToKept = ownSize.isValid() && keptPictureSize(ownSize) != ownSize
+                                && reader.supportsOption(QImageIOHandler::ScaledSize)
+                                && !(format == "png" && isInterlacedPng(bytes));
+    if (straightToKept)
         reader.setScaledSize(keptPictureSize(ownSize));
     QImage pixels = reader.read();
     if (pixels.isNull()) {
@@ -168,9 +191,40 @@ platform::Picture decodePicture(const QByteArray& bytes, QString& why)
         why = QStringLiteral("%1 x %2 pixels, more than %3").arg(own.width()).arg(own.height()).arg(kMaxPicturePixels);
         return {};
     }
-    if (pixels.size() != keptPictureSize(own))
-        pixels = pixels.scaled(keptPictureSize(own), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return platform::Picture(pixels, own);
+    QImage corner;
+    if (pixels.size() != keptPictureSize(own)) {
+        if (pixels.width() < keptPictureSize(own).width() || pixels.height() < keptPictureSize(own).height())
+            pixels = pixels.scaled(keptPictureSize(own), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        else {
+            const QImage::Format kept = pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+            corner = pixels.copy(QRect(QPoint(0, 0), pictureCornerSize(own))).convertToFormat(kept);
+            pixels = shrinkPicture(pixels, keptPictureSize(own));
+        }
+        if (pixels.isNull()) {
+            why = QStringLiteral("no memory for %1 x %2 pixels").arg(keptPictureSize(own).width()).arg(keptPictureSize(own).height());
+            return {};
+        }
+    }
+    platform::Picture picture(pixels, own, corner);
+    if (picture.corner.isNull()) {
+        addCorner(picture, [&bytes, &format](QSize size) {
+            if (format == "png")
+                return pngCorner(bytes, size);
+            // A CMYK JPEG: the reader decodes only the rows and columns asked.
+            QBuffer again;
+            again.setData(bytes);
+            if (!again.open(QIODevice::ReadOnly))
+                return QImage();
+            QImageReader cornerReader(&again, format);
+            cornerReader.setAutoDetectImageFormat(false);
+            cornerReader.setDecideFormatFromContent(false);
+            cornerReader.setAllocationLimit(kPictureDecodeLimitMiB);
+            cornerReader.setClipRect(QRect(QPoint(0, 0), size));
+            const QImage read = cornerReader.read();
+            return read.size() == size ? read : QImage();
+        });
+    }
+    return picture;
 }
 
 } // namespace
@@ -213,8 +267,12 @@ platform::Picture openPicture(const QString& path)
         platform::Picture picture;
         QString why;
         const JpegOutcome outcome = decodeJpeg(*file, kMaxPictureFileBytes, picture, why);
-        if (outcome == JpegOutcome::Decoded)
+        if (outcome == JpegOutcome::Decoded) {
+            addCorner(picture, [&file](QSize corner) {
+                return file->seek(0) ? jpegCorner(*file, kMaxPictureFileBytes, corner) : QImage();
+            });
             return picture;
+        }
         if (outcome == JpegOutcome::Refused)
             return refuse(why);
         if (!file->seek(0))

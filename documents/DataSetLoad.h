@@ -85,16 +85,17 @@ inline constexpr qint64 kMaxPicturePixels = 8000LL * 8000LL;
 // The most pixels a background picture is kept with, across and down: the
 // largest page of any page size as the 360 dpi print draws it (the widest
 // page across, the tallest down). A picture fitted to a page is never
-// drawn finer than that, so more pixels would only take memory; at its own
-// size a larger picture's top-left corner is drawn from these pixels too,
-// coarser than its file holds.
+// drawn finer than that, so more pixels would only take memory. At its own
+// size only the picture's top-left corner lies on a page: a larger picture
+// keeps that corner at full resolution besides (PictureCorner.h).
 inline constexpr int kMaxKeptPictureWidth = int(std::ranges::max(kPageWidth) * kHighResolutionScale);
 inline constexpr int kMaxKeptPictureHeight = int(std::ranges::max(kPageHeight) * kHighResolutionScale);
 
 // The image reader's allocation limit for one picture, in MiB: enough for
 // the largest picture allowed at 4 bytes a pixel, which a reader that
-// cannot decode straight to fewer pixels (GIF, TIFF, BMP; a CMYK JPEG less
-// than twice the kept size in a direction) holds whole for a moment.
+// cannot decode straight to fewer pixels (GIF, TIFF, BMP, interlaced PNG;
+// a CMYK JPEG less than twice the kept size in a direction) holds whole for
+// a moment.
 inline constexpr int kPictureDecodeLimitMiB = int((kMaxPicturePixels * 4 + (1 << 20) - 1) >> 20);
 
 // The pixel size a picture of this own size is kept at: each direction
@@ -108,7 +109,9 @@ QByteArray pictureFormatOf(const QByteArray& head);
 // The picture held by these bytes, read only by the reader of the kind
 // pictureFormatOf names, with its own size and at most its kept size in
 // pixels (JPEG and PNG are decoded straight to that size, JPEG by libjpeg
-// itself: see JpegPicture.h); a null picture for bytes of any other kind,
+// itself: see JpegPicture.h; any other is decoded whole once and brought
+// down row by row) and, when that is fewer than its own, its top-left
+// corner at full resolution; a null picture for bytes of any other kind,
 // damaged bytes, a JPEG that ends before its picture does, a picture
 // larger than the bounds, or one whose decoding would take more than
 // kPictureDecodeLimitMiB (a picture of 16 bits a channel that is decoded

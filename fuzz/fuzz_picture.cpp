@@ -3,6 +3,7 @@
 // within the size bounds.
 
 #include "documents/DataSetLoad.h"
+#include "documents/PictureCorner.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdio>
@@ -19,6 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (documents::pictureFormatOf(bytes).isEmpty() || qint64(own.width()) * own.height() > documents::kMaxPicturePixels
         || picture.pixels.size() != documents::keptPictureSize(own)) {
         std::fprintf(stderr, "fuzz_picture: a picture outside the supported kinds or bounds was read\n");
+        std::abort();
+    }
+    // Only a picture kept with fewer pixels than its own has a corner, and
+    // that of the corner's size.
+    if (!picture.corner.isNull()
+        && (picture.pixels.size() == own || picture.corner.size() != documents::pictureCornerSize(own))) {
+        std::fprintf(stderr, "fuzz_picture: a corner of the wrong size was kept\n");
         std::abort();
     }
     return 0;

@@ -173,6 +173,25 @@ JPEG_8X8 = bytes.fromhex(
     "82090a161718191a25262728292a3435363738393a434445464748494a535455565758595a636465666768696a737475"
     "767778797a838485868788898a92939495969798999aa2a3a4a5a6a7a8a9aab2b3b4b5b6b7b8b9bac2c3c4c5c6c7c8c9"
     "cad2d3d4d5d6d7d8d9dae1e2e3e4e5e6e7e8e9eaf1f2f3f4f5f6f7f8f9faffda0008010100003f00fbfcffd9")
+
+
+def grey_jpeg(width, height):
+    """A baseline JPEG of any size whose every block is mid-grey: one-bit
+    Huffman codes, two bits a block."""
+    be16 = lambda n: struct.pack(">H", n)
+    jpeg = b"\xff\xd8" + b"\xff\xdb" + be16(67) + b"\x00" + b"\x01" * 64
+    jpeg += b"\xff\xc0" + be16(17) + b"\x08" + be16(height) + be16(width) + b"\x03"
+    jpeg += b"".join(bytes([c]) + b"\x11\x00" for c in (1, 2, 3))
+    for table in (0x00, 0x10):
+        jpeg += b"\xff\xc4" + be16(20) + bytes([table, 1]) + b"\x00" * 15 + b"\x00"
+    jpeg += b"\xff\xda" + be16(12) + b"\x03" + b"".join(bytes([c, 0]) for c in (1, 2, 3)) + b"\x00\x3f\x00"
+    bits = ((width + 7) // 8) * ((height + 7) // 8) * 3 * 2
+    data = bytearray((bits + 7) // 8)
+    if bits % 8:
+        data[-1] = 0xFF >> (bits % 8)
+    return jpeg + bytes(data) + b"\xff\xd9"
+
+
 # An icns header claiming a picture of almost 2 GiB, in 134 bytes.
 ICNS_HUGE = b"icns" + be32(0x7FFFFFF0) + b"ic10" + be32(0x7FFFFFE8) + b"\x00" * 118
 
@@ -183,6 +202,9 @@ put("fuzz_picture", "tiff-1x1", TIFF_1X1)
 put("fuzz_picture", "jpeg-8x8", JPEG_8X8)
 put("fuzz_picture", "icns-huge", ICNS_HUGE)
 put("fuzz_picture", "ppm-2x2", b"P6\n2 2\n255\n" + b"\x00\x00\xff" * 4)
+# Wider than the pixels kept: the full-resolution corner is read as well.
+put("fuzz_picture", "png-wide", png(1900, 40))
+put("fuzz_picture", "jpeg-wide", grey_jpeg(1900, 40))
 put("fuzz_picture", "png-huge-header", png(1, 1)[:16] + struct.pack(">II", 100000, 100000) + png(1, 1)[24:])
 
 # ---- "toolbars.ini" ------------------------------------------------------------

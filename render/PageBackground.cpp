@@ -1,6 +1,7 @@
 #include "render/PageBackground.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 using documents::DesignKey;
 
@@ -47,15 +48,36 @@ void drawBackground(const PageTarget& target, const PageInputs& in, int64_t mont
     if (picture.isNull())
         return;
     QImage& pixels = picture.pixels;
+    QImage& corner = picture.corner;
     // A picture marked for a high-density screen would otherwise be drawn
     // at a fraction of its pixel size; here a pixel is always a point.
-    if (pixels.devicePixelRatio() != 1.0)
-        pixels.setDevicePixelRatio(1.0);
+    for (QImage* image : {&pixels, &corner})
+        if (!image->isNull() && image->devicePixelRatio() != 1.0)
+            image->setDevicePixelRatio(1.0);
     // The rectangle comes from the picture's own size; a large picture,
     // kept with fewer pixels, has them stretched over it.
+    const QRectF whole = backgroundRect(target, pictMode, picture.ownSize, in.pageWidth, in.pageHeight);
     const QRectF source(0, 0, pixels.width(), pixels.height());
-    target.g.drawImage(backgroundRect(target, pictMode, picture.ownSize, in.pageWidth, in.pageHeight), pixels,
-                       source);
+    if (pictMode != 1 || corner.isNull()) {
+        target.g.drawImage(whole, pixels, source);
+        return;
+    }
+    // At actual size the page shows only the picture's top-left corner,
+    // which such a picture keeps at full resolution: the corner is drawn
+    // from those pixels, the rest of the picture (beyond the page) from the
+    // kept ones as before. The kept pixels are left out under the corner
+    // rather than drawn over, so a picture with transparency is not laid
+    // twice there.
+    const QRectF cornerRect(whole.topLeft(), QSizeF(corner.size()) * target.pageScale);
+    QPainterPath outside;
+    outside.addRect(whole);
+    QPainterPath under;
+    under.addRect(cornerRect);
+    target.g.save();
+    target.g.setClipPath(outside.subtracted(under), Qt::IntersectClip);
+    target.g.drawImage(whole, pixels, source);
+    target.g.restore();
+    target.g.drawImage(cornerRect, corner, QRectF(0, 0, corner.width(), corner.height()));
 }
 
 } // namespace render

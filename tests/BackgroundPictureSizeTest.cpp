@@ -135,10 +135,17 @@ TEST(LargeBackgroundPicture, IsPlacedByItsOwnSizeAtPrintResolution)
                               testsupport::pageInputsFor(d, kNoAnniversaries), 2021, 4, last);
         painter.end();
         const auto drawn = device.opsOf(RecordedOp::Image);
-        ASSERT_EQ(drawn.size(), 1u);
+        // At actual size the page's corner of the picture comes besides
+        // from the pixels kept at full resolution: the widest page across
+        // (368 points), the tallest down (391), at the page's corner.
+        ASSERT_EQ(drawn.size(), c.mode == 1 ? 2u : 1u);
         EXPECT_EQ(drawn[0].target, c.expected);
         // Every kept pixel is drawn, stretched over that rectangle.
         EXPECT_EQ(drawn[0].source, QRectF(0, 0, kMostAcross, kMostDown));
+        if (c.mode == 1) {
+            EXPECT_EQ(drawn[1].target, QRectF(210, 205, 368 * 5, 391 * 5));
+            EXPECT_EQ(drawn[1].source, QRectF(0, 0, 368, 391));
+        }
     }
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+// A picture the image reader decoded whole, brought down to the pixels the
+// program keeps of it.
+
+#include <QImage>
+#include <QSize>
+
+namespace documents {
+
+// The picture brought down to `kept` (no larger than it in either
+// direction): each kept pixel is the mean of the part of the picture it
+// covers, a partly covered pixel counted by the part it covers. The rows
+// are taken one at a time in whatever format the picture has, so nothing
+// the size of the whole picture is made besides it. RGB32, or
+// ARGB32_Premultiplied for a picture with an alpha channel.
+QImage shrinkPicture(const QImage& whole, QSize kept);
+
+} // namespace documents
