@@ -196,8 +196,14 @@ platform::Picture decodePicture(const QByteArray& bytes, QString& why)
         if (pixels.width() < keptPictureSize(own).width() || pixels.height() < keptPictureSize(own).height())
             pixels = pixels.scaled(keptPictureSize(own), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         else {
-            const QImage::Format kept = pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-            corner = pixels.copy(QRect(QPoint(0, 0), pictureCornerSize(own))).convertToFormat(kept);
+            // Only a picture larger than the kept pixels keeps a corner. A
+            // reader may decode more than the size it announced (a GIF's
+            // screen wider than its one image): that picture is its
+            // announced size, within the bound, and needs none.
+            if (keptPictureSize(own) != own) {
+                const QImage::Format kept = pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+                corner = pixels.copy(QRect(QPoint(0, 0), pictureCornerSize(own))).convertToFormat(kept);
+            }
             pixels = shrinkPicture(pixels, keptPictureSize(own));
         }
         if (pixels.isNull()) {

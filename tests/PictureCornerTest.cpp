@@ -267,6 +267,16 @@ TEST(LargePictureCorner, FittedPicturesAndPicturesWithinTheBoundKeepNoCorner)
     ASSERT_FALSE(small.isNull());
     EXPECT_EQ(small.pixels.size(), small.ownSize);
     EXPECT_TRUE(small.corner.isNull());
+
+    // A GIF whose screen (27393 x 1) is wider than its one 1 x 1 image: the
+    // reader announces the image's size and decodes the screen. The picture
+    // is the size announced, within the bound, and keeps no corner either.
+    const platform::Picture wideScreen = documents::decodePicture(
+        QByteArray::fromBase64("R0lGODlhAWsBAIAAAAAA/////yH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="));
+    ASSERT_FALSE(wideScreen.isNull());
+    EXPECT_EQ(wideScreen.ownSize, QSize(1, 1));
+    EXPECT_EQ(wideScreen.pixels.size(), QSize(1, 1));
+    EXPECT_TRUE(wideScreen.corner.isNull());
 }
 
 TEST(LargePictureCorner, TheCornerIsNotLaidOverTheKeptPixels)
