@@ -57,13 +57,25 @@ QImage shrinkPicture(const QImage& whole, QSize kept)
     std::vector<uint64_t> sums(acrossRow.size(), 0);
     const QList<QRgb> colours = whole.colorTable();
     int keptRow = 0;
+    // Rows are converted to 32 bits a band at a time, about 64 K pixels, so
+    // a picture of millions of narrow rows does not pay for an image a row.
+    const int bandRows = std::max(1, 65536 / std::max(1, width));
+    QImage band;
+    int bandStart = 0;
     for (int y = 0; y < height; ++y) {
-        // One row in 32 bits: an image over the picture's own row, converted.
-        QImage line(whole.constScanLine(y), width, 1, whole.bytesPerLine(), whole.format());
-        if (!colours.isEmpty())
-            line.setColorTable(colours);
-        const QImage row = line.convertToFormat(format);
-        const auto* pixels = reinterpret_cast<const QRgb*>(row.constScanLine(0));
+        if (y == 0 || y - bandStart >= band.height()) {
+            bandStart = y;
+            QImage rows(whole.constScanLine(y), width, std::min(bandRows, height - y), whole.bytesPerLine(),
+                        whole.format());
+            if (!colours.isEmpty())
+                rows.setColorTable(colours);
+            band = rows.convertToFormat(format);
+            // A band already in 32 bits still lies over the picture's own
+            // rows: that is fine, the picture outlives it.
+            if (band.isNull())
+                return {};
+        }
+        const auto* pixels = reinterpret_cast<const QRgb*>(band.constScanLine(y - bandStart));
         const uint32_t* w = across.weights.data();
         uint32_t* a = acrossRow.data();
         for (int x = 0; x < kept.width(); ++x, a += 4) {

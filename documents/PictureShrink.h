@@ -10,8 +10,8 @@ namespace documents {
 // The picture brought down to `kept` (no larger than it in either
 // direction): each kept pixel is the mean of the part of the picture it
 // covers, a partly covered pixel counted by the part it covers. The rows
-// are taken one at a time in whatever format the picture has, so nothing
-// the size of the whole picture is made besides it. RGB32, or
+// are converted to 32 bits a band of about 64 K pixels at a time, so
+// nothing the size of the whole picture is made besides it. RGB32, or
 // ARGB32_Premultiplied for a picture with an alpha channel.
 QImage shrinkPicture(const QImage& whole, QSize kept);
 
