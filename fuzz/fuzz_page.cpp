@@ -7,8 +7,6 @@
 #include "fuzz/FuzzSupport.h"
 #include "mainwindow/Window1.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QImage>
 #include <QPainter>
 
@@ -24,12 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         w->InitDefault();
         return w;
     }();
-    // Between two paints the program is back in Qt's event loop: objects
-    // it handed to deleteLater() go, and Qt's font cache trims itself on its
-    // timer. A harness that never returns there would keep all of it and
-    // look to the fuzzer like memory accumulating input after input.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
     documents::LoadContext context;
     // The window's font popup fills from a thread the harness never waits
     // for; installed families stand in, so designs naming them draw with them.
