@@ -1,6 +1,8 @@
 #include "documents/JpegPicture.h"
 
 #include "documents/DataSetLoad.h"
+#include "documents/JpegDeviceSource.h"
+#include "documents/PictureShrink.h"
 
 #include <QIODevice>
 #include <QImage>
@@ -120,54 +122,6 @@ void watchScans(j_common_ptr info)
                  decoder->input_scan_number, int(kMostPasses));
 }
 
-// Bytes read from a device in pieces; past maxBytes or the device's end
-// the decoder is told the file ends (libjpeg's own way: a warning and an
-// end-of-picture marker).
-struct DeviceSource {
-    jpeg_source_mgr manager;  // first: libjpeg sees only this part
-    QIODevice* device;
-    qint64 bytesLeft;
-    JOCTET* buffer;
-    size_t bufferSize;
-};
-
-void startDeviceSource(j_decompress_ptr) {}
-void endDeviceSource(j_decompress_ptr) {}
-
-boolean fillFromDevice(j_decompress_ptr info)
-{
-    auto* source = reinterpret_cast<DeviceSource*>(info->src);
-    qint64 got = 0;
-    if (source->bytesLeft > 0)
-        got = source->device->read(reinterpret_cast<char*>(source->buffer),
-                                   std::min<qint64>(qint64(source->bufferSize), source->bytesLeft));
-    if (got <= 0) {
-        WARNMS(info, JWRN_JPEG_EOF);
-        source->buffer[0] = JOCTET(0xFF);
-        source->buffer[1] = JOCTET(JPEG_EOI);
-        got = 2;
-        source->bytesLeft = 0;
-    } else {
-        source->bytesLeft -= got;
-    }
-    source->manager.next_input_byte = source->buffer;
-    source->manager.bytes_in_buffer = size_t(got);
-    return TRUE;
-}
-
-void skipDeviceBytes(j_decompress_ptr info, long count)
-{
-    if (count <= 0)
-        return;
-    jpeg_source_mgr* manager = info->src;
-    while (count > long(manager->bytes_in_buffer)) {
-        count -= long(manager->bytes_in_buffer);
-        manager->fill_input_buffer(info);
-    }
-    manager->next_input_byte += count;
-    manager->bytes_in_buffer -= size_t(count);
-}
-
 // Everything the libjpeg steps touch, with no destructors.
 struct JpegJob {
     jpeg_decompress_struct info;
@@ -231,38 +185,6 @@ bool readJpegRows(JpegJob* job, unsigned char* row, RowSink sink, void* context)
     return true;
 }
 
-// How the pixels of `from` source pixels are spread over `to` kept pixels
-// along one direction: each kept pixel averages the source pixels it
-// covers, a partly covered one by the part it covers. The weights of each
-// kept pixel add up to exactly 65536.
-struct Spread {
-    std::vector<int> first;         // first source pixel of each kept pixel
-    std::vector<int> count;         // source pixels it takes
-    std::vector<uint32_t> weights;  // their weights, kept pixel after kept pixel
-};
-
-Spread spreadOf(int from, int to)
-{
-    Spread spread;
-    spread.first.resize(size_t(to));
-    spread.count.resize(size_t(to));
-    // In units where a source pixel is `to` long and a kept pixel `from`.
-    for (int k = 0; k < to; ++k) {
-        const int64_t start = int64_t(k) * from, end = start + from;
-        const int firstSource = int(start / to), lastSource = int((end - 1) / to);
-        spread.first[size_t(k)] = firstSource;
-        spread.count[size_t(k)] = lastSource - firstSource + 1;
-        uint32_t given = 0;
-        for (int s = firstSource; s <= lastSource; ++s) {
-            const int64_t coveredEnd = std::min(end, int64_t(s + 1) * to) - start;
-            const auto upTo = uint32_t((coveredEnd * 65536 + from / 2) / from);
-            spread.weights.push_back(upTo - given);
-            given = upTo;
-        }
-    }
-    return spread;
-}
-
 // Takes the decoded rows one by one and averages them down to the kept
 // image: across at once, down into one row of sums that is written out
 // when its kept row is complete.
@@ -288,7 +210,6 @@ struct Shrinker {
                           int((s[2] + (1u << 23)) >> 24));
         }
         std::fill(sums.begin(), sums.end(), 0u);
-        ++keptRow;
     }
 
     void take(const unsigned char* row)
@@ -309,23 +230,15 @@ struct Shrinker {
             a[1] = (g + 128) >> 8;
             a[2] = (b + 128) >> 8;
         }
-        // Down, in units where a source row is keptHeight long and a kept
-        // row sourceHeight: this row covers [start, end).
-        const int64_t start = int64_t(sourceRow) * keptHeight, end = start + keptHeight;
-        int64_t from = start;
-        while (from < end && keptRow < keptHeight) {
-            const int64_t rowStart = int64_t(keptRow) * sourceHeight, rowEnd = rowStart + sourceHeight;
-            const int64_t to = std::min(end, rowEnd);
-            const auto weight = uint32_t(((to - rowStart) * 65536 + sourceHeight / 2) / sourceHeight
-                                         - ((from - rowStart) * 65536 + sourceHeight / 2) / sourceHeight);
-            uint32_t* sum = sums.data();
-            const uint32_t* value = acrossRow.data();
-            for (size_t i = 0, n = sums.size(); i < n; ++i)
-                sum[i] += value[i] * weight;
-            from = to;
-            if (to == rowEnd)
-                writeKeptRow();
-        }
+        spreadRowDown(
+            sourceRow, sourceHeight, keptHeight, keptRow,
+            [this](uint32_t weight) {
+                uint32_t* sum = sums.data();
+                const uint32_t* value = acrossRow.data();
+                for (size_t i = 0, n = sums.size(); i < n; ++i)
+                    sum[i] += value[i] * weight;
+            },
+            [this] { writeKeptRow(); });
         ++sourceRow;
     }
 
@@ -451,18 +364,8 @@ JpegOutcome decodeJpeg(const QByteArray& bytes, platform::Picture& picture, QStr
 
 JpegOutcome decodeJpeg(QIODevice& device, qint64 maxBytes, platform::Picture& picture, QString& why)
 {
-    std::vector<JOCTET> buffer(64 * 1024);
-    DeviceSource source{};
-    source.manager.init_source = startDeviceSource;
-    source.manager.fill_input_buffer = fillFromDevice;
-    source.manager.skip_input_data = skipDeviceBytes;
-    source.manager.resync_to_restart = jpeg_resync_to_restart;
-    source.manager.term_source = endDeviceSource;
-    source.device = &device;
-    source.bytesLeft = maxBytes;
-    source.buffer = buffer.data();
-    source.bufferSize = buffer.size();
-    return decodeJpeg(&source.manager, nullptr, picture, why);
+    JpegDeviceSource source(device, maxBytes);
+    return decodeJpeg(source.manager(), nullptr, picture, why);
 }
 
 std::unique_lock<std::mutex> wholePictureDecodeTurn()

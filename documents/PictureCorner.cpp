@@ -2,6 +2,7 @@
 
 #include "documents/DataSetLoad.h"
 #include "documents/DesignDefaults.h"
+#include "documents/JpegDeviceSource.h"
 #include "documents/JpegPicture.h"
 
 #include <QIODevice>
@@ -42,53 +43,6 @@ void noteCorner(j_common_ptr info, int level)
 {
     if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
         reinterpret_cast<CornerErrors*>(info->err)->endedEarly = true;
-}
-
-// Bytes read from a device in pieces; past maxBytes or the device's end
-// the decoder is told the file ends.
-struct CornerSource {
-    jpeg_source_mgr manager;  // first: libjpeg sees only this part
-    QIODevice* device;
-    qint64 bytesLeft;
-    JOCTET* buffer;
-    size_t bufferSize;
-};
-
-void startCornerSource(j_decompress_ptr) {}
-void endCornerSource(j_decompress_ptr) {}
-
-boolean fillCorner(j_decompress_ptr info)
-{
-    auto* source = reinterpret_cast<CornerSource*>(info->src);
-    qint64 got = 0;
-    if (source->bytesLeft > 0)
-        got = source->device->read(reinterpret_cast<char*>(source->buffer),
-                                   std::min<qint64>(qint64(source->bufferSize), source->bytesLeft));
-    if (got <= 0) {
-        WARNMS(info, JWRN_JPEG_EOF);
-        source->buffer[0] = JOCTET(0xFF);
-        source->buffer[1] = JOCTET(JPEG_EOI);
-        got = 2;
-        source->bytesLeft = 0;
-    } else {
-        source->bytesLeft -= got;
-    }
-    source->manager.next_input_byte = source->buffer;
-    source->manager.bytes_in_buffer = size_t(got);
-    return TRUE;
-}
-
-void skipCorner(j_decompress_ptr info, long count)
-{
-    if (count <= 0)
-        return;
-    jpeg_source_mgr* manager = info->src;
-    while (count > long(manager->bytes_in_buffer)) {
-        count -= long(manager->bytes_in_buffer);
-        manager->fill_input_buffer(info);
-    }
-    manager->next_input_byte += count;
-    manager->bytes_in_buffer -= size_t(count);
 }
 
 struct CornerJob {
@@ -258,18 +212,8 @@ QImage jpegCorner(const QByteArray& bytes, QSize cornerSize)
 
 QImage jpegCorner(QIODevice& device, qint64 maxBytes, QSize cornerSize)
 {
-    std::vector<JOCTET> buffer(64 * 1024);
-    CornerSource source{};
-    source.manager.init_source = startCornerSource;
-    source.manager.fill_input_buffer = fillCorner;
-    source.manager.skip_input_data = skipCorner;
-    source.manager.resync_to_restart = jpeg_resync_to_restart;
-    source.manager.term_source = endCornerSource;
-    source.device = &device;
-    source.bytesLeft = maxBytes;
-    source.buffer = buffer.data();
-    source.bufferSize = buffer.size();
-    return jpegCorner(&source.manager, nullptr, cornerSize);
+    JpegDeviceSource source(device, maxBytes);
+    return jpegCorner(source.manager(), nullptr, cornerSize);
 }
 
 bool isInterlacedPng(const QByteArray& bytes)

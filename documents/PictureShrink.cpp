@@ -6,17 +6,6 @@
 
 namespace documents {
 
-namespace {
-
-// How `from` picture pixels are spread over `to` kept pixels along one
-// direction: each kept pixel takes the picture pixels it covers, a partly
-// covered one by the part it covers; its weights add up to 65536.
-struct Spread {
-    std::vector<int> first;
-    std::vector<int> count;
-    std::vector<uint32_t> weights;  // kept pixel after kept pixel
-};
-
 Spread spreadOf(int from, int to)
 {
     Spread spread;
@@ -38,8 +27,6 @@ Spread spreadOf(int from, int to)
     }
     return spread;
 }
-
-} // namespace
 
 QImage shrinkPicture(const QImage& whole, QSize kept)
 {
@@ -92,19 +79,13 @@ QImage shrinkPicture(const QImage& whole, QSize kept)
             a[2] = (b + 128) >> 8;
             a[3] = (alpha + 128) >> 8;
         }
-        // Down, in units where a picture row is kept.height() long and a
-        // kept row `height`: this row covers [start, end).
-        const int64_t start = int64_t(y) * kept.height(), end = start + kept.height();
-        int64_t from = start;
-        while (from < end && keptRow < kept.height()) {
-            const int64_t rowStart = int64_t(keptRow) * height, rowEnd = rowStart + height;
-            const int64_t to = std::min(end, rowEnd);
-            const auto weight = uint64_t(((to - rowStart) * 65536 + height / 2) / height
-                                         - ((from - rowStart) * 65536 + height / 2) / height);
-            for (size_t i = 0; i < sums.size(); ++i)
-                sums[i] += acrossRow[i] * weight;
-            from = to;
-            if (to == rowEnd) {
+        spreadRowDown(
+            y, height, kept.height(), keptRow,
+            [&](uint32_t weight) {
+                for (size_t i = 0; i < sums.size(); ++i)
+                    sums[i] += acrossRow[i] * uint64_t(weight);
+            },
+            [&] {
                 auto* line32 = reinterpret_cast<QRgb*>(out.scanLine(keptRow));
                 const uint64_t* s = sums.data();
                 auto value = [](uint64_t sum) { return int(std::min<uint64_t>(255, (sum + (1u << 23)) >> 24)); };
@@ -115,9 +96,7 @@ QImage shrinkPicture(const QImage& whole, QSize kept)
                                       std::min(value(s[2]), alpha), alpha);
                 }
                 std::fill(sums.begin(), sums.end(), 0);
-                ++keptRow;
-            }
-        }
+            });
     }
     return out;
 }
