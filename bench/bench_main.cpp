@@ -11,6 +11,7 @@
 #include "documents/DataSetFile.h"
 #include "documents/DataSetLoad.h"
 #include "documents/DesignDefaults.h"
+#include "pictures/Pictures.h"
 #include "platform/Files.h"
 #include "print/PageSetupStore.h"
 #include "print/PageExport.h"
@@ -458,7 +459,7 @@ void OpenHostilePictures(benchmark::State& state)
             for (int month = 1; month <= 12; ++month)
                 shown += loaded.design.picture(*documents::monthPictKey(month)).isNull() ? 0 : 1;
         } else {
-            shown = documents::openPicture(path).isNull() ? 0 : 1;
+            shown = pictures::openPicture(path).isNull() ? 0 : 1;
         }
     }
     state.counters["peak_MiB"] = peakResidentMiB();

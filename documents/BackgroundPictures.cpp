@@ -1,9 +1,9 @@
 #include "documents/BackgroundPictures.h"
 
 #include "platform/Conversions.h"
-#include "documents/DataSetLoad.h"
 #include "documents/DesignKeys.h"
 #include "documents/FolderItems.h"
+#include "pictures/Pictures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,7 +56,7 @@ void readMonthPictures(const QString& folderPath, DesignRecord& design)
     std::atomic<size_t> next{0};
     auto work = [&files, &next] {
         for (size_t i = next++; i < files.size(); i = next++)
-            files[i].picture = openPicture(files[i].path);
+            files[i].picture = pictures::openPicture(files[i].path);
     };
     {
         const size_t workers = std::min(files.size(), size_t(std::max(2, QThread::idealThreadCount())));

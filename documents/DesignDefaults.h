@@ -8,9 +8,11 @@
 // the default is set, so a new design follows the colours the user chose.
 
 #include "documents/DesignRecord.h"
+#include "pictures/Pictures.h"
 
 #include <QDate>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -37,5 +39,11 @@ inline constexpr std::array<int64_t, 4> kPageHeight{260, 365, 391, 340};
 // Device units per point of the 360 dpi print, the finest the program
 // prints (the 72 dpi print has 1), before the size correction.
 inline constexpr double kHighResolutionScale = 5.0;
+
+// A background picture is kept with as many pixels as the largest page
+// takes at the finest print, and no more.
+static_assert(std::ranges::max(kPageWidth) == pictures::kLargestPageWidth
+              && std::ranges::max(kPageHeight) == pictures::kLargestPageHeight
+              && kHighResolutionScale == pictures::kFinestPrintUnitsPerPoint);
 
 } // namespace documents

@@ -9,6 +9,7 @@
 #include "documents/SaveFlow.h"
 #include "mainwindow/BGKindDlg.h"
 #include "mainwindow/PreviewCanvas.h"
+#include "pictures/Pictures.h"
 #include "platform/DialogService.h"
 #include "platform/FileNames.h"
 #include "documents/FileTypes.h"
@@ -217,7 +218,7 @@ void Window1::GetPictFile()
         if (!file)
             return;
         const QString path = QDir::toNativeSeparators(QFileInfo(*file).absoluteFilePath());
-        const platform::Picture picture = documents::openPicture(path);
+        const platform::Picture picture = pictures::openPicture(path);
         pDataset.set(DesignKey::pictKind, 1);
         pDataset.set(DesignKey::pict, picture.isNull() ? platform::Value() : platform::Value(picture));
         pDataset.set(DesignKey::pictPath, path);

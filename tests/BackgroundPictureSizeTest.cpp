@@ -4,7 +4,7 @@
 #include "PageTestSupport.h"
 #include "RecordingPaintDevice.h"
 
-#include "documents/DataSetLoad.h"
+#include "pictures/Pictures.h"
 #include "render/PageBackground.h"
 #include "render/PageLayers.h"
 
@@ -66,7 +66,7 @@ constexpr int kMostDown = 391 * 5;
 // The 48-megapixel phone photo as the program reads it, decoded once.
 const platform::Picture& phonePhoto()
 {
-    static const platform::Picture photo = documents::decodePicture(greyJpeg(8000, 6000));
+    static const platform::Picture photo = pictures::decodePicture(greyJpeg(8000, 6000));
     return photo;
 }
 
@@ -89,7 +89,7 @@ TEST(LargeBackgroundPicture, IsKeptAtTheFinestPrintOfTheLargestPage)
         SCOPED_TRACE(testing::Message() << c.own.width() << " x " << c.own.height());
         const platform::Picture picture = c.own == QSize(8000, 6000)
                                               ? phonePhoto()
-                                              : documents::decodePicture(greyJpeg(c.own.width(), c.own.height()));
+                                              : pictures::decodePicture(greyJpeg(c.own.width(), c.own.height()));
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(picture.ownSize, c.own);
         EXPECT_EQ(picture.pixels.size(), c.kept);
@@ -103,8 +103,8 @@ TEST(LargeBackgroundPicture, IsKeptAtTheFinestPrintOfTheLargestPage)
 TEST(LargeBackgroundPicture, ALargerPictureThanTheBoundIsStillRefused)
 {
     // 8001 x 8000 pixels: just over the 64 million the program takes.
-    EXPECT_TRUE(documents::decodePicture(greyJpeg(8001, 8000)).isNull());
-    EXPECT_FALSE(documents::decodePicture(greyJpeg(8000, 8000)).isNull());
+    EXPECT_TRUE(pictures::decodePicture(greyJpeg(8001, 8000)).isNull());
+    EXPECT_FALSE(pictures::decodePicture(greyJpeg(8000, 8000)).isNull());
 }
 
 TEST(LargeBackgroundPicture, IsPlacedByItsOwnSizeAtPrintResolution)

@@ -13,10 +13,10 @@
 #include "app/PreferenceFile.h"
 #include "documents/BackgroundPictures.h"
 #include "documents/DataSetFile.h"
-#include "documents/DataSetLoad.h"
 #include "documents/DesignDefaults.h"
 #include "documents/DesignKeys.h"
 #include "mainwindow/PreviewCanvas.h"
+#include "pictures/Pictures.h"
 #include "render/MiniCalendars.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -161,7 +161,7 @@ TEST(BackgroundPictureKinds, OnlyTheSupportedKindsAreReadWhateverTheName)
         QFile big(folder + QStringLiteral("/10.png"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
         big.write(QByteArray("\x89PNG\r\n\x1a\n", 8));
-        ASSERT_TRUE(big.resize(documents::kMaxPictureFileBytes + 1)); // sparse: nothing is written
+        ASSERT_TRUE(big.resize(pictures::kMaxPictureFileBytes + 1)); // sparse: nothing is written
     }
     ASSERT_EQ(hugeIcns().size(), 134);
 
@@ -188,8 +188,8 @@ TEST(BackgroundPictureKinds, OnlyTheSupportedKindsAreReadWhateverTheName)
         EXPECT_FALSE(design.has(*documents::monthPictKey(month))) << month;
 
     // The one picture of a design is read the same way.
-    EXPECT_TRUE(documents::openPicture(folder + QStringLiteral("/3.png")).isNull());
-    EXPECT_FALSE(documents::openPicture(folder + QStringLiteral("/2.png")).isNull());
+    EXPECT_TRUE(pictures::openPicture(folder + QStringLiteral("/3.png")).isNull());
+    EXPECT_FALSE(pictures::openPicture(folder + QStringLiteral("/2.png")).isNull());
 }
 
 TEST(BackgroundPictureKinds, KindIsToldByTheFirstBytes)
@@ -212,7 +212,7 @@ TEST(BackgroundPictureKinds, KindIsToldByTheFirstBytes)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(documents::pictureFormatOf(c.head), c.kind) << c.head.toHex().toStdString();
+        EXPECT_EQ(pictures::pictureFormatOf(c.head), c.kind) << c.head.toHex().toStdString();
 }
 
 TEST(BackgroundPictureKinds, APictureLargerThanTheBoundIsRefused)
@@ -220,7 +220,7 @@ TEST(BackgroundPictureKinds, APictureLargerThanTheBoundIsRefused)
     // A PNG header announcing 100000 x 100000 pixels.
     QByteArray png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16);
     png += be32(100000) + be32(100000) + QByteArray("\x08\x02\x00\x00\x00", 5) + be32(0);
-    EXPECT_TRUE(documents::decodePicture(png).isNull());
+    EXPECT_TRUE(pictures::decodePicture(png).isNull());
 }
 
 // ---- preference texts that are not UTF-8 ---------------------------------------

@@ -4,8 +4,8 @@
 // own data, whatever follows the last one), and so is a progressive file
 // whose scans would cost far more work than a real photo's, from bytes and
 // from a file alike.
-#include "documents/DataSetLoad.h"
-#include "documents/JpegPicture.h"
+#include "pictures/Pictures.h"
+#include "pictures/JpegPicture.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -136,7 +136,7 @@ struct Read {
 std::vector<Read> bothWays(const QTemporaryDir& dir)
 {
     return {
-        {"from bytes", [](const QByteArray& bytes) { return documents::decodePicture(bytes); }},
+        {"from bytes", [](const QByteArray& bytes) { return pictures::decodePicture(bytes); }},
         {"from a file",
          [&dir](const QByteArray& bytes) {
              const QString path = dir.filePath(QStringLiteral("photo.jpg"));
@@ -144,7 +144,7 @@ std::vector<Read> bothWays(const QTemporaryDir& dir)
              EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
              file.write(bytes);
              file.close();
-             return documents::openPicture(path);
+             return pictures::openPicture(path);
          }},
     };
 }
@@ -544,12 +544,12 @@ TEST(PhotoDecode, ScanBombsAreRefusedAndRealProgressionsLoad)
         SCOPED_TRACE(c.name);
         platform::Picture picture;
         QString why;
-        const documents::JpegOutcome outcome = documents::decodeJpeg(c.jpeg, picture, why);
+        const pictures::JpegOutcome outcome = pictures::decodeJpeg(c.jpeg, picture, why);
         if (c.shown) {
-            EXPECT_EQ(outcome, documents::JpegOutcome::Decoded) << why.toStdString();
+            EXPECT_EQ(outcome, pictures::JpegOutcome::Decoded) << why.toStdString();
             EXPECT_EQ(picture.pixels.size(), image.size());
         } else {
-            EXPECT_EQ(outcome, documents::JpegOutcome::Refused);
+            EXPECT_EQ(outcome, pictures::JpegOutcome::Refused);
             // Refused for the scans, not as damaged.
             EXPECT_TRUE(why.contains(QStringLiteral("too much work"))) << why.toStdString();
             EXPECT_TRUE(picture.isNull());

@@ -5,7 +5,7 @@
 #include "PageTestSupport.h"
 #include "RecordingPaintDevice.h"
 
-#include "documents/DataSetLoad.h"
+#include "pictures/Pictures.h"
 #include "render/PageBackground.h"
 #include "render/PageLayers.h"
 
@@ -225,7 +225,7 @@ TEST(LargePictureCorner, ActualSizeShowsTheFilesOwnPixels)
         file.close();
         for (const bool fromFile : {false, true}) {
             SCOPED_TRACE(fromFile ? "from a file" : "from bytes");
-            const platform::Picture picture = fromFile ? documents::openPicture(path) : documents::decodePicture(bytes);
+            const platform::Picture picture = fromFile ? pictures::openPicture(path) : pictures::decodePicture(bytes);
             ASSERT_FALSE(picture.isNull());
             ASSERT_EQ(picture.ownSize, QSize(kWidth, kHeight));
             // Kept with fewer pixels, as any picture past the bound.
@@ -255,7 +255,7 @@ TEST(LargePictureCorner, FittedPicturesAndPicturesWithinTheBoundKeepNoCorner)
 {
     // Fitted, the page shows the whole picture brought down: the corner's
     // detail is averaged as before, whichever pixels the picture keeps.
-    const platform::Picture large = documents::decodePicture(written(boardPicture(), "png"));
+    const platform::Picture large = pictures::decodePicture(written(boardPicture(), "png"));
     ASSERT_FALSE(large.isNull());
     platform::Picture withoutCorner = large;
     withoutCorner.corner = QImage();
@@ -263,7 +263,7 @@ TEST(LargePictureCorner, FittedPicturesAndPicturesWithinTheBoundKeepNoCorner)
         EXPECT_EQ(pageWith(large, 2, scale), pageWith(withoutCorner, 2, scale)) << scale;
 
     // A picture within the bound is kept whole: no second copy of a corner.
-    const platform::Picture small = documents::decodePicture(written(boardPicture().copy(0, 0, 1840, 1955), "png"));
+    const platform::Picture small = pictures::decodePicture(written(boardPicture().copy(0, 0, 1840, 1955), "png"));
     ASSERT_FALSE(small.isNull());
     EXPECT_EQ(small.pixels.size(), small.ownSize);
     EXPECT_TRUE(small.corner.isNull());
@@ -271,7 +271,7 @@ TEST(LargePictureCorner, FittedPicturesAndPicturesWithinTheBoundKeepNoCorner)
     // A GIF whose screen (27393 x 1) is wider than its one 1 x 1 image: the
     // reader announces the image's size and decodes the screen. The picture
     // is the size announced, within the bound, and keeps no corner either.
-    const platform::Picture wideScreen = documents::decodePicture(
+    const platform::Picture wideScreen = pictures::decodePicture(
         QByteArray::fromBase64("R0lGODlhAWsBAIAAAAAA/////yH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="));
     ASSERT_FALSE(wideScreen.isNull());
     EXPECT_EQ(wideScreen.ownSize, QSize(1, 1));

@@ -1,6 +1,6 @@
 // Bringing a whole decoded picture down to the kept pixels.
 
-#include "documents/PictureShrink.h"
+#include "pictures/PictureShrink.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(PictureShrink, EachKeptRowIsTheMeanOfThePictureRowsItCovers)
         std::fill_n(whole.scanLine(y), width, uchar((y / stripe) % 2));
 
     const QSize kept(1, 1955);
-    const QImage out = documents::shrinkPicture(whole, kept);
+    const QImage out = pictures::shrinkPicture(whole, kept);
     ASSERT_EQ(out.size(), kept);
     int pure = 0;
     for (int k = 0; k < kept.height(); ++k) {

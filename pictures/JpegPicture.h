@@ -14,7 +14,7 @@
 
 class QIODevice;
 
-namespace documents {
+namespace pictures {
 
 enum class JpegOutcome {
     Decoded,       // picture holds the kept pixels and the own size
@@ -35,4 +35,4 @@ JpegOutcome decodeJpeg(QIODevice& device, qint64 maxBytes, platform::Picture& pi
 // take turns, so pictures decoded side by side stay within memory.
 std::unique_lock<std::mutex> wholePictureDecodeTurn();
 
-} // namespace documents
+} // namespace pictures

@@ -1,9 +1,8 @@
-#include "documents/PictureCorner.h"
+#include "pictures/PictureCorner.h"
 
-#include "documents/DataSetLoad.h"
-#include "documents/DesignDefaults.h"
-#include "documents/JpegDeviceSource.h"
-#include "documents/JpegPicture.h"
+#include "pictures/Pictures.h"
+#include "pictures/JpegDeviceSource.h"
+#include "pictures/JpegPicture.h"
 
 #include <QIODevice>
 
@@ -16,12 +15,12 @@
 #include <jpeglib.h>
 #include <png.h>
 
-namespace documents {
+namespace pictures {
 
 namespace {
 
-constexpr int kCornerWidth = int(std::ranges::max(kPageWidth));
-constexpr int kCornerHeight = int(std::ranges::max(kPageHeight));
+constexpr int kCornerWidth = kLargestPageWidth;
+constexpr int kCornerHeight = kLargestPageHeight;
 
 // ---- JPEG -----------------------------------------------------------------
 
@@ -267,4 +266,4 @@ QImage pngCorner(const QByteArray& bytes, QSize cornerSize)
     return corner;
 }
 
-} // namespace documents
+} // namespace pictures

@@ -15,7 +15,7 @@
 
 class QIODevice;
 
-namespace documents {
+namespace pictures {
 
 class JpegDeviceSource {
 public:
@@ -43,4 +43,4 @@ private:
     State m_state{};
 };
 
-} // namespace documents
+} // namespace pictures

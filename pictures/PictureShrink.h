@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace documents {
+namespace pictures {
 
 // The picture brought down to `kept` (no larger than it in either
 // direction): each kept pixel is the mean of the part of the picture it
@@ -53,4 +53,4 @@ void spreadRowDown(int row, int height, int keptHeight, int& keptRow, Add add, D
     }
 }
 
-} // namespace documents
+} // namespace pictures

@@ -1,10 +1,10 @@
-#include "documents/PictureShrink.h"
+#include "pictures/PictureShrink.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-namespace documents {
+namespace pictures {
 
 Spread spreadOf(int from, int to)
 {
@@ -101,4 +101,4 @@ QImage shrinkPicture(const QImage& whole, QSize kept)
     return out;
 }
 
-} // namespace documents
+} // namespace pictures

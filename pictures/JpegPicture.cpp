@@ -1,8 +1,8 @@
-#include "documents/JpegPicture.h"
+#include "pictures/JpegPicture.h"
 
-#include "documents/DataSetLoad.h"
-#include "documents/JpegDeviceSource.h"
-#include "documents/PictureShrink.h"
+#include "pictures/Pictures.h"
+#include "pictures/JpegDeviceSource.h"
+#include "pictures/PictureShrink.h"
 
 #include <QIODevice>
 #include <QImage>
@@ -16,7 +16,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-namespace documents {
+namespace pictures {
 
 namespace {
 
@@ -374,4 +374,4 @@ std::unique_lock<std::mutex> wholePictureDecodeTurn()
     return std::unique_lock<std::mutex>(turn);
 }
 
-} // namespace documents
+} // namespace pictures

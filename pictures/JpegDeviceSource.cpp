@@ -1,4 +1,4 @@
-#include "documents/JpegDeviceSource.h"
+#include "pictures/JpegDeviceSource.h"
 
 #include <QIODevice>
 
@@ -6,7 +6,7 @@
 
 #include <jerror.h>
 
-namespace documents {
+namespace pictures {
 
 namespace {
 void startSource(j_decompress_ptr) {}
@@ -61,4 +61,4 @@ void JpegDeviceSource::skip(j_decompress_ptr info, long count)
     manager->bytes_in_buffer -= size_t(count);
 }
 
-} // namespace documents
+} // namespace pictures

@@ -10,7 +10,7 @@
 
 class QIODevice;
 
-namespace documents {
+namespace pictures {
 
 // The corner kept of a picture of this own size: the largest page in
 // points across and down, or less where the picture is smaller.
@@ -32,4 +32,4 @@ QImage pngCorner(const QByteArray& bytes, QSize cornerSize);
 // reader then decodes it whole, whatever size is asked of it).
 bool isInterlacedPng(const QByteArray& bytes);
 
-} // namespace documents
+} // namespace pictures
