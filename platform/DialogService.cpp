@@ -137,7 +137,12 @@ void QtDialogs::beep()
 
 std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& r, FileDialogKind kind)
 {
-    auto dialog = std::make_unique<QFileDialog>(r.parent, r.title, r.folder);
+    // Qt reads a folder that does not exist (a data-set folder not made yet)
+    // as a file in its parent and types its last part as the file's name:
+    // such a folder is not handed on, and the dialog opens where Qt opens
+    // one given no folder, with no name typed.
+    const QString folder = QFileInfo(r.folder).isDir() ? r.folder : QString();
+    auto dialog = std::make_unique<QFileDialog>(r.parent, r.title, folder);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAcceptMode(kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(kind == FileDialogKind::Open   ? QFileDialog::ExistingFile
