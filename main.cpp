@@ -2,6 +2,7 @@
 #include "app/MenuBar1.h"
 #include "app/ProgramLocale.h"
 #include "mainwindow/Window1.h"
+#include "platform/FileDialogColumns.h"
 #include "platform/InputRules.h"
 #include "render/PageText.h"
 
@@ -44,6 +45,8 @@ int main(int argc, char* argv[])
     // Every popup pick-only, every number field open to full-width digits,
     // Qt's dialogs' included.
     platform::installInputRules(qapp);
+    // Every file dialog opens with its columns whole, Qt's own included.
+    platform::installFileDialogColumns(qapp);
 
     App app;
     // A second stop signal may come while the first one's shutdown ends

@@ -25,14 +25,18 @@
 #endif
 
 namespace {
-// The desktop found no program to open a shipped page with (no browser or
-// reader, or no desktop session at all): the user is told which file it is,
-// so it can be opened by hand.
-void pageNotOpenedNotice(QWidget* parent, const QString& path)
+// The desktop found no program to open a page with (no browser or reader,
+// or no desktop session at all): the user is told which file or address it
+// is and how to open it by hand.
+void pageNotOpenedNotice(QWidget* parent, const QString& byHand, const QString& where)
 {
     Globals::gCautionDlg1(parent, QStringLiteral("ページを開けません。"),
-                          QStringLiteral("開くプログラムが見つかりません。次のファイルを直接開いてください:\n")
-                              + QDir::toNativeSeparators(path));
+                          QStringLiteral("開くプログラムが見つかりません。") + byHand + QStringLiteral(":\n") + where);
+}
+
+void fileNotOpenedNotice(QWidget* parent, const QString& path)
+{
+    pageNotOpenedNotice(parent, QStringLiteral("次のファイルを直接開いてください"), QDir::toNativeSeparators(path));
 }
 } // namespace
 
@@ -114,7 +118,8 @@ void App::ConnectHP()
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return;
-    platform::dialogs().openUrl(url);
+    if (!platform::dialogs().openUrl(url))
+        pageNotOpenedNotice(mainWidget(), QStringLiteral("次のアドレスをブラウザで開いてください"), address);
 }
 
 QString App::readmePath()
@@ -155,7 +160,7 @@ bool App::HelpReadme_Action()
         return true;
     }
     if (!platform::dialogs().openDocument(path))
-        pageNotOpenedNotice(mainWidget(), path);
+        fileNotOpenedNotice(mainWidget(), path);
     return true;
 }
 
@@ -177,7 +182,7 @@ bool App::HelpHelpbook_Action()
     if (check != platform::FileCheck::Regular && check != platform::FileCheck::Missing)
         return true;
     if (!platform::dialogs().openUrl(QUrl::fromLocalFile(path)))
-        pageNotOpenedNotice(mainWidget(), path);
+        fileNotOpenedNotice(mainWidget(), path);
     return true;
 }
 

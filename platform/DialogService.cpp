@@ -3,26 +3,16 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QDateTime>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileIconProvider>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QMessageBox>
-#include <QMimeDatabase>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStyle>
-#include <QTreeView>
 
 #include <algorithm>
 
@@ -145,69 +135,14 @@ void QtDialogs::beep()
     QApplication::beep();
 }
 
-// Qt gives the detail view's size, type and date columns the widths of
-// English texts ("128.88 GB", "mp3Folder", "10/29/81 02:02PM"); the Japanese
-// header names, sizes ("28.32 KiB"), kinds ("フォルダ") and dates
-// ("2026/12/14 22:45") are wider and would open cut short. Each column
-// opens as wide as the widest text of its kind, its header's included, and
-// widens further (never narrows) when a folder shown holds a wider one, such
-// as a long name of a kind of file.
-static void openFileColumnsWide(QFileDialog& dialog)
-{
-    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    auto* model = view ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
-    if (!model)
-        return;
-    enum { SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };
-    QHeaderView* header = view->header();
-    view->ensurePolished();
-    const QFontMetrics metrics(view->font());
-    // The item delegate keeps a margin either side of a cell's text.
-    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-    // Digits differ in width in some fonts: every sample digit is drawn as
-    // the widest one, so no number of the same shape is wider.
-    QChar widestDigit = QLatin1Char('0');
-    for (char digit = '1'; digit <= '9'; ++digit) {
-        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widestDigit))
-            widestDigit = QLatin1Char(digit);
-    }
-    const auto textWidth = [&](QString text) {
-        for (QChar& c : text) {
-            if (c.isDigit())
-                c = widestDigit;
-        }
-        return metrics.horizontalAdvance(text) + margins;
-    };
-    // The model writes sizes and dates in the system locale, as here.
-    const QLocale system = QLocale::system();
-    int sizeWidth = 0;
-    for (int power = 0; power <= 5; ++power) // bytes to pebibytes, four digits before the point
-        sizeWidth = std::max(sizeWidth, textWidth(system.formattedDataSize(qint64(1000) << (10 * power))));
-    const int dateWidth =
-        textWidth(system.toString(QDateTime(QDate(2026, 12, 28), QTime(22, 48)), QLocale::ShortFormat));
-    const QFileIconProvider kinds;
-    const int typeWidth = std::max(textWidth(kinds.type(QFileInfo(QDir::rootPath()))),
-                                   std::max(textWidth(kinds.type(QFileInfo(QDir::homePath()))),
-                                            textWidth(QMimeDatabase().mimeTypeForName(QStringLiteral(
-                                                "application/octet-stream")).comment())));
-
-    const auto widen = [header](int column, int width) {
-        width = std::max(width, header->sectionSizeHint(column));
-        if (header->sectionSize(column) < width)
-            header->resizeSection(column, width);
-    };
-    widen(SizeColumn, sizeWidth);
-    widen(TypeColumn, typeWidth);
-    widen(DateColumn, dateWidth);
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view, widen] {
-        for (int column : {SizeColumn, TypeColumn, DateColumn})
-            widen(column, static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column));
-    });
-}
-
 std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& r, FileDialogKind kind)
 {
-    auto dialog = std::make_unique<QFileDialog>(r.parent, r.title, r.folder);
+    // Qt reads a folder that does not exist (a data-set folder not made yet)
+    // as a file in its parent and types its last part as the file's name:
+    // such a folder is not handed on, and the dialog opens where Qt opens
+    // one given no folder, with no name typed.
+    const QString folder = QFileInfo(r.folder).isDir() ? r.folder : QString();
+    auto dialog = std::make_unique<QFileDialog>(r.parent, r.title, folder);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAcceptMode(kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(kind == FileDialogKind::Open   ? QFileDialog::ExistingFile
@@ -224,7 +159,6 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& r, FileDialogKind
     if (!r.defaultName.isEmpty())
         dialog->selectFile(r.defaultName);
     makeModal(*dialog, r.parent);
-    openFileColumnsWide(*dialog);
     return dialog;
 }
 

@@ -200,30 +200,41 @@ TEST_F(AppCommands, HelpPagesOpenInTheBrowser)
     EXPECT_EQ(QUrl(urls[0].text), QUrl::fromLocalFile(QDir(share.path()).filePath(QStringLiteral("help/index.html"))));
 }
 
-// With no program to open the readme or the help page (no desktop session,
-// no browser), the user is told so in a notice naming the file, so it can be
-// opened by hand; when the desktop opens it, nothing is said.
+// With no program to open the readme, the help page or the home page (no
+// desktop session, no browser), the user is told so in a notice naming the
+// file or the address, so it can be opened by hand; when the desktop opens
+// it, nothing is said.
 TEST_F(AppCommands, APageTheDesktopCannotOpenIsNamedInANotice)
 {
     writeShareFile(QStringLiteral("お読み下さい.rtf"));
     writeShareFile(QStringLiteral("help/index.html"));
+    setenv("VELLORIN_HOME_PAGE", "https://example.org/vellorin/", 1);
     const struct {
         const char* command;
-        QString path;
+        QString named;
+        bool asksFirst; // the home page's question, answered "接続する"
     } cases[] = {
-        {"HelpReadme", QDir(share.path()).filePath(QStringLiteral("お読み下さい.rtf"))},
-        {"HelpHelpbook", QDir(share.path()).filePath(QStringLiteral("help/index.html"))},
+        {"HelpReadme", QDir(share.path()).filePath(QStringLiteral("お読み下さい.rtf")), false},
+        {"HelpHelpbook", QDir(share.path()).filePath(QStringLiteral("help/index.html")), false},
+        {"HelpHome", QStringLiteral("https://example.org/vellorin/"), true},
     };
     for (const auto& c : cases) {
         for (bool opens : {false, true}) {
             SCOPED_TRACE(std::string(c.command) + (opens ? " opened" : " not opened"));
             dialogs->shown.clear();
             dialogs->desktopAccepts = opens;
+            if (c.asksFirst)
+                dialogs->alertAnswers.push_back(platform::AlertAction);
             EXPECT_TRUE(app.menuBar()->choose(QString::fromLatin1(c.command)));
             EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::OpenDocument).size()
                           + dialogs->shownOf(platform::ShownDialog::OpenUrl).size(),
                       1u);
-            const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+            auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+            if (c.asksFirst) {
+                ASSERT_FALSE(alerts.empty());
+                EXPECT_EQ(alerts[0].alert.message, QStringLiteral("Vellorinのホームページに接続しますか？"));
+                alerts.erase(alerts.begin());
+            }
             if (opens) {
                 EXPECT_TRUE(alerts.empty());
                 continue;
@@ -232,7 +243,7 @@ TEST_F(AppCommands, APageTheDesktopCannotOpenIsNamedInANotice)
             EXPECT_EQ(alerts[0].alert.buttons, 1);
             EXPECT_EQ(alerts[0].alert.actionCaption, QStringLiteral("OK"));
             EXPECT_EQ(alerts[0].alert.message, QStringLiteral("ページを開けません。"));
-            EXPECT_TRUE(alerts[0].alert.explanation.contains(c.path)) << alerts[0].alert.explanation.toStdString();
+            EXPECT_TRUE(alerts[0].alert.explanation.contains(c.named)) << alerts[0].alert.explanation.toStdString();
             EXPECT_TRUE(dialogs->shownOf(platform::ShownDialog::Message).empty());
         }
     }

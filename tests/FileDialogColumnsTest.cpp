@@ -1,76 +1,208 @@
-// The file dialogs' detail list opens its size, type and date columns wide
-// enough for what they hold: the Japanese header names, sizes ("28.32 KiB"),
-// kinds ("フォルダ", "不明") and dates ("2026/12/28 22:48") are shown whole,
-// never cut short with an ellipsis.
+// Every file dialog opens with each column of its detail list whole within
+// the list's width: the Japanese header names, sizes ("63.42 MiB"), kinds
+// ("フォルダ", "不明") and dates ("2026/12/28 22:48") are shown whole, never
+// cut short with an ellipsis, and no column starts past the right edge.
+// That holds for the dialogs the dialog service builds and for the one Qt
+// builds itself behind the print dialog's "..." button.
+#include "FileHazards.h"
+
 #include "app/App.h"
 #include "platform/DialogService.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
-TEST(FileDialogColumns, SizeTypeAndDateOpenWideEnoughForWhatTheyHold)
-{
-    App app; // Qt's catalogues, as at start-up: the kinds and headers in Japanese
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QDir dir(folder.path());
-    // A folder, a file of some tens of kibibytes with no known kind (as a
-    // data set), and a JPEG picture; all changed late in a late month, late
-    // in the day, so the date has two-digit month, day and hour.
-    ASSERT_TRUE(dir.mkdir(QStringLiteral("写真")));
-    const QDateTime changed(QDate(2026, 12, 28), QTime(22, 48));
-    const struct {
-        const char* name;
-        QByteArray bytes;
-    } files[] = {
-        {"カレンダー", QByteArray(29000, 'x')},
-        {"photo.jpg", QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(3000, '\0')},
-    };
-    for (const auto& f : files) {
-        QFile file(dir.filePath(QString::fromUtf8(f.name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(f.bytes);
-        ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+namespace {
+
+class FileDialogColumns : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        const QDir dir(folder.path());
+        // A folder, a data set of some tens of kibibytes with no known kind,
+        // a JPEG picture and a print of tens of mebibytes; all changed late
+        // in a late month, late in the day, so the date has two-digit month,
+        // day and hour.
+        ASSERT_TRUE(dir.mkdir(QStringLiteral("写真")));
+        const QDateTime changed(QDate(2026, 12, 28), QTime(22, 48));
+        const struct {
+            const char* name;
+            QByteArray head;
+            qint64 size;
+        } files[] = {
+            {"カレンダー", QByteArray(29000, 'x'), 29000},
+            {"photo.jpg", QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(3000, '\0'), 3004},
+            {"calendar.pdf", QByteArray("%PDF-1.4\n"), 66'500'000},
+        };
+        for (const auto& f : files) {
+            const QString path = dir.filePath(QString::fromUtf8(f.name));
+            ASSERT_TRUE(testsupport::makeSparseFile(path, f.head, f.size));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+        }
     }
 
-    for (platform::FileDialogKind kind : {platform::FileDialogKind::Open, platform::FileDialogKind::Save}) {
-        SCOPED_TRACE(kind == platform::FileDialogKind::Open ? "open" : "save");
+    // Waits until the dialog's list holds the folder's entries, then lists
+    // every column that is not whole: one the list's width does not hold,
+    // or a detail column narrower than its header's name or a row's text
+    // (with its margins), as the list itself measures them.
+    std::vector<std::string> columnsNotWhole(QFileDialog& dialog, QSignalSpy& loaded, int entries = kEntries)
+    {
+        std::vector<std::string> cut;
+        auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!tree)
+            return {"no list"};
+        QAbstractItemView* view = tree;
+        // The list fills from another thread and tells when the folder is in.
+        if (!QTest::qWaitFor([&] { return loaded.contains(QVariantList{folder.path()}); }))
+            return {"the folder was never loaded"};
+        if (view->model()->rowCount(view->rootIndex()) != entries)
+            return {"rows: " + std::to_string(view->model()->rowCount(view->rootIndex()))};
+        if (!tree->isVisible())
+            return {"not in the detail view"};
+        QHeaderView* header = tree->header();
+        const int width = view->viewport()->width();
+        for (int column = 0; column < 4; ++column) {
+            const std::string name = view->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+            if (header->isSectionHidden(column)) {
+                cut.push_back(name + " hidden");
+                continue;
+            }
+            const int left = header->sectionViewportPosition(column);
+            const int right = left + header->sectionSize(column);
+            if (left < 0 || right > width)
+                cut.push_back(name + " spans " + std::to_string(left) + " to " + std::to_string(right)
+                              + " of a list " + std::to_string(width) + " wide");
+            if (column == 0)
+                continue; // names are the user's: a long one may be cut
+            const int needs = std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column));
+            if (header->sectionSize(column) < needs)
+                cut.push_back(name + " is " + std::to_string(header->sectionSize(column)) + " wide, needs "
+                              + std::to_string(needs));
+        }
+        return cut;
+    }
+
+    static constexpr int kEntries = 4;
+    App app; // Qt's catalogues, as at start-up: the kinds and headers in Japanese
+    QTemporaryDir folder;
+};
+
+// Catches the first file dialog shown and starts to watch its list's
+// loading, before the dialog's event loop can run.
+class ChooserWatch : public QObject {
+public:
+    ChooserWatch() { qApp->installEventFilter(this); }
+    QFileDialog* dialog = nullptr;
+    std::unique_ptr<QSignalSpy> loaded;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !dialog) {
+            if (auto* shown = qobject_cast<QFileDialog*>(watched)) {
+                if (auto* view = shown->findChild<QAbstractItemView*>(QStringLiteral("treeView"))) {
+                    dialog = shown;
+                    loaded = std::make_unique<QSignalSpy>(view->model(), SIGNAL(directoryLoaded(QString)));
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+std::string listed(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + '\n';
+    return out;
+}
+
+} // namespace
+
+TEST_F(FileDialogColumns, TheOpenSaveAndFolderDialogsOpenWithEveryColumnWhole)
+{
+    const struct {
+        const char* name;
+        platform::FileDialogKind kind;
+        int entries;
+    } kinds[] = {
+        {"open", platform::FileDialogKind::Open, kEntries},
+        {"save", platform::FileDialogKind::Save, kEntries},
+        {"folder", platform::FileDialogKind::Folder, 1}, // only the folder is listed
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
         platform::FileRequest request;
         request.folder = folder.path();
         request.title = QStringLiteral("開く");
-        std::unique_ptr<QFileDialog> dialog = platform::makeFileDialog(request, kind);
-        auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-        ASSERT_NE(tree, nullptr);
-        QAbstractItemView* view = tree;
-        auto* model = qobject_cast<QFileSystemModel*>(view->model());
-        ASSERT_NE(model, nullptr);
-        // The list fills from another thread and tells when the folder is in.
-        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        std::unique_ptr<QFileDialog> dialog = platform::makeFileDialog(request, k.kind);
+        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        QSignalSpy loaded(view->model(), SIGNAL(directoryLoaded(QString)));
         dialog->setViewMode(QFileDialog::Detail);
         dialog->show();
-        QTRY_VERIFY(loaded.contains(QVariantList{folder.path()}));
-        ASSERT_EQ(model->rowCount(view->rootIndex()), 3);
-
-        QHeaderView* header = tree->header();
-        for (int column = 1; column <= 3; ++column) {
-            SCOPED_TRACE(view->model()->headerData(column, Qt::Horizontal).toString().toStdString());
-            // What the column's texts need, measured by the list itself: the
-            // header's name and every row's text with its margins.
-            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
-            EXPECT_GE(header->sectionSize(column), view->sizeHintForColumn(column));
-        }
+        const std::vector<std::string> cut = columnsNotWhole(*dialog, loaded, k.entries);
+        EXPECT_TRUE(cut.empty()) << listed(cut);
     }
+}
+
+TEST_F(FileDialogColumns, ThePrintDialogsFileChooserOpensWithEveryColumnWhole)
+{
+    // Printing to a PDF file in the folder: the print dialog's "..." beside
+    // the file's name opens Qt's own save dialog there.
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(folder.path()).filePath(QStringLiteral("calendar.pdf")));
+    QPrintDialog dialog(&printer);
+    auto* browse = dialog.findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+    ASSERT_NE(browse, nullptr);
+    ASSERT_TRUE(browse->isEnabled());
+
+    // Qt makes the chooser and runs it modally inside the click: the list's
+    // loading is watched from the moment it is shown (no folder can have
+    // loaded before), and the chooser is looked at from the event loop it
+    // runs, then cancelled.
+    ChooserWatch chooserShown;
+    bool seen = false;
+    std::vector<std::string> cut;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!chooser || seen || chooser != chooserShown.dialog)
+            return;
+        seen = true;
+        watch.stop();
+        cut = columnsNotWhole(*chooser, *chooserShown.loaded);
+        chooser->reject();
+    });
+    watch.start();
+    browse->click();
+    watch.stop();
+    ASSERT_TRUE(seen) << "the chooser did not open";
+    EXPECT_TRUE(cut.empty()) << listed(cut);
 }

@@ -3,18 +3,24 @@
 // the folder the program was started from, and remembers the folder last
 // chosen in it for the rest of the run. The background picture's open and
 // folder dialogs open in the data-set folder every time, wherever the
-// picture chosen before lies.
+// picture chosen before lies; while that folder is not made yet, they and
+// the data-set open dialog open where Qt's file dialog opens, with no name
+// typed.
 #include "mainwindow/BGKindDlg.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/Folders.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -161,4 +167,60 @@ TEST_F(PictureDialogFolders, TheBackgroundChooserOpensInTheDataSetFolderEveryTim
     // the background chooser was shown.
     window.ExportCanvas1();
     EXPECT_EQ(dialogs->shownOf(ShownDialog::SaveFile).at(0).file.folder, pictures);
+}
+
+TEST_F(PictureDialogFolders, AFolderNotMadeYetOpensTheDialogsWithNoNameTyped)
+{
+    // A fresh home: the data-set folder and its parents do not exist. The
+    // real dialogs are shown; each file dialog is looked at from the event
+    // loop it runs and cancelled, the background-kind sheet answered.
+    platform::setDialogService(nullptr);
+    Window1 window;
+    window.pFroot = home.filePath(QStringLiteral(".local/share/Vellorin"));
+    ASSERT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".local"))));
+
+    struct Seen {
+        QFileDialog::FileMode mode;
+        QString typed;
+        QString folder;
+    };
+    std::vector<Seen> seen;
+    QStringList unexpected;
+    int kind = 0;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* sheet = qobject_cast<BGKindDlg*>(modal)) {
+            (kind == 1 ? sheet->RadioButton1 : sheet->RadioButton2)->setChecked(true);
+            sheet->PushButton2->click();
+        } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            seen.push_back({chooser->fileMode(), name ? name->text() : QStringLiteral("(no name field)"),
+                            chooser->directory().absolutePath()});
+            chooser->reject();
+        } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+            unexpected << QString::fromLatin1(other->metaObject()->className());
+            other->reject();
+        }
+    });
+    answer.start();
+    window.LoadFile(false); // File > 開く...
+    kind = 1;
+    window.GetPictFile(); // 読込..., one picture for every month
+    kind = 2;
+    window.GetPictFile(); // 読込..., a folder of per-month pictures
+    answer.stop();
+
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(seen[1].mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(seen[2].mode, QFileDialog::Directory);
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.folder.toStdString());
+        EXPECT_EQ(s.typed.toStdString(), "");
+        EXPECT_TRUE(QFileInfo(s.folder).isDir());
+    }
+    EXPECT_FALSE(QFileInfo::exists(window.pFroot)) << "opening made no folder";
 }

@@ -2,6 +2,7 @@
 // the XDG folders pointed at a fresh temporary folder so no test touches the
 // real user's preferences or data sets.
 #include "app/ProgramLocale.h"
+#include "platform/FileDialogColumns.h"
 #include "platform/InputRules.h"
 #include "render/PageText.h"
 
@@ -32,5 +33,7 @@ int main(int argc, char** argv)
     render::installFontSubstitutions();
     // The input rules, set up as the program sets them up.
     platform::installInputRules(app);
+    // The file dialogs' columns, fitted as the program fits them.
+    platform::installFileDialogColumns(app);
     return RUN_ALL_TESTS();
 }
