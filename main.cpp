@@ -89,5 +89,7 @@ int main(int argc, char* argv[])
     else if (autoQuit == "quit")
         QTimer::singleShot(0, &app, [&app] { app.menuBar()->item(QStringLiteral("FileQuit"))->trigger(); });
 
-    return qapp.exec();
+    // A stop signal that came while a notice of the window's own start
+    // waited has run the shutdown: the event loop does not start.
+    return app.exec();
 }

@@ -14,6 +14,7 @@
 #include "storage/FontList.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -90,6 +91,13 @@ void App::stopOnSignal(int signalNumber)
     // as the program's; a dialog whose loop ended counts as cancelled, and
     // one opened after this returns at once.
     QCoreApplication::exit(0);
+}
+
+int App::exec()
+{
+    if (m_closed)
+        return 0;
+    return QApplication::exec();
 }
 
 void App::keepStopSignalsCaughtUntilExit()

@@ -3,9 +3,9 @@
 // application-level commands and holds the one main window.
 //
 // main() creates it (after the QApplication), runs Open() to its end, and
-// only then creates and shows the main window and hands it over with
-// attachMainWindow(); the application knows the window only as an
-// AppWindow. Shutdown (CloseApp) runs exactly once whichever way the program
+// only then creates and shows the main window, hands it over with
+// attachMainWindow() and runs the event loop through exec(); the
+// application knows the window only as an AppWindow. Shutdown (CloseApp) runs exactly once whichever way the program
 // ends: the main window closing, the quit shortcut, or the desktop ending
 // the session (aboutToQuit), which first asks about a changed design
 // (commitSessionData), or a stop signal (stopOnSignal), which does not.
@@ -100,10 +100,19 @@ public:
     // The shutdown saves run (a notice of a failed one is shown as at any
     // quit), a changed design is neither asked about nor saved (nobody may be
     // there to answer), and the event loops end with exit code 0, a dialog's
-    // included. A further stop signal while the shutdown waits on a notice
+    // included; the program's own loop, when it has not started yet, does not
+    // start (exec). A further stop signal while the shutdown waits on a notice
     // ends that wait: the saves left run without showing theirs.
     void stopOnSignal(int signalNumber);
     bool isStopping() const { return m_stopping; }
+    // The program's event loop, run by main() once the main window is shown,
+    // and its exit code. When the shutdown has already run, nothing is left
+    // to run: 0 at once. That is the case of a stop signal delivered by the
+    // event loop of a notice of the start (the anniversary file's, shown from
+    // the window's first show): it ended that loop, and Qt forgets an exit
+    // asked for before its main loop starts, so the loop would otherwise run
+    // on with the window of a program already shut down.
+    int exec();
     // The program's own application object: stop signals stay caught until
     // the process exits, through the teardown after the shutdown, rather
     // than the default action coming back with this object's end.

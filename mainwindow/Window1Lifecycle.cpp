@@ -4,6 +4,7 @@
 // (App), which runs the saves once.
 #include "mainwindow/Window1.h"
 
+#include "app/App.h"
 #include "app/Globals.h"
 #include "app/MenuBar1.h"
 #include "mainwindow/WindowPlacement.h"
@@ -61,6 +62,11 @@ void Window1::InitApp()
     InitDefault();
     MakeDatasetList();
     LoadAnvsy();
+    // A stop signal that came while the anniversary file's notice waited has
+    // run the program's shutdown: the program ends as soon as this show
+    // returns, so nothing more of the window is started.
+    if (App* app = App::instance(); app && app->hasClosed())
+        return;
     InitFontList();
     ToolbarItemEnable();
 }

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -346,6 +347,59 @@ TEST_F(StopSignalRun, ASignalWhileTheStartShowsANoticeEndsTheStartWithTheShutdow
     platform::setDialogService(nullptr);
 }
 
+TEST_F(StopSignalRun, ASignalWhileTheWindowsStartShowsANoticeEndsTheStartAndTheEventLoopNeverRuns)
+{
+    // A folder in the anniversary file's place: the window's first show
+    // tells it, and a stop signal comes while that notice waits. The
+    // shutdown runs there and ends the notice; the rest of the window's start
+    // (the font list) is not begun, and the program's event loop, started
+    // afterwards as the program starts it, ends at once with status 0 rather
+    // than running on with the window.
+    auto service = std::make_unique<WaitingNotices>();
+    WaitingNotices* notices = service.get();
+    platform::setDialogService(std::move(service));
+    // An exit asked for outside Qt's main loop (as an earlier test may leave
+    // one) holds until that loop runs next: running it once clears it, so
+    // the notice here waits as it would on the screen.
+    runEventLoop([] { QCoreApplication::exit(0); });
+    ASSERT_TRUE(QDir().mkpath(platform::preferencesSubfolder()));
+    writeFile(inPrefs("pref"), prefbytes::defaultPrefFile());
+    {
+        QFile f(inPrefs("pref"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QDir().mkpath(inPrefs("anvsy")));
+    {
+        App app;
+        app.Open();
+        ASSERT_FALSE(app.hasClosed());
+        Window1 window;
+        app.attachMainWindow(&window);
+        window.show();
+        EXPECT_TRUE(app.hasClosed());
+        const auto alerts = notices->shownOf(platform::ShownDialog::Alert);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].alert.message, QStringLiteral("記念日ファイルを開けません。"));
+        ASSERT_EQ(notices->waits.size(), 1u);
+        EXPECT_LT(notices->waits[0], 8000);
+        EXPECT_EQ(bytesOf(inPrefs("pref")), prefbytes::defaultPrefFile());
+        EXPECT_GE(QFileInfo(inPrefs("pref")).lastModified().date().year(), 2020);
+        EXPECT_TRUE(QFileInfo(inPrefs("anvsy")).isDir());
+        EXPECT_FALSE(window.Timer1->isActive()) << "the font list was started after the shutdown";
+
+        QElapsedTimer ran;
+        ran.start();
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(10000);
+        EXPECT_EQ(app.exec(), 0);
+        EXPECT_LT(ran.elapsed(), 8000);
+    }
+    platform::setDialogService(nullptr);
+}
+
 // ---- the real program --------------------------------------------------------
 
 namespace {
@@ -420,6 +474,15 @@ public:
     // its start or waiting on its message, whichever comes.
     void start(QProcess& p) const
     {
+        launch(p, false);
+        QThread::msleep(500);
+    }
+
+    // Starts the program in this home, its records of the vellorin logging
+    // category switched on when asked (they come on its merged output), and
+    // waits until it catches the stop signals, thirty seconds at most.
+    void launch(QProcess& p, bool logging) const
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
@@ -428,6 +491,11 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("VELLORIN_AUTOQUIT"));
+        if (logging) {
+            env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vellorin.info=true"));
+            env.remove(QStringLiteral("QT_LOGGING_CONF"));
+            p.setProcessChannelMode(QProcess::MergedChannels);
+        }
         p.setProcessEnvironment(env);
         p.start(programBinary(), {});
         ASSERT_TRUE(p.waitForStarted(10000));
@@ -437,7 +505,6 @@ public:
                && p.state() == QProcess::Running)
             QThread::msleep(20);
         EXPECT_TRUE(catchesStopSignals(p.processId()));
-        QThread::msleep(500);
     }
 
     // The files written in the preferences folder as they were written
@@ -450,9 +517,16 @@ public:
         EXPECT_EQ(bytesOf(printSetup), print::encodePrintSetupFile(setup.toUtf8()));
         for (const QString& path : {pref, anvsy, printSetup})
             EXPECT_GE(QFileInfo(path).lastModified().date().year(), 2020) << path.toStdString();
+        expectNothingElseLeft();
+    }
+
+    // The preferences folder holds the program's files only.
+    void expectNothingElseLeft() const
+    {
         const QStringList known{QStringLiteral("anvsy"), QStringLiteral("fontList3"), QStringLiteral("pref"),
                                 QStringLiteral("printSetup")};
-        for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        for (const QString& name : QDir(folder).entryList(all))
             EXPECT_TRUE(known.contains(name)) << name.toStdString();
     }
 
@@ -559,5 +633,115 @@ TEST(StopSignalProgram, StopSignalsInQuickSuccessionAllEndInTheOneCleanShutdown)
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << "after " << sent << " stop signals";
         home.expectFilesRewrittenWhole(setup);
+    }
+}
+
+TEST(StopSignalProgram, OneStopSignalWhileANoticeOfTheStartWaitsEndsTheProgram)
+{
+    // Each notice the start can show before the program's event loop runs
+    // waits on the screen for an answer nobody gives; one SIGTERM comes while
+    // it waits. That one signal ends the program through its shutdown, with
+    // status 0: the notice closes, the files are written, and no main window
+    // goes on running.
+    //
+    // No event loop runs in the start before the notice's own, so a signal
+    // sent once the program catches stop signals, or once it has recorded the
+    // anniversary file it cannot read (which it does just before telling it),
+    // is delivered by the notice's loop, whenever the notice appears.
+    if (!QFileInfo(programBinary()).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    testsupport::SavedPreferences keep;
+    const QString setup = aPageSetupText();
+    const QByteArray anvsyNotRead = "anniversary file";
+    enum class Anvsy { Records, Pipe, Folder };
+    struct Case {
+        const char* what;
+        bool pref;       // "pref" as written before, keeping the page setup
+        bool printSetup; // the kept page setup's file
+        Anvsy anvsy;
+        bool windowStarts; // the main window's start reads the anniversary file
+    };
+    const Case cases[] = {
+        {"the anniversary file's notice, a pipe in its place", true, true, Anvsy::Pipe, true},
+        {"the anniversary file's notice, a folder in its place", true, true, Anvsy::Folder, true},
+        {"the message of a first start, a pipe in the anniversary file's place", false, false, Anvsy::Pipe, false},
+        {"the notice of a kept page setup without its file", true, false, Anvsy::Records, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramHome home;
+        ASSERT_TRUE(home.home.isValid());
+        home.writeFiles(setup);
+        if (!c.pref)
+            ASSERT_TRUE(QFile::remove(home.pref));
+        if (!c.printSetup)
+            ASSERT_TRUE(QFile::remove(home.printSetup));
+        if (c.anvsy != Anvsy::Records) {
+            ASSERT_TRUE(QFile::remove(home.anvsy));
+            if (c.anvsy == Anvsy::Pipe)
+                ASSERT_EQ(::mkfifo(QFile::encodeName(home.anvsy).constData(), 0600), 0);
+            else
+                ASSERT_TRUE(QDir().mkdir(home.anvsy));
+        }
+
+        QProcess p;
+        home.launch(p, true);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        QByteArray log;
+        if (c.windowStarts) {
+            QElapsedTimer waiting;
+            waiting.start();
+            while (!log.contains(anvsyNotRead) && waiting.elapsed() < 60000 && p.state() == QProcess::Running) {
+                p.waitForReadyRead(100);
+                log += p.readAll();
+            }
+            ASSERT_TRUE(log.contains(anvsyNotRead)) << log.toStdString();
+        }
+        const int pidfd = pidfdOpen(p.processId());
+        ASSERT_GE(pidfd, 0) << "pidfd_open: errno " << errno;
+        ASSERT_EQ(pidfdSignal(pidfd, SIGTERM), 0);
+        ::close(pidfd);
+        const bool ended = p.waitForFinished(30000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished();
+        }
+        log += p.readAll();
+        if (!ended) {
+            ADD_FAILURE() << "still running 30 s after the signal";
+            continue;
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(log.count("stop signal"), 1) << log.toStdString();
+        EXPECT_EQ(log.contains(anvsyNotRead), c.windowStarts) << log.toStdString();
+
+        // The preferences written whole: as read, or the defaults of a first
+        // start; nothing left beside them.
+        if (c.pref) {
+            EXPECT_EQ(bytesOf(home.pref), prefFileKeepingPageSetup());
+            EXPECT_GE(QFileInfo(home.pref).lastModified().date().year(), 2020);
+        } else {
+            EXPECT_EQ(bytesOf(home.pref), prefbytes::defaultPrefFile());
+        }
+        if (c.printSetup) {
+            EXPECT_EQ(bytesOf(home.printSetup), print::encodePrintSetupFile(setup.toUtf8()));
+            EXPECT_GE(QFileInfo(home.printSetup).lastModified().date().year(), 2020);
+        }
+        // What stood in the anniversary file's place is left as it was.
+        const QFileInfo anvsy(home.anvsy);
+        switch (c.anvsy) {
+        case Anvsy::Records:
+            EXPECT_EQ(bytesOf(home.anvsy), oneAnniversaryFile());
+            break;
+        case Anvsy::Pipe:
+            EXPECT_FALSE(anvsy.isFile());
+            EXPECT_TRUE(anvsy.exists());
+            break;
+        case Anvsy::Folder:
+            EXPECT_TRUE(anvsy.isDir());
+            break;
+        }
+        home.expectNothingElseLeft();
     }
 }
