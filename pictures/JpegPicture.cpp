@@ -109,8 +109,8 @@ struct ScanWatch {
     // its data (a marker) before its row of blocks dataEndedAt.
     int dataEndedInScan;
     JDIMENSION dataEndedAt;
-    // The scan being read made up blocks of zero bits that its data does
-    // not code (see nothingAfterTheData).
+    // A scan made up blocks of zero bits past the end of its data (see
+    // tooMuchAfterTheData).
     bool madeUp;
 };
 
@@ -254,19 +254,27 @@ constexpr int kZigzag[DCTSIZE2] = {
     30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
 };
 
-// Whether the blocks a complete arithmetic-coded scan decoded after its
-// data had ended are what zero bits code in a whole file: nothing new.
-// From the first row of blocks decoded past the end, for every component
-// of the scan: a first scan of the DC leaves every block one and the same
-// value (a difference of zero from block to block), a first scan of other
-// coefficients leaves them zero, and a refinement scan sets no bit (its
-// bit of every magnitude stays clear). Anything else is made up of zero
-// bits, not the file's data: the data ended before the picture did.
-bool nothingAfterTheData(j_decompress_ptr info, jvirt_barray_ptr* coefficients)
+// The blocks a complete arithmetic-coded scan decoded after its data had
+// ended, from the first row of them on, must be what zero bits code in a
+// whole file: next to nothing. Counted as new values, for every component
+// of the scan: in a first scan of the DC, each block whose value differs
+// from the block before it (a difference of zero is what codes in
+// nothing: a band of one colour); in a first scan of other coefficients,
+// each one not zero; in a refinement scan, each bit it set. A decoder holds
+// at most three bytes of data ahead of what it has decoded when it meets
+// the marker, and those may still code a few values past that row (in
+// whole files: at most one was met); a scan whose blocks past the end add
+// more than kMostValuesPastTheEnd was made up of zero bits, not of the
+// file's data (a header claiming rows the data lacks, an end marker
+// half-way: hundreds of values in the first row of blocks alone).
+constexpr long kMostValuesPastTheEnd = 24;
+
+bool tooMuchAfterTheData(j_decompress_ptr info, jvirt_barray_ptr* coefficients)
 {
     const JDIMENSION firstRow = reinterpret_cast<const ScanWatch*>(info->progress)->dataEndedAt;
     const int ss = info->Ss, se = info->Se, al = info->Al;
     const bool refinement = info->Ah != 0;
+    long values = 0;
     for (int i = 0; i < info->comps_in_scan; ++i) {
         const jpeg_component_info* component = info->cur_comp_info[i];
         // A row of blocks of the picture is v rows of this component's.
@@ -282,20 +290,22 @@ bool nothingAfterTheData(j_decompress_ptr info, jvirt_barray_ptr* coefficients)
                     if (ss == 0) {
                         const int value = block[0] >> al;
                         if (refinement ? (value & 1) != 0 : haveDc && value != dc)
-                            return false;
+                            ++values;
                         haveDc = true;
                         dc = value;
                     }
                     for (int k = std::max(ss, 1); k <= se; ++k) {
                         const int magnitude = std::abs(int(block[kZigzag[k]]));
                         if (refinement ? ((magnitude >> al) & 1) != 0 : magnitude != 0)
-                            return false;
+                            ++values;
                     }
+                    if (values > kMostValuesPastTheEnd)
+                        return true;
                 }
             }
         }
     }
-    return true;
+    return false;
 }
 
 // Reads every scan into the coefficients, the work bound and the end of
@@ -313,7 +323,7 @@ bool readAllScans(JpegJob* job)
         if (step == JPEG_REACHED_EOI || step == JPEG_SUSPENDED)
             return step == JPEG_REACHED_EOI;
         if (step == JPEG_SCAN_COMPLETED && job->scans.dataEndedInScan == info->input_scan_number
-            && !nothingAfterTheData(info, coefficients))
+            && tooMuchAfterTheData(info, coefficients))
             job->scans.madeUp = true;
     }
 }
