@@ -256,17 +256,21 @@ constexpr int kZigzag[DCTSIZE2] = {
 
 // The blocks a complete arithmetic-coded scan decoded after its data had
 // ended, from the first row of them on, must be what zero bits code in a
-// whole file: next to nothing. Counted as new values, for every component
-// of the scan: in a first scan of the DC, each block whose value differs
-// from the block before it (a difference of zero is what codes in
-// nothing: a band of one colour); in a first scan of other coefficients,
-// each one not zero; in a refinement scan, each bit it set. A decoder holds
-// at most three bytes of data ahead of what it has decoded when it meets
-// the marker, and those may still code a few values past that row (in
-// whole files: at most one was met); a scan whose blocks past the end add
-// more than kMostValuesPastTheEnd was made up of zero bits, not of the
-// file's data (a header claiming rows the data lacks, an end marker
-// half-way: hundreds of values in the first row of blocks alone).
+// whole file. The coder's statistics for a coefficient depend on its place
+// in the block and, for the DC, on the difference before it, never on the
+// block before: what codes in next to nothing, once they have learnt it,
+// is the same block again and again (a band of one colour at the bottom,
+// or of one pattern repeated block by block, or a scan that adds nothing
+// to a part of the picture). So each block's part of the scan (its
+// coefficients of the scan's band, a first scan's values or a refinement
+// scan's bit) is compared with the block before it in the same component,
+// from the second block past the end, and every value that differs
+// counts. A decoder holds at most three bytes of data ahead of what it has
+// decoded when it meets the marker, and those may still code a few values
+// (in whole files: at most one was met); a scan whose blocks past the end
+// change more than kMostValuesPastTheEnd values was made up of zero bits,
+// not of the file's data (a header claiming rows the data lacks, an end
+// marker half-way: hundreds of values in the first row of blocks alone).
 constexpr long kMostValuesPastTheEnd = 24;
 
 bool tooMuchAfterTheData(j_decompress_ptr info, jvirt_barray_ptr* coefficients)
@@ -274,31 +278,35 @@ bool tooMuchAfterTheData(j_decompress_ptr info, jvirt_barray_ptr* coefficients)
     const JDIMENSION firstRow = reinterpret_cast<const ScanWatch*>(info->progress)->dataEndedAt;
     const int ss = info->Ss, se = info->Se, al = info->Al;
     const bool refinement = info->Ah != 0;
+    // The scan's part of a coefficient: the bit a refinement sets, or the
+    // value a first scan gives (the DC as it is kept, the others' sign
+    // and magnitude; later scans only add lower bits to either).
+    auto part = [al, refinement](int k, JCOEF coefficient) {
+        const int c = coefficient;
+        if (refinement)
+            return ((k == 0 ? c : std::abs(c)) >> al) & 1;
+        return k == 0 ? c >> al : (c < 0 ? -(-c >> al) : c >> al);
+    };
     long values = 0;
     for (int i = 0; i < info->comps_in_scan; ++i) {
         const jpeg_component_info* component = info->cur_comp_info[i];
         // A row of blocks of the picture is v rows of this component's.
         const auto v = JDIMENSION(component->v_samp_factor);
-        bool haveDc = false;
-        int dc = 0;
+        int before[DCTSIZE2];
+        bool haveBefore = false;
         for (JDIMENSION y = firstRow * v; y < component->height_in_blocks; y += v) {
             const JBLOCKARRAY rows = info->mem->access_virt_barray(
                 reinterpret_cast<j_common_ptr>(info), coefficients[component->component_index], y, v, FALSE);
             for (JDIMENSION r = 0; r < v && y + r < component->height_in_blocks; ++r) {
                 for (JDIMENSION x = 0; x < component->width_in_blocks; ++x) {
                     const JCOEF* block = rows[r][x];
-                    if (ss == 0) {
-                        const int value = block[0] >> al;
-                        if (refinement ? (value & 1) != 0 : haveDc && value != dc)
+                    for (int k = ss; k <= se; ++k) {
+                        const int value = part(k, block[kZigzag[k]]);
+                        if (haveBefore && value != before[k])
                             ++values;
-                        haveDc = true;
-                        dc = value;
+                        before[k] = value;
                     }
-                    for (int k = std::max(ss, 1); k <= se; ++k) {
-                        const int magnitude = std::abs(int(block[kZigzag[k]]));
-                        if (refinement ? ((magnitude >> al) & 1) != 0 : magnitude != 0)
-                            ++values;
-                    }
+                    haveBefore = true;
                     if (values > kMostValuesPastTheEnd)
                         return true;
                 }

@@ -318,11 +318,16 @@ QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>
 }
 
 // The detailed quadrants above a band of one colour from row `bandFrom` to
-// the bottom.
-QImage withUniformBottom(QImage image, int bandFrom)
+// the bottom, or with `striped`, of stripes four rows high in that colour
+// and another (one pattern, the same in every block).
+const QColor kBand(90, 140, 200);
+const QColor kStripe(200, 140, 90);
+
+QImage withUniformBottom(QImage image, int bandFrom, bool striped = false)
 {
     for (int y = bandFrom; y < image.height(); ++y)
-        std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), image.width(), qRgb(90, 140, 200));
+        std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), image.width(),
+                    (striped && (y / 4) % 2 ? kStripe : kBand).rgb());
     return image;
 }
 
@@ -709,8 +714,8 @@ TEST(PhotoDecode, CmykAndYcckShowTheImageReadersColours)
 // An arithmetic decoder that meets a marker in a scan's data decodes the
 // rest from zero bits, without a word: that is also how such a file ends
 // its data, and a band of one colour at its bottom may code in no bytes at
-// all. Whole files, with or without their end marker, with such a band,
-// with restart markers, load with the pixels the image reader shows; a
+// all. Whole files, with or without their end marker, with such a band or
+// one of a repeated pattern, with restart markers, load with the pixels the image reader shows; a
 // frame header claiming twice the rows the data holds, an end marker
 // half-way or a cut file are refused, from bytes and from a file.
 TEST(PhotoDecode, ArithmeticCodedPhotosEndWhereTheirDataEnds)
@@ -747,6 +752,7 @@ TEST(PhotoDecode, ArithmeticCodedPhotosEndWhereTheirDataEnds)
             {"a band of one colour from row 320", written(withUniformBottom(image, 320), {}, how), ShownWithItsBand},
             {"a band of one colour from row 100, with restart markers",
              written(withUniformBottom(image, 100), {}, withRestarts), ShownWithItsBand},
+            {"a band of stripes from row 304", written(withUniformBottom(image, 304, true), {}, how), Shown},
             {"a frame header of twice the rows", twiceTheRows, Refused},
             {"an end marker half-way through its last scan", whole.left(halfWayThroughLastScan(whole)) + end, Refused},
             {"an end marker half-way through its first scan", whole.left(halfFirst) + end, Refused},
@@ -770,7 +776,7 @@ TEST(PhotoDecode, ArithmeticCodedPhotosEndWhereTheirDataEnds)
                 EXPECT_LE(mostDifference(picture.pixels.convertToFormat(QImage::Format_RGB32), expected), 2);
                 // The band is the colour it was written in.
                 if (c.outcome == ShownWithItsBand)
-                    expectNear(picture.pixels.pixelColor(320, 470), QColor(90, 140, 200), 3, "bottom");
+                    expectNear(picture.pixels.pixelColor(320, 470), kBand, 3, "bottom");
             }
         }
     }
