@@ -715,9 +715,10 @@ TEST(PhotoDecode, CmykAndYcckShowTheImageReadersColours)
 // rest from zero bits, without a word: that is also how such a file ends
 // its data, and a band of one colour at its bottom may code in no bytes at
 // all. Whole files, with or without their end marker, with such a band or
-// one of a repeated pattern, with restart markers, load with the pixels the image reader shows; a
-// frame header claiming twice the rows the data holds, an end marker
-// half-way or a cut file are refused, from bytes and from a file.
+// one of a repeated pattern, with restart markers, load with the pixels
+// the image reader shows; a frame header claiming twice the rows the data
+// holds, an end marker half-way or a cut file are refused, from bytes and
+// from a file.
 TEST(PhotoDecode, ArithmeticCodedPhotosEndWhereTheirDataEnds)
 {
     QTemporaryDir dir;
