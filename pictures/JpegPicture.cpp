@@ -13,7 +13,6 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -105,8 +104,8 @@ struct ScanWatch {
     uint64_t steps;     // the work of the scans so far
     uint64_t mostSteps; // the work allowed
     unsigned int componentsScanned; // a bit a component
-    // Of an arithmetic-coded picture: the scan being read met the end of
-    // its data (a marker) before its row of blocks dataEndedAt.
+    // Of an arithmetic-coded picture: scan dataEndedInScan met the end of
+    // its data (a marker) before decoding its row of blocks dataEndedAt.
     int dataEndedInScan;
     JDIMENSION dataEndedAt;
     // A scan made up blocks of zero bits past the end of its data (see
