@@ -1,9 +1,21 @@
 #pragma once
-// JPEG background pictures decoded straight to the pixels the program keeps.
+// JPEG background pictures decoded by libjpeg straight to the pixels the
+// program keeps, with the full-resolution corner of a larger picture from
+// the same decode. Every kind of JPEG a background may be (grey, colour,
+// CMYK and YCCK; baseline, sequential in several scans or progressive;
+// Huffman or arithmetic coded) goes through here, none through the image
+// reader, so the same bounds and the same end rule hold for all of them.
+//
 // libjpeg scales a JPEG while decoding it by n/8 (n = 1..8); the smallest
 // n whose output still covers the kept size is taken, and its rows are
 // averaged down to the kept size as they come, so a decode holds a few
-// rows besides the kept pixels, never the whole picture.
+// rows besides the kept pixels, never the whole picture's pixels. A
+// picture that keeps a corner is decoded once at full scale when its
+// decode holds its coefficients anyway (a progressive JPEG, or one in
+// several scans): the corner is its first rows, and every row is averaged
+// into the kept pixels. A baseline JPEG is decoded at its scale for the
+// kept pixels, then only its first rows again at full scale for the
+// corner, which reads only the start of the file.
 
 #include "platform/Picture.h"
 
@@ -17,9 +29,8 @@ class QIODevice;
 namespace pictures {
 
 enum class JpegOutcome {
-    Decoded,       // picture holds the kept pixels and the own size
-    Refused,       // damaged, ends early, or too large; why tells
-    LeftToReader,  // a kind this decoder leaves to the image reader (CMYK)
+    Decoded,  // picture holds the kept pixels, the own size and any corner
+    Refused,  // damaged, ends early, too large or too much work; why tells
 };
 
 // The JPEG picture held by these bytes.
@@ -27,12 +38,13 @@ JpegOutcome decodeJpeg(const QByteArray& bytes, platform::Picture& picture, QStr
 
 // The JPEG picture read from this open device, from its current position,
 // taking at most maxBytes; the bytes are read in small pieces as the
-// decoder needs them.
+// decoder needs them. The device must be able to seek back to that
+// position, where a baseline picture's corner is read from again.
 JpegOutcome decodeJpeg(QIODevice& device, qint64 maxBytes, platform::Picture& picture, QString& why);
 
-// Decodes that hold a whole picture at once (the image reader's, and a
-// progressive JPEG's, whose coefficients are all kept until the last scan)
-// take turns, so pictures decoded side by side stay within memory.
+// Decodes that hold a whole picture at once (the image reader's, and a JPEG
+// decode that keeps all its coefficients until its last scan) take turns,
+// so pictures decoded side by side stay within memory.
 std::unique_lock<std::mutex> wholePictureDecodeTurn();
 
 } // namespace pictures

@@ -1,10 +1,9 @@
 #pragma once
 // The full-resolution top-left corner a large background picture keeps
 // beside its reduced pixels (see platform/Picture.h): at actual size, one
-// picture pixel a point, it is all of the picture a page can show. These
-// decoders read only as much of the file as the corner needs.
+// picture pixel a point, it is all of the picture a page can show. The
+// decoder here reads only as much of the file as the corner needs.
 
-#include <QByteArray>
 #include <QImage>
 #include <QSize>
 
@@ -16,20 +15,15 @@ namespace pictures {
 // points across and down, or less where the picture is smaller.
 QSize pictureCornerSize(QSize ownSize);
 
-// The corner of a JPEG (grey or colour) decoded at full scale: only its
-// first rows and columns are made into pixels (a progressive JPEG still
-// reads all its scans first). Null when libjpeg cannot decode it.
-QImage jpegCorner(const QByteArray& bytes, QSize cornerSize);
-// The same, read from this open device from its current position, taking
-// at most maxBytes, in small pieces as the decoder needs them.
-QImage jpegCorner(QIODevice& device, qint64 maxBytes, QSize cornerSize);
+// (A JPEG's corner comes from its own decode: see JpegPicture.h.)
 
-// The corner of a PNG that is not interlaced, reading only its first rows.
-// Null for an interlaced or damaged one.
-QImage pngCorner(const QByteArray& bytes, QSize cornerSize);
+// The corner of a PNG that is not interlaced, read from the start of this
+// open device, only its first rows. Null for an interlaced or damaged one.
+QImage pngCorner(QIODevice& device, QSize cornerSize);
 
-// Whether these bytes are a PNG that stores its rows interlaced (the image
-// reader then decodes it whole, whatever size is asked of it).
-bool isInterlacedPng(const QByteArray& bytes);
+// Whether the open device, at its current position, holds a PNG that
+// stores its rows interlaced (the image reader then decodes it whole,
+// whatever size is asked of it). Reads nothing: the header is peeked at.
+bool isInterlacedPng(QIODevice& device);
 
 } // namespace pictures

@@ -37,51 +37,19 @@ QSize keptPictureSize(QSize ownSize)
 
 namespace {
 
-// A picture kept with fewer pixels than its own size also keeps its
-// top-left corner at full resolution, read from the file again by `read`.
-// Should that fail, the picture is kept all the same, drawn from its kept
-// pixels alone.
-template <typename Read>
-void addCorner(platform::Picture& picture, Read read)
+// A PNG, GIF, TIFF or BMP picture, read by the image reader of its kind
+// from the start of the device (a file is read in the reader's pieces, not
+// held whole), or a null one with the reason in why.
+platform::Picture readWithImageReader(QIODevice& device, const QByteArray& format, QString& why)
 {
-    if (picture.pixels.size() == picture.ownSize)
-        return;
-    picture.corner = read(pictureCornerSize(picture.ownSize));
-    if (picture.corner.isNull())
-        qCInfo(platform::lcVellorin).noquote() << "picture corner not decoded: drawn from the kept pixels";
-}
-
-// The picture of the bytes, or a null one with the reason in why.
-platform::Picture decodePicture(const QByteArray& bytes, QString& why)
-{
-    const QByteArray format = pictureFormatOf(bytes);
-    if (format.isEmpty()) {
-        why = QStringLiteral("not a JPEG, PNG, GIF, TIFF or BMP picture");
-        return {};
-    }
-    if (format == "jpeg") {
-        platform::Picture picture;
-        const JpegOutcome outcome = decodeJpeg(bytes, picture, why);
-        if (outcome == JpegOutcome::Decoded) {
-            addCorner(picture, [&bytes](QSize corner) { return jpegCorner(bytes, corner); });
-            return picture;
-        }
-        if (outcome == JpegOutcome::Refused)
-            return {};
-    }
     // The image reader may hold the whole picture while decoding: one such
     // decode at a time.
     const auto turn = wholePictureDecodeTurn();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly)) {
-        why = QStringLiteral("cannot be read");
-        return {};
-    }
+    const bool interlaced = format == "png" && isInterlacedPng(device);
     // Only the reader of the kind the bytes announce: with detection off,
     // Qt asks no other installed image plugin, whatever the file's name or
     // content might make it guess.
-    QImageReader reader(&buffer, format);
+    QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     reader.setAllocationLimit(kPictureDecodeLimitMiB);
@@ -95,12 +63,11 @@ platform::Picture decodePicture(const QByteArray& bytes, QString& why)
         return {};
     }
     // A large picture is decoded straight to the pixels a page can show
-    // where the reader can (JPEG, and PNG unless interlaced): it then never
-    // holds the whole picture. Any other is decoded whole, once, and brought
-    // down here row by row, its corner taken from it.
+    // where the reader can (a PNG unless interlaced): it then never holds
+    // the whole picture. Any other is decoded whole, once, and brought down
+    // here row by row, its corner taken from it.
     const bool straightToKept = ownSize.isValid() && keptPictureSize(ownSize) != ownSize
-                                && reader.supportsOption(QImageIOHandler::ScaledSize)
-                                && !(format == "png" && isInterlacedPng(bytes));
+                                && reader.supportsOption(QImageIOHandler::ScaledSize) && !interlaced;
     if (straightToKept)
         reader.setScaledSize(keptPictureSize(ownSize));
     QImage pixels = reader.read();
@@ -133,25 +100,33 @@ platform::Picture decodePicture(const QByteArray& bytes, QString& why)
             return {};
         }
     }
-    platform::Picture picture(pixels, own, corner);
-    if (picture.corner.isNull()) {
-        addCorner(picture, [&bytes, &format](QSize size) {
-            if (format == "png")
-                return pngCorner(bytes, size);
-            // A CMYK JPEG: the reader decodes only the rows and columns asked.
-            QBuffer again;
-            again.setData(bytes);
-            if (!again.open(QIODevice::ReadOnly))
-                return QImage();
-            QImageReader cornerReader(&again, format);
-            cornerReader.setAutoDetectImageFormat(false);
-            cornerReader.setDecideFormatFromContent(false);
-            cornerReader.setAllocationLimit(kPictureDecodeLimitMiB);
-            cornerReader.setClipRect(QRect(QPoint(0, 0), size));
-            const QImage read = cornerReader.read();
-            return read.size() == size ? read : QImage();
-        });
+    // A PNG decoded straight to the kept pixels: its corner is its first
+    // rows, read again from the start.
+    if (corner.isNull() && format == "png" && keptPictureSize(own) != own)
+        corner = pngCorner(device, pictureCornerSize(own));
+    return platform::Picture(pixels, own, corner);
+}
+
+// The picture read from the start of an open device of at most maxBytes,
+// or a null one with the reason in why.
+platform::Picture readPicture(QIODevice& device, qint64 maxBytes, QString& why)
+{
+    const QByteArray format = pictureFormatOf(device.peek(8));
+    if (format.isEmpty()) {
+        why = QStringLiteral("not a JPEG, PNG, GIF, TIFF or BMP picture");
+        return {};
     }
+    platform::Picture picture;
+    if (format == "jpeg") {
+        if (decodeJpeg(device, maxBytes, picture, why) != JpegOutcome::Decoded)
+            return {};
+    } else {
+        picture = readWithImageReader(device, format, why);
+    }
+    // A picture kept with fewer pixels than its own whose corner could not
+    // be read again is kept all the same, drawn from its kept pixels alone.
+    if (!picture.isNull() && picture.corner.isNull() && picture.pixels.size() != picture.ownSize)
+        qCInfo(platform::lcVellorin).noquote() << "picture corner not decoded: drawn from the kept pixels";
     return picture;
 }
 
@@ -160,7 +135,13 @@ platform::Picture decodePicture(const QByteArray& bytes, QString& why)
 platform::Picture decodePicture(const QByteArray& bytes)
 {
     QString why;
-    const platform::Picture picture = decodePicture(bytes, why);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    platform::Picture picture;
+    if (buffer.open(QIODevice::ReadOnly))
+        picture = readPicture(buffer, bytes.size(), why);
+    else
+        why = QStringLiteral("cannot be read");
     if (picture.isNull())
         qCInfo(platform::lcVellorin).noquote() << "picture refused:" << why;
     return picture;
@@ -190,31 +171,15 @@ platform::Picture openPicture(const QString& path)
     const std::unique_ptr<QFile> file = platform::openRegularFile(path, kMaxPictureFileBytes);
     if (!file)
         return refuse(QStringLiteral("cannot be opened as a regular file"));
-    // A JPEG (a photo, most often) is read in pieces as it is decoded.
-    if (pictureFormatOf(file->peek(3)) == "jpeg") {
-        platform::Picture picture;
-        QString why;
-        const JpegOutcome outcome = decodeJpeg(*file, kMaxPictureFileBytes, picture, why);
-        if (outcome == JpegOutcome::Decoded) {
-            addCorner(picture, [&file](QSize corner) {
-                return file->seek(0) ? jpegCorner(*file, kMaxPictureFileBytes, corner) : QImage();
-            });
-            return picture;
-        }
-        if (outcome == JpegOutcome::Refused)
-            return refuse(why);
-        if (!file->seek(0))
-            return refuse(QStringLiteral("cannot be read again"));
-    }
-    const QByteArray bytes = file->read(kMaxPictureFileBytes + 1);
-    if (bytes.size() > kMaxPictureFileBytes)
-        return refuse(QStringLiteral("grew past %1 bytes").arg(kMaxPictureFileBytes));
-    if (bytes.isEmpty())
+    // The file is read in pieces as it is decoded, never held whole.
+    if (file->size() == 0)
         return refuse(QStringLiteral("empty"));
     QString why;
-    const platform::Picture picture = decodePicture(bytes, why);
+    const platform::Picture picture = readPicture(*file, kMaxPictureFileBytes, why);
     if (picture.isNull())
         return refuse(why);
+    if (file->size() > kMaxPictureFileBytes)
+        return refuse(QStringLiteral("grew past %1 bytes").arg(kMaxPictureFileBytes));
     return picture;
 }
 

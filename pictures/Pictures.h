@@ -34,9 +34,8 @@ inline constexpr int kMaxKeptPictureHeight = kLargestPageHeight * kFinestPrintUn
 
 // The image reader's allocation limit for one picture, in MiB: enough for
 // the largest picture allowed at 4 bytes a pixel, which a reader that
-// cannot decode straight to fewer pixels (GIF, TIFF, BMP, interlaced PNG;
-// a CMYK JPEG less than twice the kept size in a direction) holds whole for
-// a moment.
+// cannot decode straight to fewer pixels (GIF, TIFF, BMP, interlaced PNG)
+// holds whole for a moment.
 inline constexpr int kPictureDecodeLimitMiB = int((kMaxPicturePixels * 4 + (1 << 20) - 1) >> 20);
 
 // The pixel size a picture of this own size is kept at: each direction
@@ -49,19 +48,22 @@ QByteArray pictureFormatOf(const QByteArray& head);
 
 // The picture held by these bytes, read only by the reader of the kind
 // pictureFormatOf names, with its own size and at most its kept size in
-// pixels (JPEG and PNG are decoded straight to that size, JPEG by libjpeg
-// itself: see JpegPicture.h; any other is decoded whole once and brought
-// down row by row) and, when that is fewer than its own, its top-left
-// corner at full resolution; a null picture for bytes of any other kind,
-// damaged bytes, a JPEG that ends before its picture does, a picture
-// larger than the bounds, or one whose decoding would take more than
+// pixels (every JPEG is decoded by libjpeg itself, straight to that size:
+// see JpegPicture.h; a PNG is decoded straight to it; any other is decoded
+// whole once and brought down row by row) and, when that is fewer than its
+// own, its top-left corner at full resolution; a null picture for bytes of
+// any other kind, damaged bytes, a JPEG that ends before its picture does
+// or whose scans would cost too much work, a picture larger than the
+// bounds, or one whose decoding would take more than
 // kPictureDecodeLimitMiB (a picture of 16 bits a channel that is decoded
 // whole and has more than half of kMaxPicturePixels).
 platform::Picture decodePicture(const QByteArray& bytes);
 
-// The picture of a regular file, or a null picture for an empty path, a
-// missing item, a folder, anything but a regular file, a file larger than
-// kMaxPictureFileBytes or a file that holds no picture of a supported kind.
+// The picture of a regular file, read as decodePicture reads bytes but from
+// the open file in pieces (never held whole), or a null picture for an
+// empty path, a missing item, a folder, anything but a regular file, a file
+// larger than kMaxPictureFileBytes or a file that holds no picture of a
+// supported kind.
 // A refused file is logged with its reason (category "vellorin").
 platform::Picture openPicture(const QString& path);
 

@@ -246,12 +246,22 @@ jpeg_scan_info scanOf(std::initializer_list<int> components, int ss, int se, int
     return scan;
 }
 
-// The picture as a JPEG of quality 90 written by libjpeg: progressive with
-// this scan script (libjpeg checks that the script is a valid one), or
-// baseline when there is none; arithmetic-coded if asked.
-QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>& script, bool arithmetic = false)
+// How libjpeg is asked to write a JPEG: its colours (as the picture's
+// red, green and blue; or as inks, CMYK or YCCK, each ink the colour's
+// value and the black full, which Qt's reader shows as that colour), its
+// scan script (none: sequential, or libjpeg's standard progression), its
+// coding and the rows of a restart interval (0: none).
+struct Writing {
+    J_COLOR_SPACE stored = JCS_YCbCr;
+    bool standardProgression = false;
+    bool arithmetic = false;
+    int restartRows = 0;
+};
+
+QByteArray written(const QImage& image, const std::vector<jpeg_scan_info>& script, const Writing& how)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const bool inks = how.stored == JCS_CMYK || how.stored == JCS_YCCK;
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -261,19 +271,34 @@ QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>
     jpeg_mem_dest(&info, &out, &size);
     info.image_width = JDIMENSION(rgb.width());
     info.image_height = JDIMENSION(rgb.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = inks ? 4 : 3;
+    info.in_color_space = inks ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
+    if (inks)
+        jpeg_set_colorspace(&info, how.stored);
     jpeg_set_quality(&info, 90, TRUE);
+    if (how.standardProgression)
+        jpeg_simple_progression(&info);
     if (!script.empty()) {
         info.scan_info = script.data();
         info.num_scans = int(script.size());
     }
-    info.arith_code = arithmetic ? TRUE : FALSE;
+    info.arith_code = how.arithmetic ? TRUE : FALSE;
+    info.restart_in_rows = how.restartRows;
     jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(size_t(rgb.width()) * 4);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row[1] = {const_cast<JSAMPLE*>(rgb.constScanLine(int(info.next_scanline)))};
-        jpeg_write_scanlines(&info, row, 1);
+        const JSAMPLE* line = rgb.constScanLine(int(info.next_scanline));
+        if (inks) {
+            for (int x = 0; x < rgb.width(); ++x) {
+                std::copy_n(line + x * 3, 3, row.begin() + x * 4);
+                row[size_t(x) * 4 + 3] = 255;
+            }
+        } else {
+            std::copy_n(line, rgb.width() * 3, row.begin());
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
     const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
@@ -281,6 +306,45 @@ QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>
     std::free(out);
     return bytes;
 }
+
+// The picture as a JPEG of quality 90 written by libjpeg: progressive with
+// this scan script (libjpeg checks that the script is a valid one), or
+// baseline when there is none; arithmetic-coded if asked.
+QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>& script, bool arithmetic = false)
+{
+    Writing how;
+    how.arithmetic = arithmetic;
+    return written(image, script, how);
+}
+
+// The detailed quadrants above a band of one colour from row `bandFrom` to
+// the bottom, or with `striped`, of stripes four rows high in that colour
+// and another (one pattern, the same in every block).
+const QColor kBand(90, 140, 200);
+const QColor kStripe(200, 140, 90);
+
+QImage withUniformBottom(QImage image, int bandFrom, bool striped = false)
+{
+    for (int y = bandFrom; y < image.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), image.width(),
+                    (striped && (y / 4) % 2 ? kStripe : kBand).rgb());
+    return image;
+}
+
+// A device over bytes in memory that counts the bytes it hands out.
+class CountingBuffer : public QBuffer {
+public:
+    explicit CountingBuffer(const QByteArray& bytes) { setData(bytes); }
+    qint64 delivered = 0;
+
+protected:
+    qint64 readData(char* data, qint64 most) override
+    {
+        const qint64 got = QBuffer::readData(data, most);
+        delivered += std::max<qint64>(got, 0);
+        return got;
+    }
+};
 
 } // namespace
 
@@ -504,6 +568,19 @@ TEST(PhotoDecode, ScanBombsAreRefusedAndRealProgressionsLoad)
     const qsizetype last = lastScanAt(standard);
     const QByteArray lastScan = standard.mid(last, standard.size() - 2 - last);
     const QByteArray repeated = standard.chopped(2) + lastScan.repeated(60) + QByteArray("\xFF\xD9", 2);
+    // The same with the four inks of a CMYK and a YCCK picture: the bound
+    // holds whatever a JPEG's colours.
+    auto standardInks = [&image](J_COLOR_SPACE stored) {
+        Writing how;
+        how.stored = stored;
+        how.standardProgression = true;
+        return written(image, {}, how);
+    };
+    auto lastScanRepeated = [](const QByteArray& jpeg) {
+        const qsizetype at = lastScanAt(jpeg);
+        return jpeg.chopped(2) + jpeg.mid(at, jpeg.size() - 2 - at).repeated(60) + QByteArray("\xFF\xD9", 2);
+    };
+    const QByteArray cmyk = standardInks(JCS_CMYK), ycck = standardInks(JCS_YCCK);
     // A script libjpeg accepts as valid that sends every coefficient of
     // every component in eleven steps of one bit each.
     std::vector<jpeg_scan_info> bitByBit;
@@ -536,6 +613,10 @@ TEST(PhotoDecode, ScanBombsAreRefusedAndRealProgressionsLoad)
         {"libjpeg's standard script", standard, true},
         {"libjpeg's standard script, grey", jpegOf(image.convertToFormat(QImage::Format_Grayscale8), true), true},
         {"finer bands", jpegWithScript(image, finerBands), true},
+        {"libjpeg's standard script, CMYK", cmyk, true},
+        {"libjpeg's standard script, YCCK", ycck, true},
+        {"CMYK, the last scan sent 60 times more", lastScanRepeated(cmyk), false},
+        {"YCCK, the last scan sent 60 times more", lastScanRepeated(ycck), false},
         {"the last scan sent 60 times more", repeated, false},
         {"every coefficient bit by bit", jpegWithScript(image, bitByBit), false},
         {"a scan for each coefficient", jpegWithScript(image, coefficientByCoefficient), false},
@@ -553,6 +634,151 @@ TEST(PhotoDecode, ScanBombsAreRefusedAndRealProgressionsLoad)
             // Refused for the scans, not as damaged.
             EXPECT_TRUE(why.contains(QStringLiteral("too much work"))) << why.toStdString();
             EXPECT_TRUE(picture.isNull());
+        }
+    }
+}
+
+// A picture the decoder must hold whole in coefficients (progressive, CMYK
+// or not) is decoded once: its scans are read from the file once, and the
+// full-resolution corner of a picture larger than the kept pixels comes
+// from the same decode, the file's own pixels. A baseline one is decoded
+// at a smaller scale and reads only the start of the file again for its
+// corner.
+TEST(PhotoDecode, EachFileIsReadOnceWithItsCorner)
+{
+    // Larger than the kept 1840 x 1955 in both directions.
+    const QImage image = detailedQuadrants(2400, 2000);
+    struct Case {
+        const char* name;
+        Writing how;
+        double mostReadings;  // the bytes handed out, in files' sizes
+    };
+    const Case cases[] = {
+        {"progressive", {JCS_YCbCr, true, false, 0}, 1.0},
+        {"progressive CMYK", {JCS_CMYK, true, false, 0}, 1.0},
+        {"progressive YCCK", {JCS_YCCK, true, false, 0}, 1.0},
+        {"arithmetic-coded", {JCS_YCbCr, false, true, 0}, 1.0},
+        {"baseline", {JCS_YCbCr, false, false, 0}, 1.5},
+        {"baseline CMYK", {JCS_CMYK, false, false, 0}, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray jpeg = written(image, {}, c.how);
+        // What the image reader (a decoder apart from the one under test)
+        // shows of the picture's top-left corner.
+        const QImage expected =
+            QImage::fromData(jpeg, "JPEG").copy(0, 0, 368, 391).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(expected.size(), QSize(368, 391));
+        CountingBuffer device(jpeg);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        platform::Picture picture;
+        QString why;
+        ASSERT_EQ(pictures::decodeJpeg(device, jpeg.size(), picture, why), pictures::JpegOutcome::Decoded)
+            << why.toStdString();
+        EXPECT_EQ(picture.ownSize, image.size());
+        EXPECT_EQ(picture.pixels.size(), QSize(kMostAcross, kMostDown));
+        ASSERT_EQ(picture.corner.size(), expected.size());
+        EXPECT_LE(mostDifference(picture.corner.convertToFormat(QImage::Format_RGB32), expected), 1);
+        EXPECT_LE(device.delivered, qint64(double(jpeg.size()) * c.mostReadings)) << jpeg.size();
+    }
+}
+
+// CMYK and YCCK pictures are decoded by the program's own decoder, to the
+// colours Qt's image reader shows for them (each colour the ink's value
+// times the black's, over 255, as Adobe's programs store inks inverted).
+TEST(PhotoDecode, CmykAndYcckShowTheImageReadersColours)
+{
+    // Within the kept size, so every pixel is kept as decoded; colours of
+    // every kind.
+    QImage image(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 4) & 255, (y * 5) & 255, ((x + y) * 3) & 255));
+    for (const J_COLOR_SPACE stored : {JCS_CMYK, JCS_YCCK}) {
+        for (const bool progressive : {false, true}) {
+            SCOPED_TRACE(std::string(stored == JCS_CMYK ? "CMYK" : "YCCK") + (progressive ? " progressive" : ""));
+            Writing how;
+            how.stored = stored;
+            how.standardProgression = progressive;
+            QByteArray jpeg = written(image, {}, how);
+            ASSERT_EQ(componentsOf(jpeg), 4);
+            const platform::Picture picture = pictures::decodePicture(jpeg);
+            ASSERT_FALSE(picture.isNull());
+            const QImage expected = QImage::fromData(jpeg, "JPEG").convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(picture.pixels.size(), expected.size());
+            EXPECT_LE(mostDifference(picture.pixels.convertToFormat(QImage::Format_RGB32), expected), 1);
+        }
+    }
+}
+
+// An arithmetic decoder that meets a marker in a scan's data decodes the
+// rest from zero bits, without a word: that is also how such a file ends
+// its data, and a band of one colour at its bottom may code in no bytes at
+// all. Whole files, with or without their end marker, with such a band or
+// one of a repeated pattern, with restart markers, load with the pixels
+// the image reader shows; a frame header claiming twice the rows the data
+// holds, an end marker half-way or a cut file are refused, from bytes and
+// from a file.
+TEST(PhotoDecode, ArithmeticCodedPhotosEndWhereTheirDataEnds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage image = detailedQuadrants(640, 480);
+    const QByteArray end("\xFF\xD9", 2);
+    for (const bool progressive : {false, true}) {
+        Writing how;
+        how.standardProgression = progressive;
+        how.arithmetic = true;
+        const QByteArray whole = written(image, {}, how);
+        ASSERT_TRUE(whole.contains(QByteArray(progressive ? "\xFF\xCA" : "\xFF\xC9", 2)));  // arithmetic frames
+        QByteArray twiceTheRows = whole;
+        const qsizetype frameAt = whole.indexOf(QByteArray(progressive ? "\xFF\xCA" : "\xFF\xC9", 2));
+        twiceTheRows[frameAt + 5] = char((image.height() * 2) >> 8);
+        twiceTheRows[frameAt + 6] = char((image.height() * 2) & 0xFF);
+        const qsizetype firstScan = whole.indexOf(QByteArray("\xFF\xDA", 2));
+        const qsizetype secondScan = whole.indexOf(QByteArray("\xFF\xDA", 2), firstScan + 2);
+        const qsizetype halfFirst = firstScan + ((secondScan > 0 ? secondScan : whole.size()) - firstScan) / 2;
+        Writing withRestarts = how;
+        withRestarts.restartRows = 2;
+        enum Outcome { Refused, Shown, ShownWithItsBand };
+        struct Case {
+            const char* name;
+            QByteArray bytes;
+            Outcome outcome;
+        };
+        const Case cases[] = {
+            {"whole", whole, Shown},
+            {"without its end marker", whole.chopped(2), Shown},
+            {"a band of one colour from row 300", written(withUniformBottom(image, 300), {}, how), ShownWithItsBand},
+            {"a band of one colour from row 320", written(withUniformBottom(image, 320), {}, how), ShownWithItsBand},
+            {"a band of one colour from row 100, with restart markers",
+             written(withUniformBottom(image, 100), {}, withRestarts), ShownWithItsBand},
+            {"a band of stripes from row 304", written(withUniformBottom(image, 304, true), {}, how), Shown},
+            {"a frame header of twice the rows", twiceTheRows, Refused},
+            {"an end marker half-way through its last scan", whole.left(halfWayThroughLastScan(whole)) + end, Refused},
+            {"an end marker half-way through its first scan", whole.left(halfFirst) + end, Refused},
+            {"cut half-way through its last scan", whole.left(halfWayThroughLastScan(whole)), Refused},
+            {"cut 600 bytes before its end", whole.left(whole.size() - 600), Refused},
+        };
+        for (const Case& c : cases) {
+            for (const Read& way : bothWays(dir)) {
+                SCOPED_TRACE(std::string(progressive ? "progressive " : "sequential ") + c.name + " " + way.how);
+                const platform::Picture picture = way.read(c.bytes);
+                if (c.outcome == Refused) {
+                    EXPECT_TRUE(picture.isNull());
+                    continue;
+                }
+                if (picture.isNull()) {
+                    ADD_FAILURE() << "refused";
+                    continue;
+                }
+                const QImage expected = QImage::fromData(c.bytes, "JPEG").convertToFormat(QImage::Format_RGB32);
+                ASSERT_EQ(picture.pixels.size(), expected.size());
+                EXPECT_LE(mostDifference(picture.pixels.convertToFormat(QImage::Format_RGB32), expected), 2);
+                // The band is the colour it was written in.
+                if (c.outcome == ShownWithItsBand)
+                    expectNear(picture.pixels.pixelColor(320, 470), kBand, 3, "bottom");
+            }
         }
     }
 }

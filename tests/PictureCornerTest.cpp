@@ -136,9 +136,9 @@ QByteArray plainGif(const QImage& image)
     return gif + QByteArray("\x00\x3B", 2);
 }
 
-// A CMYK JPEG (read by the image reader, not by the program's own JPEG
-// decoder), stored inverted as Adobe's programs store CMYK.
-QByteArray cmykJpeg(const QImage& image)
+// A CMYK JPEG, stored inverted as Adobe's programs store CMYK (as YCCK when
+// asked, and progressive when asked).
+QByteArray cmykJpeg(const QImage& image, J_COLOR_SPACE stored = JCS_CMYK, bool progressive = false)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -152,7 +152,10 @@ QByteArray cmykJpeg(const QImage& image)
     info.input_components = 4;
     info.in_color_space = JCS_CMYK;
     jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, stored);
     jpeg_set_quality(&info, 100, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(size_t(image.width()) * 4);
     for (int y = 0; y < image.height(); ++y) {
@@ -200,7 +203,11 @@ std::vector<Kind> everyKind()
     return {
         {"baseline JPEG", [] { return written(boardPicture(), "jpeg"); }},
         {"progressive JPEG", [] { return written(boardPicture(), "jpeg", true); }},
+        // A file lacking only its end marker is whole: its corner too.
+        {"progressive JPEG without its end marker", [] { return written(boardPicture(), "jpeg", true).chopped(2); }},
         {"CMYK JPEG", [] { return cmykJpeg(boardPicture()); }},
+        {"progressive CMYK JPEG", [] { return cmykJpeg(boardPicture(), JCS_CMYK, true); }},
+        {"YCCK JPEG", [] { return cmykJpeg(boardPicture(), JCS_YCCK); }},
         {"PNG", [] { return written(boardPicture(), "png"); }},
         {"interlaced PNG", [] { return interlacedPng(boardPicture()); }},
         {"GIF", [] { return plainGif(boardPicture()); }},
