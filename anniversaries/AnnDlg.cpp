@@ -1,6 +1,7 @@
 #include "anniversaries/AnnDlg.h"
 
 #include "anniversaries/AnnListBox.h"
+#include "anniversaries/Anniversary.h"
 #include "anniversaries/DialogLayout.h"
 #include "anniversaries/TextInputDlg.h"
 #include "platform/StoredTextLimit.h"
@@ -197,6 +198,13 @@ void AnnDlg::ListBox1_Change()
 
 void AnnDlg::BevelButton1_Action()
 {
+    // A list of more rows than the reader takes would be written at quit
+    // and refused at the next start.
+    if (ListBox1->ListCount() >= anniversaries::kMaxAnniversaries) {
+        notice(QStringLiteral("記念日はこれ以上登録できません。"),
+               QStringLiteral("記念日は%1件まで登録できます。").arg(anniversaries::kMaxAnniversaries));
+        return;
+    }
     AddItem();
     ListBox1->setListIndex(ListBox1->LastIndex());
     GroupBox1->setEnabled(true);
@@ -268,14 +276,20 @@ void AnnDlg::EditField1_TextChange()
         writeSelectedCell(3, EditField1->text());
 }
 
-bool AnnDlg::ListBox1_HeaderPressed(int)
+void AnnDlg::notice(const QString& message, const QString& explanation)
 {
     platform::AlertRequest r;
     r.parent = this;
     r.buttons = 1;
     r.actionCaption = QStringLiteral("OK");
-    r.message = QStringLiteral("ヘッダプレスによる並べ替えには対応していません。");
+    r.message = message;
+    r.explanation = explanation;
     alert(r);
+}
+
+bool AnnDlg::ListBox1_HeaderPressed(int)
+{
+    notice(QStringLiteral("ヘッダプレスによる並べ替えには対応していません。"), QString());
     return true;
 }
 

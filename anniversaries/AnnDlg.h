@@ -67,6 +67,8 @@ public:
     void PopupMenu2_Change();
     void PopupMenu3_Change();
     void EditField1_TextChange();
+    // "＋": AddItem and select the new row; at kMaxAnniversaries rows a
+    // notice instead, and nothing changes.
     void BevelButton1_Action();
     void BevelButton2_Action();
     void PushButton1_Action();
@@ -79,5 +81,7 @@ public:
 
 private:
     int alert(const platform::AlertRequest& request);
+    // The one-button notice ("OK"), as sheet on this dialog.
+    void notice(const QString& message, const QString& explanation);
     void writeSelectedCell(int column, const QString& text);
 };

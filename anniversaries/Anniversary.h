@@ -53,4 +53,11 @@ struct Anniversary {
 // The anniversary list, in the user's order; the first match of a date wins.
 using AnniversaryList = QList<Anniversary>;
 
+// The most anniversaries a list holds: some 27 for every day of the year,
+// far beyond any list a person keeps. The dialog adds no row beyond it, so
+// every file the program writes holds at most this many records, and the
+// reader refuses a file of more (a damaged or hostile one): at the bound a
+// file of the longest strings is 10 MB and about 20 MB in memory.
+constexpr qsizetype kMaxAnniversaries = 10000;
+
 } // namespace anniversaries

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -64,6 +63,7 @@ struct Decoded {
     qint64 promised = 0;     // records the count field announces
     bool cutShort = false;   // the file ended inside a record or before the count field
     bool readFailed = false; // the device reported an error
+    bool tooMany = false;    // more than kMaxAnniversaries whole records: the list is left empty
 };
 
 // One length-prefixed string, or nothing at the end of the bytes.
@@ -77,6 +77,18 @@ std::optional<QByteArray> readPString(QIODevice& in)
     if (bytes.size() != n)
         return std::nullopt;
     return bytes;
+}
+
+// One record of four strings, or nothing when the bytes end inside it.
+std::optional<Anniversary> readRecord(QIODevice& in)
+{
+    const auto yy = readPString(in);
+    const auto mm = yy ? readPString(in) : std::nullopt;
+    const auto dd = mm ? readPString(in) : std::nullopt;
+    const auto tt = dd ? readPString(in) : std::nullopt;
+    if (!tt)
+        return std::nullopt;
+    return Anniversary{numberText(*yy), numberText(*mm), numberText(*dd), AnniversaryText::fromBytes(*tt)};
 }
 
 std::optional<int32_t> readInt32(QIODevice& in)
@@ -107,20 +119,28 @@ Decoded decodeRecords(QIODevice& in)
     if (*countField < 0)
         return d;
     // The count field says records - 1; no more records than the bytes left
-    // can hold are ever expected, whatever it says.
+    // can hold are ever expected, whatever it says, and no more than a list
+    // holds.
     d.promised = qint64(*countField) + 1;
-    const qint64 records = std::min<qint64>(d.promised, (in.size() - in.pos()) / kMinRecordBytes);
-    d.list.reserve(qsizetype(std::min<qint64>(records, 4096)));
+    const qint64 records = std::min<qint64>({d.promised, (in.size() - in.pos()) / kMinRecordBytes,
+                                             qint64(kMaxAnniversaries)});
+    d.list.reserve(qsizetype(records));
     for (qint64 i = 0; i < records; ++i) {
-        const auto yy = readPString(in);
-        const auto mm = yy ? readPString(in) : std::nullopt;
-        const auto dd = mm ? readPString(in) : std::nullopt;
-        const auto tt = dd ? readPString(in) : std::nullopt;
-        if (!tt)
+        auto record = readRecord(in);
+        if (!record)
             break; // cut short by the end of the file: dropped
-        d.list.append(Anniversary{numberText(*yy), numberText(*mm), numberText(*dd), AnniversaryText::fromBytes(*tt)});
+        d.list.append(std::move(*record));
     }
-    d.cutShort = d.list.size() < d.promised;
+    // A count beyond the bound is only a damaged count while the file ends
+    // before one more whole record; a file that holds more records than any
+    // the program writes is not read at all, so no part of it is taken for
+    // the list and then written over it at quit.
+    if (d.list.size() == kMaxAnniversaries && d.promised > kMaxAnniversaries && readRecord(in)) {
+        d.tooMany = true;
+        d.list.clear();
+        d.list.squeeze();
+    }
+    d.cutShort = !d.tooMany && d.list.size() < d.promised;
     d.readFailed = failed();
     return d;
 }
@@ -167,6 +187,8 @@ LoadResult loadAnniversaryFile(const QString& folder)
     Decoded decoded = decodeRecords(*file);
     if (decoded.readFailed)
         return cannotRead(qPrintable(file->errorString()));
+    if (decoded.tooMany)
+        return cannotRead("more records than a list holds");
     if (decoded.cutShort)
         qCInfo(platform::lcVellorin, "anniversary file %s cut short: %lld of %lld records whole", qUtf8Printable(path),
                qlonglong(decoded.list.size()), qlonglong(decoded.promised));
@@ -184,9 +206,15 @@ EarlierFile earlierFileOf(const LoadResult& loaded)
 
 QByteArray encodeAnniversaryFile(const AnniversaryList& list)
 {
+    // No more records than the reader takes: the dialog adds none beyond
+    // them, so a longer list is none the user made.
+    const qsizetype last = std::min(list.size(), kMaxAnniversaries) - 1;
     platform::BinaryWriter w;
+    // Room for the longest records (10 MB for a full list), so the bytes
+    // are never moved as they grow; pages the strings do not reach are
+    // never touched.
+    w.reserve((1 + 5) + 4 + (last + 1) * kMaxRecordBytes);
     w.writePString(QStringLiteral("ver:1"));
-    const qsizetype last = std::min<qsizetype>(list.size(), std::numeric_limits<int32_t>::max()) - 1;
     w.writeInt32(static_cast<int32_t>(last));
     for (qsizetype i = 0; i <= last; ++i) {
         const Anniversary& a = list.at(i);

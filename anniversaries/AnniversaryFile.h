@@ -10,8 +10,9 @@
 // record cut short by the end of the file (the start goes on with what was
 // whole, without a word to the user; the "vellorin" log records it). A file
 // that is there but cannot be read at all (no regular file, a loop of
-// links, a read error, larger than any file of the format) is told at
-// start and never written over during that run.
+// links, a read error, larger than any file of the format, more whole
+// records than kMaxAnniversaries) is told at start and never written over
+// during that run.
 
 #include "anniversaries/Anniversary.h"
 
@@ -24,21 +25,26 @@ QString anniversaryFileName(); // "anvsy"
 
 // The largest file the format allows: the longest tag, the count field, and
 // as many records as a 32-bit count field can number, each of four strings
-// of the longest length (2 TiB). Every file the writer makes is within it,
-// however many anniversaries the user adds; the reader takes the file in
-// pieces, so it holds no more than the records themselves.
+// of the longest length (2 TiB). The reader takes the file in pieces and
+// stops after kMaxAnniversaries records (and one more, to tell a file of
+// too many), so what it reads and holds is bounded by the list, not by the
+// file's size; bytes after the records the count field announces are never
+// read.
 constexpr qint64 kMaxStringBytes = 255;
 constexpr qint64 kMaxRecordBytes = 4 * (1 + kMaxStringBytes);
 constexpr qint64 kMaxFileBytes = (1 + kMaxStringBytes) + 4 + (qint64(1) << 31) * kMaxRecordBytes;
 
 // The records of a file's bytes, in file order. The tag is not compared.
+// Bytes of more than kMaxAnniversaries whole records give none: the load
+// refuses such a file.
 AnniversaryList decodeAnniversaryFile(const QByteArray& bytes);
 
 enum class LoadOutcome {
     NoFile,      // no folder, or no "anvsy" in it: an empty list, no message
     CannotOpen,  // something is there that cannot be read: a folder, pipe or
                  // device, a loop of links, a file that cannot be opened or
-                 // read, or one larger than kMaxFileBytes
+                 // read, one larger than kMaxFileBytes, or one of more whole
+                 // records than kMaxAnniversaries
     Loaded,      // read (a file cut short gives the records that were whole)
 };
 struct LoadResult {
@@ -49,7 +55,8 @@ struct LoadResult {
 LoadResult loadAnniversaryFile(const QString& folder);
 
 // The file's bytes for a list; an empty list gives the 10-byte file with
-// the count field -1.
+// the count field -1. At most the first kMaxAnniversaries records are
+// written, so the file always reads back.
 QByteArray encodeAnniversaryFile(const AnniversaryList& list);
 
 // What the start found in the file's place; it decides what the quit may

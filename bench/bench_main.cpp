@@ -1,12 +1,17 @@
 // Benchmarks of the main road: a page drawn for the preview and for print,
 // the JPEG export, a year's print run, the calendar rules, start-up, and a
 // data set of phone-sized month photos opened and shown, and hostile
-// pictures (progressive JPEGs of a thousand scans) opened.
+// pictures (progressive JPEGs of a thousand scans) opened; and the
+// anniversary list at its bound, at start and on a page.
 //
 // Every case runs on a default design with holidays and 50 anniversaries,
 // once plain and once "full" (mini calendars, anniversary fills and a
 // background picture fitted to the page).
 
+#include "anniversaries/AnnDlg.h"
+#include "anniversaries/AnnEditing.h"
+#include "anniversaries/AnnListBox.h"
+#include "anniversaries/AnniversaryFile.h"
 #include "app/Globals.h"
 #include "documents/DataSetFile.h"
 #include "documents/DataSetLoad.h"
@@ -42,6 +47,12 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using documents::DesignKey;
 
@@ -173,12 +184,14 @@ void ResolveTwelveMonths(benchmark::State& state)
     for (auto _ : state) {
         int64_t year = 2025, month = 1;
         for (int i = 0; i < 12; ++i) {
+            // Read once a month, as a page reads the list.
+            const rules::AnniversaryDates dates(anniversaries);
             const int64_t eq = rules::equinoxDayFor(year, month);
             const int64_t first = rules::gridColumn(year, month, 1, settings.dow1st);
             const int64_t days = Globals::gDayCount(year, month);
             rules::CellState cell;
             for (int64_t c = 0; c < 42; ++c)
-                rules::resolveCell(c, year, month, eq, first, days, settings, anniversaries, cell);
+                rules::resolveCell(c, year, month, eq, first, days, settings, dates, cell);
             benchmark::DoNotOptimize(cell);
             rules::countYYMM(year, month);
         }
@@ -467,6 +480,143 @@ void OpenHostilePictures(benchmark::State& state)
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
+// ---- the anniversary list at its bound ----------------------------------------
+
+// An anniversary file of as many records as a list holds, made to cost the
+// most: four empty strings a record (the smallest record, the most of them
+// a file of its size holds), or four strings of the longest length that
+// read as every year, the given month and a day no month has, so that
+// every look-up of a page walks the whole list and finds nothing.
+QByteArray anniversaryFileAtTheBound(bool longest, int month)
+{
+    const auto pstr = [](const QByteArray& bytes) { return char(bytes.size()) + bytes; };
+    QByteArray record(4, '\0');
+    if (longest)
+        record = pstr(QByteArray("0.").leftJustified(255, '0'))
+                 + pstr((QByteArray::number(month) + '.').leftJustified(255, '0'))
+                 + pstr(QByteArray("99.").leftJustified(255, '0')) + pstr(QString(85, QChar(0x8A18)).toUtf8());
+    const int32_t last = int32_t(anniversaries::kMaxAnniversaries - 1);
+    QByteArray file = pstr("ver:1");
+    file += char(last >> 24);
+    file += char(last >> 16);
+    file += char(last >> 8);
+    file += char(last);
+    return file + record.repeated(anniversaries::kMaxAnniversaries);
+}
+
+// One run of the program as timedRun makes it, through posix_spawn and
+// wait4 so the kernel's account of the ended child gives its resident-set
+// peak. Seconds and MiB, or -1 seconds when it did not end by itself with
+// exit code 0 within the time given.
+struct ChildRun {
+    double seconds = -1.0;
+    double peakMiB = -1.0;
+};
+ChildRun measuredRun(QProcessEnvironment env, const QString& autoQuit, int timeoutMs)
+{
+    env.insert(QStringLiteral("VELLORIN_AUTOQUIT"), autoQuit);
+    std::vector<QByteArray> entries;
+    for (const QString& entry : env.toStringList())
+        entries.push_back(entry.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    QByteArray program(VELLORIN_BINARY_DIR "/vellorin");
+    char* argv[] = {program.data(), nullptr};
+    ChildRun run;
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, envp.data()) != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+        if (timer.elapsed() > timeoutMs) {
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            return run;
+        }
+        usleep(1000);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return run;
+    run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    run.peakMiB = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    return run;
+}
+
+// From process start to the end of its quit (VELLORIN_AUTOQUIT=close): the
+// real program with no anniversary file (list 0), and with a file at the
+// bound of empty records (list 1) or of the longest ones (list 2), which
+// the quit writes back. Counters: the resident-set peak (MiB) and the file.
+void AnniversaryStartAtTheBound(benchmark::State& state)
+{
+    const int64_t list = state.range(0);
+    QTemporaryDir home;
+    const QProcessEnvironment env = programEnvironment(home);
+    // A first run makes the preference folder, so the start has no notice.
+    if (measuredRun(env, QStringLiteral("close"), 30000).seconds < 0) {
+        state.SkipWithError("the program did not start and close by itself");
+        return;
+    }
+    const QString anvsy = home.filePath(QStringLiteral(".config/Vellorin初期設定/anvsy"));
+    if (list > 0 && !platform::replaceFile(anvsy, anniversaryFileAtTheBound(list == 2, QDate::currentDate().month()))) {
+        state.SkipWithError("could not write the anniversary file");
+        return;
+    }
+    double peak = 0;
+    for (auto _ : state) {
+        const ChildRun run = measuredRun(env, QStringLiteral("close"), 30000);
+        if (run.seconds < 0) {
+            state.SkipWithError("the program did not start and close by itself");
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakMiB);
+    }
+    state.counters["peak_MiB"] = peak;
+    state.counters["file_MB"] = double(QFileInfo(anvsy).size()) / 1e6;
+}
+
+// A preview page (floppy, anniversary texts with fills and mini calendars)
+// drawn with a list at the bound read from its file, of empty records
+// (list 1) or of the longest ones that match no day (list 2).
+void DrawPageWithAnniversariesAtTheBound(benchmark::State& state)
+{
+    auto pages = pagesFor(0, true);
+    pages->anniversaries = anniversaries::decodeAnniversaryFile(anniversaryFileAtTheBound(state.range(0) == 2, 3));
+    if (pages->anniversaries.size() != anniversaries::kMaxAnniversaries) {
+        state.SkipWithError("the file at the bound was not read whole");
+        return;
+    }
+    const render::PageSource source = pages->source();
+    QImage image(int(documents::kPageWidth[0]), int(documents::kPageHeight[0]), QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter g(&image);
+        render::drawPage(render::PageTarget{g, 0, 0, 1.0}, source, 2025, 3);
+    }
+}
+
+// The anniversary dialog filled with a list at the bound of the longest
+// records, as the editing command fills it, and its rows read back.
+void AnniversaryDialogAtTheBound(benchmark::State& state)
+{
+    const anniversaries::AnniversaryList list =
+        anniversaries::decodeAnniversaryFile(anniversaryFileAtTheBound(true, 3));
+    resetPeakResident();
+    for (auto _ : state) {
+        AnnDlg dialog;
+        dialog.show();
+        anniversaries::fillAnnDlg(dialog, list);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(anniversaries::listFromAnnDlg(dialog));
+    }
+    state.counters["peak_MiB"] = peakResidentMiB();
+}
+
 } // namespace bench
 
 BENCHMARK(bench::StartUpWithFontCache)
@@ -476,6 +626,14 @@ BENCHMARK(bench::StartUpWithFontCache)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::StartUpToFirstPreview)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::AnniversaryStartAtTheBound)
+    ->ArgNames({"list"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::DrawPage)
     ->ArgNames({"size", "full", "scale"})
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 5}})
@@ -485,6 +643,8 @@ BENCHMARK(bench::PrintYear)->ArgNames({"size", "full"})->ArgsProduct({{0, 1}, {0
 BENCHMARK(bench::ResolveTwelveMonths)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bench::OpenPhoneSizedPhotos)->ArgNames({"photos"})->Arg(12)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::OpenHostilePictures)->ArgNames({"pictures"})->Arg(0)->Arg(1)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::DrawPageWithAnniversariesAtTheBound)->ArgNames({"list"})->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::AnniversaryDialogAtTheBound)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

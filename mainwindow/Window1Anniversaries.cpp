@@ -13,7 +13,7 @@ void Window1::LoadAnvsy()
         Globals::gCautionDlg1(this, QStringLiteral("記念日ファイルを開けません。"), QString());
         return;
     }
-    pAnvsy.append(result.list);
+    pAnvsy.append(std::move(result.list));
 }
 
 void Window1::SaveAnvsy()

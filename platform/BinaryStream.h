@@ -54,6 +54,8 @@ public:
     // Writes raw bytes as a length-prefixed string (cut to 255 bytes).
     void writePStringBytes(const QByteArray& bytes);
     void writeBytes(const QByteArray& bytes) { m_data.append(bytes); }
+    // Room for bytes in all, so a large file is not moved as it grows.
+    void reserve(qsizetype bytes) { m_data.reserve(bytes); }
 
     const QByteArray& data() const { return m_data; }
 

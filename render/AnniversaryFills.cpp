@@ -47,7 +47,7 @@ void drawAnniversaryFills(const PageTarget& target, const PageInputs& in, int64_
     // the placement setting picks the cell they are written into.
     const int64_t lastShown = walk.state.day;
     for (int64_t i = 1; i <= walk.dayCount - lastShown && i <= kGridColumns; ++i) {
-        const QString text = rules::anniversaryTextOf(year, month, lastShown + i, in.anniversaries);
+        const QString text = in.anniversaries.textOf(year, month, lastShown + i);
         if (!text.isEmpty()) {
             const int64_t extra = in.design.integer(DesignKey::extra);
             if (extra == 0)

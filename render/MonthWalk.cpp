@@ -37,7 +37,7 @@ void MonthWalk::next(int64_t cellIndex)
     state.sundayHoliday = false;
     state.dayKind = rules::kHoliday;
     if (m_settings.annName > 0) {
-        state.anniversaryText = rules::anniversaryTextOf(year, month, state.day, m_in.anniversaries);
+        state.anniversaryText = m_in.anniversaries.textOf(year, month, state.day);
         if (!state.anniversaryText.isEmpty())
             state.dayKind += rules::kAnniversaryMark;
     }

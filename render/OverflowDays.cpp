@@ -39,7 +39,7 @@ void drawNumbers(DayCellPass& pass)
         const int64_t day = lastShown + i;
         const int64_t column = i - 1;
         const double s = pass.textSize(DesignKey::dayFsize);
-        cell.anniversaryText = rules::anniversaryTextOf(pass.walk.year, pass.walk.month, day, pass.in.anniversaries);
+        cell.anniversaryText = pass.in.anniversaries.textOf(pass.walk.year, pass.walk.month, day);
 
         DesignKey key = DesignKey::dayColorN;
         if (d.integer(DesignKey::annName) > 0 && !cell.anniversaryText.isEmpty())
@@ -81,8 +81,7 @@ void drawAnniversaryTexts(DayCellPass& pass)
     const int64_t lastShown = cell.day;
     for (int64_t i = 1; hasOverflowDay(pass, i); ++i) {
         const int64_t column = i - 1;
-        cell.anniversaryText =
-            rules::anniversaryTextOf(pass.walk.year, pass.walk.month, lastShown + i, pass.in.anniversaries);
+        cell.anniversaryText = pass.in.anniversaries.textOf(pass.walk.year, pass.walk.month, lastShown + i);
         const int64_t extra = d.integer(DesignKey::extra);
         const int64_t row = extra == kBesideLastWeek ? kLastRow : extra == kIntoFirstWeek ? 0 : -1;
         // Below the text that the cell's own day may already carry.

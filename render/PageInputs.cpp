@@ -18,7 +18,15 @@ PageInputs pageInputsFor(const documents::DesignRecord& design, const anniversar
 {
     const int64_t size = design.integer(DesignKey::size);
     const PageSize page = pageSizeOf(size);
-    PageInputs in{design, anniversaries, dowLines(size), {}, page.width, page.height};
+    // Without anniversaries on the page the list is never looked at: it is
+    // not read either.
+    PageInputs in{design,
+                  design.integer(DesignKey::annName) > 0 ? rules::AnniversaryDates(anniversaries)
+                                                         : rules::AnniversaryDates(),
+                  dowLines(size),
+                  {},
+                  page.width,
+                  page.height};
     const auto rows = weekLines(size, design.integer(DesignKey::extra), design.integer(DesignKey::miniCal));
     if (rows)
         in.weekLine.assign(rows->begin(), rows->end());

@@ -5,6 +5,7 @@
 
 #include "anniversaries/Anniversary.h"
 #include "documents/DesignRecord.h"
+#include "rules/CellResolver.h"
 
 #include <QImage>
 
@@ -18,7 +19,7 @@ namespace render {
 
 struct PageInputs {
     const documents::DesignRecord& design;
-    const anniversaries::AnniversaryList& anniversaries;
+    rules::AnniversaryDates anniversaries; // the list's dates, read once a page
     std::array<int64_t, 8> dowLine{};   // x of the vertical grid lines
     std::vector<int64_t> weekLine;      // y of the horizontal grid lines: 6 entries, or empty when never filled
     int64_t pageWidth = 255;            // the page in points (the preview canvas's size)

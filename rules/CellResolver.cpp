@@ -8,7 +8,7 @@ namespace rules {
 
 void resolveCell(int64_t cellIndex, int64_t year, int64_t month, int64_t equinoxDay,
                  int64_t firstColumn, int64_t dayCount, const CellSettings& settings,
-                 const anniversaries::AnniversaryList& anniversaries, CellState& state)
+                 const AnniversaryDates& anniversaries, CellState& state)
 {
     if (cellIndex < firstColumn || cellIndex >= firstColumn + dayCount) {
         state.dayKind = kOutsideMonth;
@@ -22,21 +22,32 @@ void resolveCell(int64_t cellIndex, int64_t year, int64_t month, int64_t equinox
             state.dayKind = kHoliday;
     }
     if (settings.annName > 0) {
-        state.anniversaryText = anniversaryTextOf(year, month, state.day, anniversaries);
+        state.anniversaryText = anniversaries.textOf(year, month, state.day);
         if (!state.anniversaryText.isEmpty())
             state.dayKind += kAnniversaryMark;
     }
 }
 
+AnniversaryDates::AnniversaryDates(const anniversaries::AnniversaryList& list)
+{
+    m_dated.reserve(size_t(list.size()));
+    for (const auto& a : list)
+        m_dated.push_back(Dated{a.YY.toInteger(), a.MM.toInteger(), a.DD.toInteger(), a.tt});
+}
+
+QString AnniversaryDates::textOf(int64_t year, int64_t month, int64_t day) const
+{
+    for (const Dated& a : m_dated) {
+        if ((a.year == 0 || a.year == year) && a.month == month && a.day == day)
+            return a.text.text();
+    }
+    return QString();
+}
+
 QString anniversaryTextOf(int64_t year, int64_t month, int64_t day,
                           const anniversaries::AnniversaryList& anniversaries)
 {
-    for (const auto& a : anniversaries) {
-        const int64_t yy = a.YY.toInteger();
-        if ((yy == 0 || yy == year) && a.MM.toInteger() == month && a.DD.toInteger() == day)
-            return a.tt.text();
-    }
-    return QString();
+    return AnniversaryDates(anniversaries).textOf(year, month, day);
 }
 
 int64_t equinoxDayFor(int64_t year, int64_t month)

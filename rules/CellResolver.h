@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace rules {
 
@@ -34,10 +35,33 @@ struct CellState {
     QString anniversaryText;
 };
 
+// The anniversary list with every record's year, month and day read as
+// numbers once. A page looks up each day it shows several times (fills,
+// numbers, texts, mini calendars), and every look-up walks the list: read
+// as texts each time, a list of thousands took seconds a page.
+class AnniversaryDates {
+public:
+    AnniversaryDates() = default;
+    explicit AnniversaryDates(const anniversaries::AnniversaryList& list);
+
+    // The text of the first anniversary of the list that falls on the date,
+    // or "". Year 0 is every year.
+    QString textOf(int64_t year, int64_t month, int64_t day) const;
+
+private:
+    struct Dated {
+        int64_t year;
+        int64_t month;
+        int64_t day;
+        anniversaries::AnniversaryText text;
+    };
+    std::vector<Dated> m_dated;
+};
+
 // Resolves cell cellIndex (row * 7 + column) of the grid of (year, month).
 void resolveCell(int64_t cellIndex, int64_t year, int64_t month, int64_t equinoxDay,
                  int64_t firstColumn, int64_t dayCount, const CellSettings& settings,
-                 const anniversaries::AnniversaryList& anniversaries, CellState& state);
+                 const AnniversaryDates& anniversaries, CellState& state);
 
 // The text of the first anniversary of the list that falls on the date, or "".
 QString anniversaryTextOf(int64_t year, int64_t month, int64_t day,

@@ -379,6 +379,47 @@ TEST(AnniversaryDialog, DraggingMovesARowBetweenRowsAndNeverIntoOne)
         EXPECT_FALSE(list->topLevelItem(row)->flags() & Qt::ItemIsDropEnabled);
 }
 
+// A list holds 10000 anniversaries: at that many rows "＋" tells so and adds
+// nothing, and once a row is deleted it adds again.
+TEST(AnniversaryDialog, AddIsRefusedWithANoticeAtTheBound)
+{
+    const int bound = 10000;
+    platform::ScopedScriptedDialogs dialogs;
+    AnniversaryList full;
+    for (int i = 0; i < bound; ++i)
+        full.append({Value("0"), Value("1"), Value("1"), QString::number(i)});
+    AnnDlg d;
+    d.show();
+    anniversaries::fillAnnDlg(d, full);
+    ASSERT_EQ(d.ListBox1->ListCount(), bound);
+    ASSERT_TRUE(d.BevelButton1->isEnabled());
+    d.BevelButton1->click();
+    const auto notices = dialogs->shownOf(ShownDialog::Alert);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].parent, &d);
+    EXPECT_EQ(notices[0].alert.buttons, 1);
+    EXPECT_EQ(notices[0].alert.actionCaption, QStringLiteral("OK"));
+    EXPECT_EQ(notices[0].alert.message, QStringLiteral("記念日はこれ以上登録できません。"));
+    EXPECT_EQ(notices[0].alert.explanation, QStringLiteral("記念日は10000件まで登録できます。"));
+    EXPECT_EQ(d.ListBox1->ListCount(), bound);
+    EXPECT_EQ(d.ListBox1->ListIndex(), -1);
+    expectState(d, 0);
+    EXPECT_FALSE(d.pReturn);
+    EXPECT_EQ(d.ListBox1->Cell(bound - 1, 3), QString::number(bound - 1));
+
+    // One row fewer: "＋" adds the new row as ever.
+    dialogs->alertAnswers.push_back(platform::AlertAction);
+    d.ListBox1->setListIndex(0);
+    d.BevelButton2->click();
+    ASSERT_EQ(d.ListBox1->ListCount(), bound - 1);
+    dialogs->shown.clear();
+    d.BevelButton1->click();
+    EXPECT_TRUE(dialogs->shownOf(ShownDialog::Alert).empty());
+    ASSERT_EQ(d.ListBox1->ListCount(), bound);
+    EXPECT_EQ(rowOf(d, bound - 1), (QStringList{QStringLiteral("毎年"), "1", "1", QString()}));
+    EXPECT_TRUE(d.pReturn);
+}
+
 TEST(AnniversaryDialog, ReturnAndEscapeClose)
 {
     for (int key : {Qt::Key_Return, Qt::Key_Escape}) {

@@ -227,6 +227,74 @@ TEST(AnniversaryFileReading, TheBoundIsTheLargestFileTheFormatAllows)
     EXPECT_TRUE(r.list.isEmpty());
 }
 
+// A list holds at most 10000 anniversaries. A file of more whole records
+// is refused as a file that cannot be read; one whose count field says more
+// but whose bytes end within the bound is only damaged and gives its whole
+// records, as any file cut short.
+TEST(AnniversaryFileReading, AFileOfMoreRecordsThanAListHoldsIsNotRead)
+{
+    const qint64 bound = 10000;
+    ASSERT_EQ(anniversaries::kMaxAnniversaries, bound);
+    const QByteArray empty(4, '\0'); // the smallest record: four empty strings
+    const QByteArray last = record("2030", "12", "31", "last");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qint64 sparseSize; // above 0: the file grows to this size with zeros
+        bool read;
+        qint64 records;
+    } cases[] = {
+        {"count at the bound", kTag + be32(bound - 1) + empty.repeated(bound - 1) + last, 0, true, bound},
+        {"count one beyond", kTag + be32(bound) + empty.repeated(bound) + last, 0, false, 0},
+        {"count 0x7FFFFFFF, a record beyond the bound", kTag + be32(0x7FFFFFFF) + empty.repeated(bound + 1), 0, false,
+         0},
+        {"count 0x7FFFFFFF, ends at the bound", kTag + be32(0x7FFFFFFF) + empty.repeated(bound - 1) + last, 0, true,
+         bound},
+        {"count 0x7FFFFFFF, ends inside the record beyond", kTag + be32(0x7FFFFFFF) + empty.repeated(bound - 1) + last
+         + QByteArray("\x04" "20", 3), 0, true, bound},
+        // A tag, the largest count and 64 MiB of zeros: sixteen million
+        // empty records.
+        {"64 MiB of empty records", kTag + be32(0x7FFFFFFF), 64 * 1024 * 1024, false, 0},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("anvsy"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (c.sparseSize > 0) {
+            ASSERT_TRUE(testsupport::makeSparseFile(path, c.bytes, c.sparseSize));
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        const auto r = anniversaries::loadAnniversaryFile(dir.path());
+        EXPECT_EQ(r.outcome, c.read ? anniversaries::LoadOutcome::Loaded : anniversaries::LoadOutcome::CannotOpen);
+        ASSERT_EQ(r.list.size(), c.records);
+        EXPECT_EQ(anniversaries::decodeAnniversaryFile(c.bytes).size(), c.sparseSize > 0 ? 0 : c.records);
+        if (c.records > 0) {
+            EXPECT_EQ(r.list.first(), (Anniversary{Value(""), Value(""), Value(""), QString()}));
+            EXPECT_EQ(r.list.last(), (Anniversary{Value("2030"), Value("12"), Value("31"), QStringLiteral("last")}));
+        }
+    }
+}
+
+TEST(AnniversaryFileWriting, NoMoreRecordsAreWrittenThanTheReaderTakes)
+{
+    const qint64 bound = 10000;
+    anniversaries::AnniversaryList list;
+    for (qint64 i = 0; i < bound + 2; ++i)
+        list.append({Value(int64_t(0)), Value("1"), Value("1"), QString::number(i)});
+    const QByteArray bytes = anniversaries::encodeAnniversaryFile(list);
+    EXPECT_EQ(bytes.mid(6, 4), be32(bound - 1));
+    const auto back = anniversaries::decodeAnniversaryFile(bytes);
+    ASSERT_EQ(back.size(), bound);
+    EXPECT_EQ(back.last().tt.text(), QString::number(bound - 1));
+    list.removeLast();
+    list.removeLast();
+    EXPECT_EQ(anniversaries::encodeAnniversaryFile(list), bytes);
+}
+
 TEST(AnniversaryFileWriting, NothingIsWrittenOverAFileThatCouldNotBeRead)
 {
     QTemporaryDir dir;

@@ -159,7 +159,7 @@ TEST_F(AnniversaryStartQuit, DeletedAnniversariesDoNotComeBack)
 
 TEST_F(AnniversaryStartQuit, ThousandsOfAnniversariesComeBackWhole)
 {
-    // Nothing bounds the list: 5,000 records with texts of up to 253 bytes
+    // Half what a list holds: 5,000 records with texts of up to 253 bytes
     // (a number and 83 full-width characters) make a file of well over a
     // mebibyte, and the next start reads every one of them.
     const int count = 5000;
@@ -189,22 +189,67 @@ TEST_F(AnniversaryStartQuit, ThousandsOfAnniversariesComeBackWhole)
     EXPECT_EQ(again.mid(6, 4), be32(count));
 }
 
+// A list holds 10000 anniversaries: a file of that many is read whole and
+// written back as it was; one record more and the file is not read.
+TEST_F(AnniversaryStartQuit, AFileAtTheBoundIsReadAndOneRecordMoreIsNot)
+{
+    const int bound = 10000;
+    QByteArray records;
+    for (int i = 0; i < bound; ++i)
+        records += record("0", QByteArray::number(1 + i % 12).constData(), QByteArray::number(1 + i % 28).constData(),
+                          QByteArray::number(i));
+    const QByteArray atBound = kTag + be32(bound - 1) + records;
+    write(atBound);
+    {
+        ProgramRun run;
+        EXPECT_TRUE(dialogs->shown.empty());
+        ASSERT_EQ(run.window->pAnvsy.size(), bound);
+        EXPECT_EQ(run.window->pAnvsy.last().tt.text(), QString::number(bound - 1));
+        // The list was read, so the quit writes it: the same bytes.
+        write(QByteArray());
+        run.quit();
+    }
+    EXPECT_EQ(read(), atBound);
+
+    const QByteArray beyond = kTag + be32(bound) + records + record("0", "1", "1", "one more");
+    write(beyond);
+    {
+        ProgramRun run;
+        const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].alert.message, QStringLiteral("記念日ファイルを開けません。"));
+        EXPECT_EQ(alerts[0].parent, run.window.get());
+        EXPECT_TRUE(run.window->pAnvsy.isEmpty());
+        run.quit();
+    }
+    EXPECT_EQ(read(), beyond);
+}
+
 TEST_F(AnniversaryStartQuit, WhatCannotBeReadIsToldAtStartAndLeftAsItIs)
 {
     const QString d = QFileInfo(anvsy()).absolutePath() + QLatin1Char('/');
     const QByteArray head = kTag + be32(0) + record("0", "5", "5", "x");
     const qint64 beyondFormat = anniversaries::kMaxFileBytes + 1;
+    // The tag, the largest count field and zeros, 16 MiB: four million empty
+    // records, far more than a list holds.
+    const QByteArray manyHead = kTag + be32(0x7FFFFFFF);
+    const qint64 manySize = 16 * 1024 * 1024;
     const struct {
         const char* what;
         std::function<bool()> make;
         char kind; // what stands at the name, links not followed
+        qint64 size = -1;     // a regular file's size, and its bytes:
+        QByteArray head = {}; // these, then zeros
     } cases[] = {
         {"folder", [&] { return QDir().mkpath(anvsy()); }, 'd'},
         {"pipe", [&] { return testsupport::makeFifo(anvsy()); }, 'p'},
         {"device", [&] { return testsupport::makeOwnNullDevice(anvsy()); }, 'c'},
         {"loop of links",
          [&] { return testsupport::makeLink(d + "loop", anvsy()) && testsupport::makeLink(anvsy(), d + "loop"); }, 'l'},
-        {"larger than the format allows", [&] { return testsupport::makeSparseFile(anvsy(), head, beyondFormat); }, 'f'},
+        {"larger than the format allows", [&] { return testsupport::makeSparseFile(anvsy(), head, beyondFormat); }, 'f',
+         beyondFormat, head},
+        {"more records than a list holds",
+         [&] { return testsupport::makeSparseFile(anvsy(), manyHead, manySize); }, 'f', manySize, manyHead},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,10 +283,13 @@ TEST_F(AnniversaryStartQuit, WhatCannotBeReadIsToldAtStartAndLeftAsItIs)
         EXPECT_FALSE(watchdog.fired());
         EXPECT_EQ(testsupport::kindAt(anvsy()), c.kind);
         if (c.kind == 'f') {
-            EXPECT_EQ(QFileInfo(anvsy()).size(), beyondFormat);
+            EXPECT_EQ(QFileInfo(anvsy()).size(), c.size);
             QFile f(anvsy());
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_EQ(f.read(head.size()), head);
+            EXPECT_EQ(f.read(c.head.size()), c.head);
+            // A file small enough to read is compared byte for byte.
+            if (c.size <= manySize)
+                EXPECT_EQ(f.readAll(), QByteArray(c.size - c.head.size(), '\0'));
         }
         // An empty list at quit says nothing and writes nothing either.
         dialogs->shown.clear();

@@ -116,7 +116,8 @@ TEST(DesignRules, CellsFollowTheDesignsSwitchesAndTheAnniversaryList)
         design.set(DesignKey::holName, QString::fromLatin1(c.holName));
         design.set(DesignKey::annName, QString::fromLatin1(c.annName));
         rules::CellState state{0, 0, QStringLiteral("(before)"), false, QStringLiteral("(before)")};
-        rules::resolveCell(c.cell, 2025, 2, -1, first, 28, render::cellSettingsOf(design), list, state);
+        rules::resolveCell(c.cell, 2025, 2, -1, first, 28, render::cellSettingsOf(design),
+                           rules::AnniversaryDates(list), state);
         EXPECT_EQ(state.dayKind, c.kind);
         EXPECT_EQ(state.day, c.cell - first + 1);
         EXPECT_EQ(state.holidayName, QString::fromUtf8(c.holiday));

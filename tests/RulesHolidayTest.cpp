@@ -127,10 +127,10 @@ TEST(CellResolver, KindsOutsideCellsAndSwitches)
 {
     using rules::CellSettings;
     using rules::CellState;
-    const anniversaries::AnniversaryList anniversaries = {
+    const rules::AnniversaryDates anniversaries(anniversaries::AnniversaryList{
         {0, 1, 1, QStringLiteral("新年会")},
         {0, 2, 3, QStringLiteral("節分")},
-    };
+    });
     // February 2025 starts on a Saturday: column 6 with a Sunday-first week.
     const int64_t first = rules::gridColumn(2025, 2, 1, 0);
     ASSERT_EQ(first, 6);
