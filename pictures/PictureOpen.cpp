@@ -1,6 +1,7 @@
 #include "pictures/Pictures.h"
 
 #include "pictures/JpegPicture.h"
+#include "pictures/JpegScanCheck.h"
 #include "pictures/PictureCorner.h"
 #include "pictures/PictureShrink.h"
 #include "platform/Files.h"
@@ -60,6 +61,12 @@ platform::Picture decodePicture(const QByteArray& bytes, QString& why)
         return {};
     }
     if (format == "jpeg") {
+        // Before any reader touches it, whichever will decode it.
+        const JpegScanScript script = checkJpegScans(bytes);
+        if (!script.refused.isEmpty()) {
+            why = script.refused;
+            return {};
+        }
         platform::Picture picture;
         const JpegOutcome outcome = decodeJpeg(bytes, picture, why);
         if (outcome == JpegOutcome::Decoded) {
@@ -192,6 +199,9 @@ platform::Picture openPicture(const QString& path)
         return refuse(QStringLiteral("cannot be opened as a regular file"));
     // A JPEG (a photo, most often) is read in pieces as it is decoded.
     if (pictureFormatOf(file->peek(3)) == "jpeg") {
+        const JpegScanScript script = checkJpegScans(*file, kMaxPictureFileBytes);
+        if (!script.refused.isEmpty())
+            return refuse(script.refused);
         platform::Picture picture;
         QString why;
         const JpegOutcome outcome = decodeJpeg(*file, kMaxPictureFileBytes, picture, why);

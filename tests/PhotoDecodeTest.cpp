@@ -6,6 +6,7 @@
 // from a file alike.
 #include "pictures/Pictures.h"
 #include "pictures/JpegPicture.h"
+#include "tests/support/JpegMaking.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -24,6 +25,9 @@
 #include <vector>
 
 #include <jpeglib.h>
+
+using testsupport::jpegWithScript;
+using testsupport::scanOf;
 
 namespace {
 
@@ -228,58 +232,6 @@ int mostDifference(const QImage& a, const QImage& b)
         }
     }
     return most;
-}
-
-// One scan of a progressive script: the components (their indexes), the
-// band of coefficients Ss..Se and the successive approximation bits.
-jpeg_scan_info scanOf(std::initializer_list<int> components, int ss, int se, int ah, int al)
-{
-    jpeg_scan_info scan{};
-    scan.comps_in_scan = int(components.size());
-    int i = 0;
-    for (int c : components)
-        scan.component_index[i++] = c;
-    scan.Ss = ss;
-    scan.Se = se;
-    scan.Ah = ah;
-    scan.Al = al;
-    return scan;
-}
-
-// The picture as a JPEG of quality 90 written by libjpeg: progressive with
-// this scan script (libjpeg checks that the script is a valid one), or
-// baseline when there is none; arithmetic-coded if asked.
-QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>& script, bool arithmetic = false)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(rgb.width());
-    info.image_height = JDIMENSION(rgb.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    if (!script.empty()) {
-        info.scan_info = script.data();
-        info.num_scans = int(script.size());
-    }
-    info.arith_code = arithmetic ? TRUE : FALSE;
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row[1] = {const_cast<JSAMPLE*>(rgb.constScanLine(int(info.next_scanline)))};
-        jpeg_write_scanlines(&info, row, 1);
-    }
-    jpeg_finish_compress(&info);
-    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    jpeg_destroy_compress(&info);
-    std::free(out);
-    return bytes;
 }
 
 } // namespace
