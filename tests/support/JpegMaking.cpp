@@ -240,6 +240,7 @@ FlatJpegParts flatJpegParts(const FlatFrame& frame, const std::vector<jpeg_scan_
         return dividedUp(uint64_t(frame.width) * frame.h[c], 8u * hMost)
                * dividedUp(uint64_t(frame.height) * frame.v[c], 8u * vMost);
     };
+    bool dcWritten = false, acWritten = false;
     for (const jpeg_scan_info& scan : scans) {
         const bool dc = scan.Ss == 0;
         const bool refine = frame.progressive && scan.Ah > 0;
@@ -252,10 +253,14 @@ FlatJpegParts flatJpegParts(const FlatFrame& frame, const std::vector<jpeg_scan_
                 blocks += mcus * uint64_t(frame.h[scan.component_index[i]] * frame.v[scan.component_index[i]]);
         }
         QByteArray part;
-        if (!frame.progressive || (dc && !refine))
+        if (!dcWritten && (!frame.progressive || (dc && !refine))) {
             part += dcTable();
-        if (!frame.progressive || !dc)
+            dcWritten = true;
+        }
+        if (!acWritten && (!frame.progressive || !dc)) {
             part += acTable();
+            acWritten = true;
+        }
         part += QByteArray("\xFF\xDA", 2) + be16(6 + 2 * scan.comps_in_scan) + QByteArray(1, char(scan.comps_in_scan));
         for (int i = 0; i < scan.comps_in_scan; ++i)
             part += QByteArray(1, char(scan.component_index[i] + 1)) + QByteArray(1, '\0');

@@ -66,9 +66,10 @@ FlatFrame cmykFrame(int width, int height, bool ycck);
 
 // A Huffman-coded JPEG of this frame whose every coefficient is 0 (a flat
 // grey picture, a flat colour for CMYK), with these scans in this order.
-// Each scan is written whole, with the Huffman tables it needs just before
-// it; first scans and refinements of every kind are coded, including ones
-// that repeat bits already sent (libjpeg only warns of those).
+// The two Huffman tables it uses are written before the first scan that
+// needs each; first scans and refinements of every kind are coded,
+// including ones that repeat bits already sent (libjpeg only warns of
+// those). A scan of one component codes its blocks in a few bytes.
 QByteArray flatJpeg(const FlatFrame& frame, const std::vector<jpeg_scan_info>& scans);
 
 // The bytes of each scan of flatJpeg(frame, scans), tables included, to
