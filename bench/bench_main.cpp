@@ -268,16 +268,22 @@ void StartUpWithFontCache(benchmark::State& state)
 
 // ---- large month photos ------------------------------------------------------
 
-// The resident-set peak of this process so far, in MiB (VmHWM).
-double peakResidentMiB()
+// A figure of this process's memory, in MiB, from /proc/self/status
+// (VmHWM: the resident-set peak so far; VmRSS: the resident set now).
+double statusMiB(const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1.0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1.0;
+}
+
+double peakResidentMiB()
+{
+    return statusMiB("VmHWM");
 }
 
 // Starts the resident-set peak afresh from what is resident now.
@@ -420,11 +426,11 @@ QByteArray fourColourBomb(bool ycck)
     for (int c = 0; c < 4; ++c)
         scans.push_back(testsupport::scanOf({c}, 1, 63, 0, 1));
     const qsizetype firstPart = testsupport::flatJpeg(frame, scans).size();
+    const jpeg_scan_info again = testsupport::scanOf({0}, 1, 63, 1, 0);
     const qsizetype refinement =
-        testsupport::flatJpeg(frame, {scans[0], testsupport::scanOf({0}, 1, 63, 1, 0)}).size()
-        - testsupport::flatJpeg(frame, {scans[0]}).size();
+        testsupport::flatJpeg(frame, {scans[0], again, again}).size() - testsupport::flatJpeg(frame, {scans[0], again}).size();
     const qsizetype room = (1 << 20) - 1024 - firstPart;
-    scans.insert(scans.end(), size_t(room / refinement), testsupport::scanOf({0}, 1, 63, 1, 0));
+    scans.insert(scans.end(), size_t(room / refinement), again);
     return testsupport::flatJpeg(frame, scans);
 }
 
@@ -515,18 +521,6 @@ QString monthOfBudgetEdges()
     return folder;
 }
 
-// The resident set of this process now, in MiB (VmRSS).
-double residentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1.0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1.0;
-}
-
 // One picture opened as the program opens a background picture (a hostile
 // one, refused or shown, or a standard progressive photo), or a data set
 // whose month folder holds twelve budget-edge files loaded as File > Open
@@ -558,7 +552,7 @@ void OpenHostilePictures(benchmark::State& state)
     } else {
         path = hostilePicture(which);
     }
-    const double before = residentMiB();
+    const double before = statusMiB("VmRSS");
     resetPeakResident();
     double shown = 0;
     for (auto _ : state) {

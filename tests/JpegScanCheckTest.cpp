@@ -7,19 +7,19 @@
 // dressed; the scan scripts real writers use pass it.
 #include "pictures/JpegScanCheck.h"
 #include "pictures/Pictures.h"
+#include "tests/PictureReads.h"
 #include "tests/support/JpegMaking.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
+using testsupport::bothWays;
 using testsupport::DecodedScans;
 using testsupport::FlatFrame;
 using testsupport::JpegColours;
@@ -35,24 +35,6 @@ bool passes(const QByteArray& jpeg)
 bool refusedForWork(const QByteArray& jpeg)
 {
     return pictures::checkJpegScans(jpeg).refused.contains(QStringLiteral("too much work"));
-}
-
-// The picture read both ways the program reads one: from bytes, and from
-// a file.
-std::vector<std::pair<const char*, std::function<platform::Picture(const QByteArray&)>>> bothWays(const QTemporaryDir& dir)
-{
-    return {
-        {"from bytes", [](const QByteArray& bytes) { return pictures::decodePicture(bytes); }},
-        {"from a file",
-         [&dir](const QByteArray& bytes) {
-             const QString path = dir.filePath(QStringLiteral("picture.jpg"));
-             QFile file(path);
-             EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             file.write(bytes);
-             file.close();
-             return pictures::openPicture(path);
-         }},
-    };
 }
 
 // A picture with detail all over, so every scan of its JPEG carries data.
@@ -172,10 +154,10 @@ TEST(JpegScanCheck, RealScanScriptsPassAndLoad)
         EXPECT_TRUE(decoded.completed);
         EXPECT_EQ(script.scans, decoded.scans);
         EXPECT_EQ(script.steps, decoded.steps);
-        for (const auto& [how, read] : bothWays(dir)) {
-            const platform::Picture picture = read(c.jpeg);
-            EXPECT_FALSE(picture.isNull()) << how;
-            EXPECT_EQ(picture.ownSize, image.size()) << how;
+        for (const testsupport::Read& way : bothWays(dir)) {
+            const platform::Picture picture = way.read(c.jpeg);
+            EXPECT_FALSE(picture.isNull()) << way.how;
+            EXPECT_EQ(picture.ownSize, image.size()) << way.how;
         }
     }
 }
@@ -212,8 +194,8 @@ TEST(JpegScanCheck, ScanBombsOfEveryKindAreRefusedBeforeDecoding)
         EXPECT_TRUE(decoded.completed);
         EXPECT_GT(decoded.scans, 60);
         EXPECT_TRUE(refusedForWork(c.jpeg)) << pictures::checkJpegScans(c.jpeg).refused.toStdString();
-        for (const auto& [how, read] : bothWays(dir))
-            EXPECT_TRUE(read(c.jpeg).isNull()) << how;
+        for (const testsupport::Read& way : bothWays(dir))
+            EXPECT_TRUE(way.read(c.jpeg).isNull()) << way.how;
     }
     // The same pictures without the repeats load: the colours are not
     // what is refused.
@@ -221,8 +203,8 @@ TEST(JpegScanCheck, ScanBombsOfEveryKindAreRefusedBeforeDecoding)
     for (const FlatFrame& frame : frames) {
         const QByteArray jpeg = testsupport::flatJpeg(frame, refinedAgain(4, 0));
         EXPECT_TRUE(passes(jpeg));
-        for (const auto& [how, read] : bothWays(dir))
-            EXPECT_FALSE(read(jpeg).isNull()) << how;
+        for (const testsupport::Read& way : bothWays(dir))
+            EXPECT_FALSE(way.read(jpeg).isNull()) << way.how;
     }
 }
 
@@ -252,9 +234,9 @@ TEST(JpegScanCheck, WorkExactlyAtTheBoundPassesAndOneScanMoreDoesNot)
     EXPECT_EQ(script.steps, 125u * 125u * 8u * 128u);
     EXPECT_EQ(script.steps, script.mostSteps);
     EXPECT_TRUE(refusedForWork(oneMore));
-    for (const auto& [how, read] : bothWays(dir)) {
-        EXPECT_FALSE(read(atTheBound).isNull()) << how;
-        EXPECT_TRUE(read(oneMore).isNull()) << how;
+    for (const testsupport::Read& way : bothWays(dir)) {
+        EXPECT_FALSE(way.read(atTheBound).isNull()) << way.how;
+        EXPECT_TRUE(way.read(oneMore).isNull()) << way.how;
     }
 }
 

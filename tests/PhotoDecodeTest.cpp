@@ -6,11 +6,11 @@
 // from a file alike.
 #include "pictures/Pictures.h"
 #include "pictures/JpegPicture.h"
+#include "tests/PictureReads.h"
 #include "tests/support/JpegMaking.h"
 
 #include <QBuffer>
 #include <QColor>
-#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -20,13 +20,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <initializer_list>
 #include <vector>
 
 #include <jpeglib.h>
 
+using testsupport::bothWays;
 using testsupport::jpegWithScript;
+using testsupport::Read;
 using testsupport::scanOf;
 
 namespace {
@@ -128,29 +129,6 @@ QByteArray cmykJpeg(int width, int height)
     if (bits % 8)
         data[data.size() - 1] = char(0xFF >> (bits % 8));
     return jpeg + data + QByteArray("\xFF\xD9", 2);
-}
-
-// The picture of these bytes read both ways the program reads one: from
-// bytes, and from a file.
-struct Read {
-    const char* how;
-    std::function<platform::Picture(const QByteArray&)> read;
-};
-
-std::vector<Read> bothWays(const QTemporaryDir& dir)
-{
-    return {
-        {"from bytes", [](const QByteArray& bytes) { return pictures::decodePicture(bytes); }},
-        {"from a file",
-         [&dir](const QByteArray& bytes) {
-             const QString path = dir.filePath(QStringLiteral("photo.jpg"));
-             QFile file(path);
-             EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             file.write(bytes);
-             file.close();
-             return pictures::openPicture(path);
-         }},
-    };
 }
 
 void expectNear(const QColor& seen, const QColor& expected, int tolerance, const char* what)

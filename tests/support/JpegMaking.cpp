@@ -91,34 +91,36 @@ std::vector<jpeg_scan_info> standardScript(int components, J_COLOR_SPACE space)
     return script;
 }
 
-FlatFrame greyFrame(int width, int height)
+namespace {
+
+FlatFrame frameOf(int width, int height, int components)
 {
     FlatFrame frame;
     frame.width = width;
     frame.height = height;
-    frame.components = 1;
-    frame.h[0] = frame.v[0] = 1;
+    frame.components = components;
+    for (int c = 0; c < 4; ++c)
+        frame.h[c] = frame.v[c] = 1;
     return frame;
+}
+
+} // namespace
+
+FlatFrame greyFrame(int width, int height)
+{
+    return frameOf(width, height, 1);
 }
 
 FlatFrame colourFrame(int width, int height, bool subsampled)
 {
-    FlatFrame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.components = 3;
+    FlatFrame frame = frameOf(width, height, 3);
     frame.h[0] = frame.v[0] = subsampled ? 2 : 1;
     return frame;
 }
 
 FlatFrame cmykFrame(int width, int height, bool ycck)
 {
-    FlatFrame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.components = 4;
-    for (int c = 0; c < 4; ++c)
-        frame.h[c] = frame.v[c] = 1;
+    FlatFrame frame = frameOf(width, height, 4);
     frame.adobeTransform = ycck ? 2 : 0;
     return frame;
 }
