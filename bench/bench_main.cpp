@@ -294,10 +294,8 @@ void resetPeakResident()
         clearRefs.write("5");
 }
 
-// A picture of smooth colour with fine detail (8000 x 6000 unless asked),
-// as a JPEG of quality 90, baseline or progressive (libjpeg's standard
-// scan script).
-QByteArray phonePhotoJpeg(bool progressive, int width = 8000, int height = 6000)
+// A picture of smooth colour with fine detail, as a phone's photo.
+QImage phonePhoto(int width, int height)
 {
     QImage photo(width, height, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y) {
@@ -307,6 +305,14 @@ QByteArray phonePhotoJpeg(bool progressive, int width = 8000, int height = 6000)
             line[x] = qRgb((x / 32 + detail) & 0xFF, (y / 24 + detail) & 0xFF, ((x + y) / 56 + detail) & 0xFF);
         }
     }
+    return photo;
+}
+
+// The phone photo (8000 x 6000 unless asked) as a JPEG of quality 90,
+// baseline or progressive (libjpeg's standard scan script).
+QByteArray phonePhotoJpeg(bool progressive, int width = 8000, int height = 6000)
+{
+    const QImage photo = phonePhoto(width, height);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
@@ -435,17 +441,20 @@ QByteArray fourColourBomb(bool ycck)
 }
 
 // The costliest file the check lets through: a flat 8000 x 8000 colour
-// (4:2:0) picture, a DC scan, a first scan of each component, the
-// brightness refined once, then refinements of its AC coefficients 1 to 5
-// (the band libjpeg refines slowest) until one more would pass the bound.
-QByteArray budgetEdge()
+// (4:2:0) or CMYK picture, a DC scan, a first scan of each component, the
+// first component refined once, then refinements of its AC coefficients 1
+// to 5 (the band libjpeg refines slowest) until one more would pass the
+// bound.
+QByteArray budgetEdge(bool cmyk)
 {
-    const testsupport::FlatFrame frame = testsupport::colourFrame(8000, 8000, true);
-    std::vector<jpeg_scan_info> scans = {testsupport::scanOf({0, 1, 2}, 0, 0, 0, 0),
-                                         testsupport::scanOf({0}, 1, 63, 0, 1),
-                                         testsupport::scanOf({1}, 1, 63, 0, 0),
-                                         testsupport::scanOf({2}, 1, 63, 0, 0),
-                                         testsupport::scanOf({0}, 1, 63, 1, 0)};
+    const testsupport::FlatFrame frame =
+        cmyk ? testsupport::cmykFrame(8000, 8000, false) : testsupport::colourFrame(8000, 8000, true);
+    std::vector<jpeg_scan_info> scans = {cmyk ? testsupport::scanOf({0, 1, 2, 3}, 0, 0, 0, 0)
+                                              : testsupport::scanOf({0, 1, 2}, 0, 0, 0, 0),
+                                         testsupport::scanOf({0}, 1, 63, 0, 1)};
+    for (int c = 1; c < frame.components; ++c)
+        scans.push_back(testsupport::scanOf({c}, 1, 63, 0, 0));
+    scans.push_back(testsupport::scanOf({0}, 1, 63, 1, 0));
     for (;;) {
         scans.push_back(testsupport::scanOf({0}, 1, 5, 1, 0));
         if (!pictures::checkJpegScans(testsupport::flatJpeg(frame, scans)).refused.isEmpty()) {
@@ -453,6 +462,14 @@ QByteArray budgetEdge()
             return testsupport::flatJpeg(frame, scans);
         }
     }
+}
+
+// libjpeg's standard progressive script for an 8000 x 8000 CMYK picture
+// of the phone photo's kind (its colours as inks, no black).
+QByteArray standardCmyk()
+{
+    return testsupport::jpegWithScript(phonePhoto(8000, 8000), testsupport::standardScript(4, JCS_CMYK), false,
+                                       testsupport::JpegColours::Cmyk);
 }
 
 // A flat grey 65500 x 977 picture (64 million pixels in 62 rows of
@@ -477,6 +494,8 @@ enum HostileCase {
     BudgetEdge,
     WideRefinements,
     MonthOfBudgetEdges,  // a data set whose month folder holds twelve budget-edge files
+    StandardCmyk,        // libjpeg's standard progressive script, CMYK, 8000 x 8000
+    CmykBudgetEdge,
 };
 
 QString hostileFolder()
@@ -486,7 +505,8 @@ QString hostileFolder()
 
 QString hostilePicture(HostileCase which)
 {
-    static const char* const names[] = {"photo-8000x6000", "photo-8000x8000", "classic", "cmyk", "ycck", "edge", "wide"};
+    static const char* const names[] = {"photo-8000x6000", "photo-8000x8000", "classic", "cmyk", "ycck", "edge",
+                                        "wide", "",  "photo-cmyk-8000x8000", "edge-cmyk"};
     const QString path = hostileFolder() + QStringLiteral("/%1.jpg").arg(QLatin1String(names[which]));
     if (QFileInfo(path).size() > 0)
         return path;
@@ -498,9 +518,11 @@ QString hostilePicture(HostileCase which)
     case ClassicBomb: jpeg = scanBomb(); break;
     case CmykBomb: jpeg = fourColourBomb(false); break;
     case YcckBomb: jpeg = fourColourBomb(true); break;
-    case BudgetEdge: jpeg = budgetEdge(); break;
+    case BudgetEdge: jpeg = budgetEdge(false); break;
     case WideRefinements: jpeg = wideRefinements(); break;
     case MonthOfBudgetEdges: break;
+    case StandardCmyk: jpeg = standardCmyk(); break;
+    case CmykBudgetEdge: jpeg = budgetEdge(true); break;
     }
     platform::replaceFile(path, jpeg);
     return path;
@@ -532,7 +554,8 @@ void OpenHostilePictures(benchmark::State& state)
     static const char* const labels[] = {"standard progressive 8000x6000", "standard progressive 8000x8000",
                                          "classic bomb 996 scans",        "CMYK bomb",
                                          "YCCK bomb",                     "budget edge 8000x8000",
-                                         "65500x977 100 one-coefficient scans", "month folder of 12 budget edges"};
+                                         "65500x977 100 one-coefficient scans", "month folder of 12 budget edges",
+                                         "standard progressive CMYK 8000x8000", "CMYK budget edge 8000x8000"};
     state.SetLabel(labels[which]);
     QString path;
     QString dataSet;
@@ -587,7 +610,7 @@ BENCHMARK(bench::ExportJpeg)->ArgNames({"size", "full"})->ArgsProduct({{0, 1, 2,
 BENCHMARK(bench::PrintYear)->ArgNames({"size", "full"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::ResolveTwelveMonths)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bench::OpenPhoneSizedPhotos)->ArgNames({"photos"})->Arg(12)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(bench::OpenHostilePictures)->ArgNames({"case"})->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::OpenHostilePictures)->ArgNames({"case"})->DenseRange(0, 9)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
