@@ -94,6 +94,12 @@ public:
     bool pastNextFF()
     {
         for (;;) {
+            // A few bytes one by one first: in data full of stuffed 0xFF
+            // bytes the next one is near.
+            for (const uchar* near = std::min(m_end, m_at + 16); m_at < near;) {
+                if (*m_at++ == 0xFF)
+                    return true;
+            }
             if (const void* ff = std::memchr(m_at, 0xFF, size_t(m_end - m_at))) {
                 m_at = static_cast<const uchar*>(ff) + 1;
                 return true;
