@@ -1,7 +1,8 @@
 // Benchmarks of the main road: a page drawn for the preview and for print,
 // the JPEG export, a year's print run, the calendar rules, start-up, and a
 // data set of phone-sized month photos opened and shown, and hostile
-// pictures (progressive JPEGs of a thousand scans) opened; and the
+// pictures (JPEGs of thousands of scans, and the costliest the pre-decode
+// check lets through) opened, against standard progressive photos; and the
 // anniversary list at its bound, at start and on a page.
 //
 // Every case runs on a default design with holidays and 50 anniversaries,
@@ -16,6 +17,7 @@
 #include "documents/DataSetFile.h"
 #include "documents/DataSetLoad.h"
 #include "documents/DesignDefaults.h"
+#include "pictures/JpegScanCheck.h"
 #include "pictures/Pictures.h"
 #include "platform/Files.h"
 #include "print/PageSetupStore.h"
@@ -27,6 +29,7 @@
 #include "rules/DateMath.h"
 #include "rules/Equinox.h"
 #include "platform/PreferenceSlots.h"
+#include "tests/support/JpegMaking.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -278,16 +281,22 @@ void StartUpWithFontCache(benchmark::State& state)
 
 // ---- large month photos ------------------------------------------------------
 
-// The resident-set peak of this process so far, in MiB (VmHWM).
-double peakResidentMiB()
+// A figure of this process's memory, in MiB, from /proc/self/status
+// (VmHWM: the resident-set peak so far; VmRSS: the resident set now).
+double statusMiB(const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1.0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1.0;
+}
+
+double peakResidentMiB()
+{
+    return statusMiB("VmHWM");
 }
 
 // Starts the resident-set peak afresh from what is resident now.
@@ -298,11 +307,10 @@ void resetPeakResident()
         clearRefs.write("5");
 }
 
-// An 8000 x 6000 picture of smooth colour with fine detail, as a JPEG of
-// quality 90, baseline or progressive (libjpeg's standard scan script).
-QByteArray phonePhotoJpeg(bool progressive)
+// A picture of smooth colour with fine detail, as a phone's photo.
+QImage phonePhoto(int width, int height)
 {
-    QImage photo(8000, 6000, QImage::Format_RGB32);
+    QImage photo(width, height, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
         for (int x = 0; x < photo.width(); ++x) {
@@ -310,6 +318,14 @@ QByteArray phonePhotoJpeg(bool progressive)
             line[x] = qRgb((x / 32 + detail) & 0xFF, (y / 24 + detail) & 0xFF, ((x + y) / 56 + detail) & 0xFF);
         }
     }
+    return photo;
+}
+
+// The phone photo (8000 x 6000 unless asked) as a JPEG of quality 90,
+// baseline or progressive (libjpeg's standard scan script).
+QByteArray phonePhotoJpeg(bool progressive, int width = 8000, int height = 6000)
+{
+    const QImage photo = phonePhoto(width, height);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
@@ -419,55 +435,165 @@ QByteArray scanBomb()
     return jpeg.left(jpeg.size() - 2) + lastScan.repeated(996 - scans) + QByteArray("\xFF\xD9", 2);
 }
 
-// Pictures made once into the build folder: twelve scan bombs as a month
-// folder, and the phone photo written progressive.
-QString hostileFolder()
+// A flat 8000 x 8000 CMYK (or YCCK) picture: a DC scan, a first scan of
+// each component, then refinements of the first component's last AC bit,
+// sent again and again until the file is just under 1 MiB.
+QByteArray fourColourBomb(bool ycck)
 {
-    const QString folder = QStringLiteral(VELLORIN_BINARY_DIR "/bench-hostile");
-    if (QFileInfo(folder + QStringLiteral("/12.jpg")).size() > 0)
-        return folder;
-    QDir().mkpath(folder);
-    const QByteArray bomb = scanBomb();
-    for (int month = 1; month <= 12; ++month)
-        platform::replaceFile(folder + QStringLiteral("/%1.jpg").arg(month), bomb);
-    return folder;
+    const testsupport::FlatFrame frame = testsupport::cmykFrame(8000, 8000, ycck);
+    std::vector<jpeg_scan_info> scans = {testsupport::scanOf({0, 1, 2, 3}, 0, 0, 0, 0)};
+    for (int c = 0; c < 4; ++c)
+        scans.push_back(testsupport::scanOf({c}, 1, 63, 0, 1));
+    const qsizetype firstPart = testsupport::flatJpeg(frame, scans).size();
+    const jpeg_scan_info again = testsupport::scanOf({0}, 1, 63, 1, 0);
+    const qsizetype refinement =
+        testsupport::flatJpeg(frame, {scans[0], again, again}).size() - testsupport::flatJpeg(frame, {scans[0], again}).size();
+    const qsizetype room = (1 << 20) - 1024 - firstPart;
+    scans.insert(scans.end(), size_t(room / refinement), again);
+    return testsupport::flatJpeg(frame, scans);
 }
 
-QString progressivePhoto()
+// The costliest file the check lets through: a flat 8000 x 8000 colour
+// (4:2:0) or CMYK picture, a DC scan, a first scan of each component, the
+// first component refined once, then refinements of its AC coefficients 1
+// to 5 (the band libjpeg refines slowest) until one more would pass the
+// bound.
+QByteArray budgetEdge(bool cmyk)
 {
-    const QString path = QStringLiteral(VELLORIN_BINARY_DIR "/bench-progressive.jpg");
-    if (QFileInfo(path).size() == 0)
-        platform::replaceFile(path, phonePhotoJpeg(true));
+    const testsupport::FlatFrame frame =
+        cmyk ? testsupport::cmykFrame(8000, 8000, false) : testsupport::colourFrame(8000, 8000, true);
+    std::vector<jpeg_scan_info> scans = {cmyk ? testsupport::scanOf({0, 1, 2, 3}, 0, 0, 0, 0)
+                                              : testsupport::scanOf({0, 1, 2}, 0, 0, 0, 0),
+                                         testsupport::scanOf({0}, 1, 63, 0, 1)};
+    for (int c = 1; c < frame.components; ++c)
+        scans.push_back(testsupport::scanOf({c}, 1, 63, 0, 0));
+    scans.push_back(testsupport::scanOf({0}, 1, 63, 1, 0));
+    for (;;) {
+        scans.push_back(testsupport::scanOf({0}, 1, 5, 1, 0));
+        if (!pictures::checkJpegScans(testsupport::flatJpeg(frame, scans)).refused.isEmpty()) {
+            scans.pop_back();
+            return testsupport::flatJpeg(frame, scans);
+        }
+    }
+}
+
+// libjpeg's standard progressive script for an 8000 x 8000 CMYK picture
+// of the phone photo's kind (its colours as inks, no black).
+QByteArray standardCmyk()
+{
+    return testsupport::jpegWithScript(phonePhoto(8000, 8000), testsupport::standardScript(4, JCS_CMYK), false,
+                                       testsupport::JpegColours::Cmyk);
+}
+
+// A flat grey 65500 x 977 picture (64 million pixels in 62 rows of
+// blocks): a DC scan, a first scan of its AC coefficients, then 98
+// refinements of one coefficient each.
+QByteArray wideRefinements()
+{
+    std::vector<jpeg_scan_info> scans = {testsupport::scanOf({0}, 0, 0, 0, 0), testsupport::scanOf({0}, 1, 63, 0, 1)};
+    for (int i = 0; i < 98; ++i)
+        scans.push_back(testsupport::scanOf({0}, 1 + i % 63, 1 + i % 63, 1, 0));
+    return testsupport::flatJpeg(testsupport::greyFrame(65500, 977), scans);
+}
+
+// The hostile pictures and the standard progressive photos they are
+// measured against, made once into the build folder.
+enum HostileCase {
+    StandardPhoto,     // libjpeg's standard progressive script, 8000 x 6000
+    StandardLarge,     // the same, 8000 x 8000
+    ClassicBomb,
+    CmykBomb,
+    YcckBomb,
+    BudgetEdge,
+    WideRefinements,
+    MonthOfBudgetEdges,  // a data set whose month folder holds twelve budget-edge files
+    StandardCmyk,        // libjpeg's standard progressive script, CMYK, 8000 x 8000
+    CmykBudgetEdge,
+};
+
+QString hostileFolder()
+{
+    return QStringLiteral(VELLORIN_BINARY_DIR "/bench-hostile-jpeg");
+}
+
+QString hostilePicture(HostileCase which)
+{
+    static const char* const names[] = {"photo-8000x6000", "photo-8000x8000", "classic", "cmyk", "ycck", "edge",
+                                        "wide", "",  "photo-cmyk-8000x8000", "edge-cmyk"};
+    const QString path = hostileFolder() + QStringLiteral("/%1.jpg").arg(QLatin1String(names[which]));
+    if (QFileInfo(path).size() > 0)
+        return path;
+    QDir().mkpath(hostileFolder());
+    QByteArray jpeg;
+    switch (which) {
+    case StandardPhoto: jpeg = phonePhotoJpeg(true); break;
+    case StandardLarge: jpeg = phonePhotoJpeg(true, 8000, 8000); break;
+    case ClassicBomb: jpeg = scanBomb(); break;
+    case CmykBomb: jpeg = fourColourBomb(false); break;
+    case YcckBomb: jpeg = fourColourBomb(true); break;
+    case BudgetEdge: jpeg = budgetEdge(false); break;
+    case WideRefinements: jpeg = wideRefinements(); break;
+    case MonthOfBudgetEdges: break;
+    case StandardCmyk: jpeg = standardCmyk(); break;
+    case CmykBudgetEdge: jpeg = budgetEdge(true); break;
+    }
+    platform::replaceFile(path, jpeg);
     return path;
 }
 
-// One picture opened as the program opens a background picture: a scan
-// bomb (pictures 1, refused or shown) or the progressive phone photo
-// (pictures 0); or the month folder of twelve scan bombs loaded with its
-// data set (pictures 12). Counters: the resident-set peak (MiB), the
-// pictures shown.
+QString monthOfBudgetEdges()
+{
+    const QString folder = hostileFolder() + QStringLiteral("/month");
+    if (QFileInfo(folder + QStringLiteral("/12.jpg")).size() > 0)
+        return folder;
+    QDir().mkpath(folder);
+    QFile edge(hostilePicture(BudgetEdge));
+    if (!edge.open(QIODevice::ReadOnly))
+        return folder;
+    const QByteArray jpeg = edge.readAll();
+    for (int month = 1; month <= 12; ++month)
+        platform::replaceFile(folder + QStringLiteral("/%1.jpg").arg(month), jpeg);
+    return folder;
+}
+
+// One picture opened as the program opens a background picture (a hostile
+// one, refused or shown, or a standard progressive photo), or a data set
+// whose month folder holds twelve budget-edge files loaded as File > Open
+// loads it. Counters: the resident-set peak above what was resident before
+// (MiB), the pictures shown, the file's size (MB).
 void OpenHostilePictures(benchmark::State& state)
 {
-    const int pictures = int(state.range(0));
-    const QString path = pictures == 0 ? progressivePhoto() : hostileFolder() + QStringLiteral("/1.jpg");
+    const auto which = HostileCase(state.range(0));
+    static const char* const labels[] = {"standard progressive 8000x6000", "standard progressive 8000x8000",
+                                         "classic bomb 996 scans",        "CMYK bomb",
+                                         "YCCK bomb",                     "budget edge 8000x8000",
+                                         "65500x977 100 one-coefficient scans", "month folder of 12 budget edges",
+                                         "standard progressive CMYK 8000x8000", "CMYK budget edge 8000x8000"};
+    state.SetLabel(labels[which]);
+    QString path;
     QString dataSet;
-    if (pictures == 12) {
+    if (which == MonthOfBudgetEdges) {
+        const QString folder = monthOfBudgetEdges();
+        path = folder + QStringLiteral("/1.jpg");
         documents::DesignRecord design = documents::newDesign(QDate(2025, 3, 1), Globals::gPref);
         design.set(DesignKey::size, int64_t(2));
         design.set(DesignKey::pictMode, int64_t(2));
         design.set(DesignKey::pictKind, int64_t(2));
-        design.set(DesignKey::pictPath, hostileFolder());
+        design.set(DesignKey::pictPath, folder);
         dataSet = scratch().filePath(QStringLiteral("hostile"));
         if (!documents::writeDataSetFile(dataSet, design)) {
             state.SkipWithError("could not write the data set");
             return;
         }
+    } else {
+        path = hostilePicture(which);
     }
+    const double before = statusMiB("VmRSS");
     resetPeakResident();
     double shown = 0;
     for (auto _ : state) {
         shown = 0;
-        if (pictures == 12) {
+        if (which == MonthOfBudgetEdges) {
             documents::LoadResult loaded = documents::loadDataSetFile(dataSet, documents::LoadContext{});
             for (int month = 1; month <= 12; ++month)
                 shown += loaded.design.picture(*documents::monthPictKey(month)).isNull() ? 0 : 1;
@@ -475,7 +601,7 @@ void OpenHostilePictures(benchmark::State& state)
             shown = pictures::openPicture(path).isNull() ? 0 : 1;
         }
     }
-    state.counters["peak_MiB"] = peakResidentMiB();
+    state.counters["peak_MiB"] = peakResidentMiB() - before;
     state.counters["shown"] = shown;
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
@@ -642,7 +768,7 @@ BENCHMARK(bench::ExportJpeg)->ArgNames({"size", "full"})->ArgsProduct({{0, 1, 2,
 BENCHMARK(bench::PrintYear)->ArgNames({"size", "full"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::ResolveTwelveMonths)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bench::OpenPhoneSizedPhotos)->ArgNames({"photos"})->Arg(12)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(bench::OpenHostilePictures)->ArgNames({"pictures"})->Arg(0)->Arg(1)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::OpenHostilePictures)->ArgNames({"case"})->DenseRange(0, 9)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::DrawPageWithAnniversariesAtTheBound)->ArgNames({"list"})->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::AnniversaryDialogAtTheBound)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -207,6 +207,107 @@ put("fuzz_picture", "png-wide", png(1900, 40))
 put("fuzz_picture", "jpeg-wide", grey_jpeg(1900, 40))
 put("fuzz_picture", "png-huge-header", png(1, 1)[:16] + struct.pack(">II", 100000, 100000) + png(1, 1)[24:])
 
+# ---- JPEG scan scripts ---------------------------------------------------------
+
+
+class Bits:
+    """Entropy-coded bits, most significant first, 0xFF bytes stuffed."""
+
+    def __init__(self):
+        self.out = bytearray()
+        self.byte = 0
+        self.used = 0
+
+    def put(self, value, count):
+        for i in range(count - 1, -1, -1):
+            self.byte = (self.byte << 1) | ((value >> i) & 1)
+            self.used += 1
+            if self.used == 8:
+                self.out.append(self.byte)
+                if self.byte == 0xFF:
+                    self.out.append(0)
+                self.byte = self.used = 0
+
+    def finished(self):
+        if self.used:
+            self.put(0x7F, 8 - self.used)
+        return bytes(self.out)
+
+
+def flat_jpeg(width, height, sampling, scans, progressive=True, adobe=None, before=b"", restart=0):
+    """A Huffman-coded JPEG whose every coefficient is 0: sampling is a
+    (h, v) pair a component, scans (components, Ss, Se, Ah, Al) tuples;
+    `before` goes before each scan's tables, a DRI segment before the
+    first when restart is given (the data holds no restart markers)."""
+    be16 = lambda n: struct.pack(">H", n)
+    n = len(sampling)
+    jpeg = b"\xff\xd8"
+    if adobe is not None:
+        jpeg += b"\xff\xee" + be16(14) + b"Adobe" + be16(100) + be16(0) + be16(0) + bytes([adobe])
+    jpeg += b"\xff\xdb" + be16(67) + b"\x00" + b"\x01" * 64
+    jpeg += (b"\xff\xc2" if progressive else b"\xff\xc1") + be16(8 + 3 * n) + b"\x08" + be16(height) + be16(width)
+    jpeg += bytes([n]) + b"".join(bytes([c + 1, h << 4 | v, 0]) for c, (h, v) in enumerate(sampling))
+    if restart:
+        jpeg += b"\xff\xdd" + be16(4) + be16(restart)
+    hmax = max(h for h, v in sampling)
+    vmax = max(v for h, v in sampling)
+    up = lambda a, b: (a + b - 1) // b
+    mcus = up(width, 8 * hmax) * up(height, 8 * vmax)
+    blocks_of = lambda c: up(width * sampling[c][0], 8 * hmax) * up(height * sampling[c][1], 8 * vmax)
+    dc_table = b"\xff\xc4" + be16(20) + b"\x00" + b"\x01" + b"\x00" * 15 + b"\x00"
+    ac_table = (b"\xff\xc4" + be16(34) + b"\x10" + b"\x00\x00\x00\x0f" + b"\x00" * 12
+                + bytes(r << 4 for r in range(15)))
+    for comps, ss, se, ah, al in scans:
+        dc = ss == 0
+        refine = progressive and ah > 0
+        if len(comps) == 1:
+            blocks = blocks_of(comps[0])
+        else:
+            blocks = mcus * sum(sampling[c][0] * sampling[c][1] for c in comps)
+        part = before
+        if not progressive or (dc and not refine):
+            part += dc_table
+        if not progressive or not dc:
+            part += ac_table
+        part += b"\xff\xda" + be16(6 + 2 * len(comps)) + bytes([len(comps)])
+        part += b"".join(bytes([c + 1, 0]) for c in comps) + bytes([ss, se, ah << 4 | al])
+        bits = Bits()
+        if not progressive:
+            bits.put(0, 5 * blocks)
+        elif dc:
+            bits.put(0, blocks)
+        else:
+            while blocks:
+                run = min(blocks, 32767)
+                r = run.bit_length() - 1
+                bits.put(r, 4)
+                bits.put(run - (1 << r), r)
+                blocks -= run
+        jpeg += part + bits.finished()
+    return jpeg + b"\xff\xd9"
+
+
+COLOUR = [(2, 2), (1, 1), (1, 1)]
+STANDARD = [((0, 1, 2), 0, 0, 0, 1), ((0,), 1, 5, 0, 2), ((2,), 1, 63, 0, 1), ((1,), 1, 63, 0, 1),
+            ((0,), 6, 63, 0, 2), ((0,), 1, 63, 2, 1), ((0, 1, 2), 0, 0, 1, 0), ((2,), 1, 63, 1, 0),
+            ((1,), 1, 63, 1, 0), ((0,), 1, 63, 1, 0)]
+put("fuzz_jpegcheck", "jpeg-8x8", JPEG_8X8)
+put("fuzz_jpegcheck", "baseline-grey", grey_jpeg(64, 48))
+put("fuzz_jpegcheck", "standard-colour", flat_jpeg(96, 64, COLOUR, STANDARD))
+put("fuzz_jpegcheck", "sequential-apart", flat_jpeg(64, 64, COLOUR, [((c,), 0, 63, 0, 0) for c in range(3)],
+                                                    progressive=False))
+put("fuzz_jpegcheck", "cmyk-refined", flat_jpeg(32, 32, [(1, 1)] * 4, [((0, 1, 2, 3), 0, 0, 0, 0)]
+                                                + [((c,), 1, 63, 0, 0) for c in range(4)]
+                                                + [((0,), 1, 63, 1, 0)] * 20, adobe=0))
+put("fuzz_jpegcheck", "ycck", flat_jpeg(32, 32, [(1, 1)] * 4, [((0, 1, 2, 3), 0, 0, 0, 0)]
+                                        + [((c,), 1, 63, 0, 0) for c in range(4)], adobe=2))
+put("fuzz_jpegcheck", "fill-and-garbage", flat_jpeg(48, 48, COLOUR, STANDARD, before=b"\xff\xff\x12\xff\x00\xff\xd1"))
+put("fuzz_jpegcheck", "short-segments", flat_jpeg(48, 48, COLOUR, STANDARD, before=b"\xff\xfe\x00\x00\xff\xe1\x00\x01"))
+put("fuzz_jpegcheck", "restarts", flat_jpeg(64, 64, COLOUR, STANDARD, restart=1))
+put("fuzz_jpegcheck", "bomb-101-scans", flat_jpeg(16, 16, [(1, 1)], [((0,), 0, 0, 0, 0)]
+                                                  + [((0,), 63, 63, 0, 0)] * 100))
+put("fuzz_jpegcheck", "wide-sampling", flat_jpeg(40, 24, [(4, 2), (1, 1), (3, 1)], [((0, 1, 2), 0, 0, 0, 0)]))
+
 # ---- "toolbars.ini" ------------------------------------------------------------
 
 

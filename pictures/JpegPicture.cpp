@@ -2,6 +2,7 @@
 
 #include "pictures/Pictures.h"
 #include "pictures/JpegDeviceSource.h"
+#include "pictures/JpegScanCheck.h"
 #include "pictures/PictureCorner.h"
 #include "pictures/PictureShrink.h"
 
@@ -22,19 +23,10 @@ namespace pictures {
 
 namespace {
 
-// A hostile JPEG can hold hundreds of scans that each make the decoder walk
-// every block of the picture again (a real progressive photo has about
-// ten). The work a decode may do is bounded before each scan is decoded:
-// a scan costs, for every block it covers, one step for each coefficient
-// of its band and kBlockSteps besides (what going to a block costs the
-// decoder, in the same steps), and all scans together may cost at most
-// kMostPasses times a pass of every block's 64 coefficients. libjpeg's
-// standard progressive script (what image libraries write when asked for
-// a progressive JPEG) costs about 3.6 such passes of the brightness blocks
-// and 2.4 of the colour blocks; a sequential JPEG costs one.
-constexpr int kMostScans = 100;
-constexpr uint64_t kBlockSteps = 16;
-constexpr uint64_t kMostPasses = 8;
+// The work bound of JpegScanCheck.h, which every file passed before its
+// decode, is applied again to the scans as libjpeg starts them: the walk
+// and the decoder read the file alike, and this keeps the decoder to the
+// bound whatever the walk may have missed.
 
 // A decode that holds the whole picture's coefficients until its last scan
 // (a progressive JPEG, or a sequential one in several scans) takes two
@@ -147,14 +139,21 @@ void watchScans(j_common_ptr info)
     watch->lastScan = decoder->input_scan_number;
     if (decoder->input_scan_number > kMostScans)
         stopJpeg(info, "too much work: more than %d scans", kMostScans);
-    const uint64_t band = decoder->progressive_mode ? uint64_t(decoder->Se - decoder->Ss + 1) : 64;
-    watch->steps += uint64_t(decoder->MCUs_per_row) * decoder->MCU_rows_in_scan * uint64_t(decoder->blocks_in_MCU)
-                    * (band + kBlockSteps);
+    JpegScan scan;
+    scan.mcus = uint64_t(decoder->MCUs_per_row) * decoder->MCU_rows_in_scan;
+    scan.blocksInMcu = decoder->blocks_in_MCU;
+    scan.ss = decoder->Ss;
+    scan.se = decoder->Se;
+    scan.ah = decoder->Ah;
+    scan.progressive = decoder->progressive_mode;
+    scan.arithmetic = decoder->arith_code;
+    scan.restartInterval = decoder->restart_interval;
+    watch->steps += jpegScanSteps(scan);
     for (int i = 0; i < decoder->comps_in_scan; ++i)
         watch->componentsScanned |= 1u << (decoder->cur_comp_info[i]->component_index & 31);
     if (watch->steps > watch->mostSteps)
         stopJpeg(info, "too much work: its first %d scans cost more than %d passes over every block",
-                 decoder->input_scan_number, int(kMostPasses));
+                 decoder->input_scan_number, int(decoder->arith_code ? kMostArithmeticPasses : kMostPasses));
 }
 
 // Everything the libjpeg steps touch, with no destructors.
@@ -184,7 +183,7 @@ bool readJpegHeader(JpegJob* job, jpeg_source_mgr* source)
     uint64_t blocks = 0;
     for (int c = 0; c < job->info.num_components; ++c)
         blocks += uint64_t(job->info.comp_info[c].width_in_blocks) * job->info.comp_info[c].height_in_blocks;
-    job->scans.mostSteps = kMostPasses * (64 + kBlockSteps) * blocks;
+    job->scans.mostSteps = jpegMostSteps(blocks, job->info.arith_code);
     return true;
 }
 

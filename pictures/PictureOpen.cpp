@@ -1,6 +1,7 @@
 #include "pictures/Pictures.h"
 
 #include "pictures/JpegPicture.h"
+#include "pictures/JpegScanCheck.h"
 #include "pictures/PictureCorner.h"
 #include "pictures/PictureShrink.h"
 #include "platform/Files.h"
@@ -118,6 +119,12 @@ platform::Picture readPicture(QIODevice& device, qint64 maxBytes, QString& why)
     }
     platform::Picture picture;
     if (format == "jpeg") {
+        // Its scans are counted before the decoder reads any of them.
+        const JpegScanScript script = checkJpegScans(device, maxBytes);
+        if (!script.refused.isEmpty()) {
+            why = script.refused;
+            return {};
+        }
         if (decodeJpeg(device, maxBytes, picture, why) != JpegOutcome::Decoded)
             return {};
     } else {

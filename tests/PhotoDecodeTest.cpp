@@ -6,10 +6,11 @@
 // from a file alike.
 #include "pictures/Pictures.h"
 #include "pictures/JpegPicture.h"
+#include "tests/PictureReads.h"
+#include "tests/support/JpegMaking.h"
 
 #include <QBuffer>
 #include <QColor>
-#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -19,11 +20,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <initializer_list>
 #include <vector>
 
 #include <jpeglib.h>
+
+using testsupport::bothWays;
+using testsupport::jpegWithScript;
+using testsupport::Read;
+using testsupport::scanOf;
 
 namespace {
 
@@ -126,29 +131,6 @@ QByteArray cmykJpeg(int width, int height)
     return jpeg + data + QByteArray("\xFF\xD9", 2);
 }
 
-// The picture of these bytes read both ways the program reads one: from
-// bytes, and from a file.
-struct Read {
-    const char* how;
-    std::function<platform::Picture(const QByteArray&)> read;
-};
-
-std::vector<Read> bothWays(const QTemporaryDir& dir)
-{
-    return {
-        {"from bytes", [](const QByteArray& bytes) { return pictures::decodePicture(bytes); }},
-        {"from a file",
-         [&dir](const QByteArray& bytes) {
-             const QString path = dir.filePath(QStringLiteral("photo.jpg"));
-             QFile file(path);
-             EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             file.write(bytes);
-             file.close();
-             return pictures::openPicture(path);
-         }},
-    };
-}
-
 void expectNear(const QColor& seen, const QColor& expected, int tolerance, const char* what)
 {
     EXPECT_NEAR(seen.red(), expected.red(), tolerance) << what;
@@ -230,22 +212,6 @@ int mostDifference(const QImage& a, const QImage& b)
     return most;
 }
 
-// One scan of a progressive script: the components (their indexes), the
-// band of coefficients Ss..Se and the successive approximation bits.
-jpeg_scan_info scanOf(std::initializer_list<int> components, int ss, int se, int ah, int al)
-{
-    jpeg_scan_info scan{};
-    scan.comps_in_scan = int(components.size());
-    int i = 0;
-    for (int c : components)
-        scan.component_index[i++] = c;
-    scan.Ss = ss;
-    scan.Se = se;
-    scan.Ah = ah;
-    scan.Al = al;
-    return scan;
-}
-
 // How libjpeg is asked to write a JPEG: its colours (as the picture's
 // red, green and blue; or as inks, CMYK or YCCK, each ink the colour's
 // value and the black full, which Qt's reader shows as that colour), its
@@ -305,16 +271,6 @@ QByteArray written(const QImage& image, const std::vector<jpeg_scan_info>& scrip
     jpeg_destroy_compress(&info);
     std::free(out);
     return bytes;
-}
-
-// The picture as a JPEG of quality 90 written by libjpeg: progressive with
-// this scan script (libjpeg checks that the script is a valid one), or
-// baseline when there is none; arithmetic-coded if asked.
-QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>& script, bool arithmetic = false)
-{
-    Writing how;
-    how.arithmetic = arithmetic;
-    return written(image, script, how);
 }
 
 // The detailed quadrants above a band of one colour from row `bandFrom` to

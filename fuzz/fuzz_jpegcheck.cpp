@@ -1,0 +1,57 @@
+// The walk over a JPEG's markers and scan headers that every JPEG passes
+// before any decoder: on any bytes it reads nothing past their end and
+// finds the same read from bytes and from a device in pieces, leaving the
+// device where it was; and whenever it lets a file through, libjpeg
+// decoding the same bytes starts no more scans, and does no more work by
+// the same count, than the walk counted (only for pictures small enough
+// to decode at once: the walk's allowed work tells their size).
+#include "pictures/JpegScanCheck.h"
+#include "tests/support/JpegMaking.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <QBuffer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// About a million pixels of colour, arithmetic-coded; ten of grey.
+constexpr uint64_t kMostStepsDecoded = 200'000'000;
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz_jpegcheck: %s\n", what);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    const pictures::JpegScanScript walked = pictures::checkJpegScans(bytes);
+
+    QByteArray stored = QByteArray("ahead") + bytes;
+    QBuffer device(&stored);
+    if (!device.open(QIODevice::ReadOnly) || !device.seek(5))
+        fail("the buffer cannot be opened");
+    const pictures::JpegScanScript fromDevice = pictures::checkJpegScans(device, qint64(size));
+    if (fromDevice.refused != walked.refused || fromDevice.scans != walked.scans || fromDevice.steps != walked.steps)
+        fail("the walk over a device differs from the walk over the bytes");
+    if (device.pos() != 5)
+        fail("the device was not put back");
+
+    if (!walked.refused.isEmpty())
+        return 0;
+    if (walked.scans < 1 || walked.scans > pictures::kMostScans || walked.steps > walked.mostSteps)
+        fail("a file beyond the bound passed");
+    if (walked.mostSteps > kMostStepsDecoded)
+        return 0;
+    const testsupport::DecodedScans decoded = testsupport::decodedScans(bytes);
+    if (decoded.scans > walked.scans)
+        fail("libjpeg decoded more scans than the walk counted");
+    if (decoded.steps > walked.steps)
+        fail("libjpeg did more work than the walk counted");
+    return 0;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The check every JPEG passes before any decoder reads it, whichever reader
+// then decodes it (libjpeg for the kept pixels and the corner, the image
+// reader): one walk over the file's markers and scan headers, as libjpeg
+// reads them, that refuses what libjpeg would refuse there and a file
+// whose scans would cost more work than the work bound allows. The walk
+// reads the bytes once, in 64 KB pieces from a file, and decodes nothing.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdint>
+
+class QIODevice;
+
+namespace pictures {
+
+// The work bound. A hostile JPEG can hold hundreds of scans that each make
+// the decoder walk every block of the picture again (a real progressive
+// photo has about ten), or scans that cost the decoder far more than the
+// few bytes they take. The work of a scan is counted in steps (about a
+// quarter of a nanosecond of libjpeg's time each on the machine it was
+// measured on), for every block the scan covers:
+//  - a scan that sends the first bits of a band of coefficients (a DC
+//    scan, a band of AC coefficients, or a sequential scan, whose band is
+//    all 64), or one more bit of the DC coefficients: kBlockSteps, and one
+//    step for each coefficient of its band;
+//  - a scan that sends one more bit of a band of AC coefficients:
+//    kRefineSteps, whatever its band (libjpeg looks at every coefficient of
+//    the band of every block, and a narrow band costs it nearly what a
+//    whole one does, more than a sequential scan);
+//  - an arithmetic-coded scan: kArithmeticBlockSteps and
+//    kArithmeticSteps for each coefficient of its band besides, as that
+//    decoder makes a decision for every coefficient it looks at, and a
+//    hostile file codes them in next to no bytes;
+// and kRestartSteps (arithmetic: kArithmeticRestartSteps more) for every
+// restart interval. All scans together may cost at most kMostPasses times
+// a pass over every block of the picture, a pass being what a sequential
+// scan of it costs (kBlockSteps + 64 steps a block), kMostArithmeticPasses
+// times an arithmetic-coded sequential scan for an arithmetic-coded
+// picture; and a file may hold at most kMostScans scans. libjpeg's standard
+// progressive script costs about 4.8 passes of a colour photo (5.5 of a
+// grey or CMYK picture), the most scans a progressive writer tuned for
+// size chooses about 6, a sequential JPEG one.
+inline constexpr int kMostScans = 100;
+inline constexpr uint64_t kBlockSteps = 64;
+inline constexpr uint64_t kRefineSteps = 192;
+inline constexpr uint64_t kArithmeticBlockSteps = 320;
+inline constexpr uint64_t kArithmeticSteps = 24;
+inline constexpr uint64_t kRestartSteps = 64;
+inline constexpr uint64_t kArithmeticRestartSteps = 192;
+inline constexpr uint64_t kMostPasses = 8;
+inline constexpr uint64_t kMostArithmeticPasses = 6;
+
+// One scan as the decoder starts it.
+struct JpegScan {
+    uint64_t mcus = 0;            // the MCUs it codes: one block each for a scan of one component
+    int blocksInMcu = 1;          // blocks of an MCU
+    int ss = 0, se = 63, ah = 0;  // its band, and the bit a refinement sends (0: the first bits)
+    bool progressive = false;
+    bool arithmetic = false;
+    unsigned int restartInterval = 0;  // MCUs between restart markers, 0 for none
+};
+
+// The work of one scan, in steps.
+uint64_t jpegScanSteps(const JpegScan& scan);
+
+// The most work all scans of a picture of this many blocks (of all its
+// components) may cost.
+uint64_t jpegMostSteps(uint64_t pictureBlocks, bool arithmetic);
+
+// What the walk found.
+struct JpegScanScript {
+    QString refused;         // why the file is not to be decoded; empty when it may be
+    int scans = 0;           // the scans a decoder will start, as far as the walk went
+    uint64_t steps = 0;      // their work
+    uint64_t mostSteps = 0;  // the work allowed (0 before a frame header)
+};
+
+// The walk over these bytes.
+JpegScanScript checkJpegScans(const QByteArray& bytes);
+
+// The walk over an open device, from its current position, reading at most
+// maxBytes in 64 KB pieces; the device is put back at that position
+// afterwards (the file is refused when it cannot be).
+JpegScanScript checkJpegScans(QIODevice& device, qint64 maxBytes);
+
+} // namespace pictures

@@ -1,0 +1,444 @@
+// Every JPEG passes one check before any reader decodes it: a walk over its
+// markers and scan headers that counts the scans libjpeg will decode and
+// their work, and refuses a file whose scans cost more than the work bound
+// allows, whichever reader (libjpeg, or the image reader for CMYK) would
+// then decode it. The walk must never count fewer scans, or less work,
+// than libjpeg then decodes, however the bytes between the scans are
+// dressed; the scan scripts real writers use pass it.
+#include "pictures/JpegScanCheck.h"
+#include "pictures/Pictures.h"
+#include "tests/PictureReads.h"
+#include "tests/support/JpegMaking.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testsupport::bothWays;
+using testsupport::DecodedScans;
+using testsupport::FlatFrame;
+using testsupport::JpegColours;
+using testsupport::scanOf;
+
+namespace {
+
+bool passes(const QByteArray& jpeg)
+{
+    return pictures::checkJpegScans(jpeg).refused.isEmpty();
+}
+
+bool refusedForWork(const QByteArray& jpeg)
+{
+    return pictures::checkJpegScans(jpeg).refused.contains(QStringLiteral("too much work"));
+}
+
+// A picture with detail all over, so every scan of its JPEG carries data.
+QImage detailed(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int d = ((x * 7) ^ (y * 13)) % 24;
+            image.setPixel(x, y, qRgb(40 + x % 160 + d, 200 - y % 150 - d, 90 + (x + y) % 120 + d));
+        }
+    }
+    return image;
+}
+
+// The script of a progressive writer tuned for size, at its longest: DC
+// for each component apart, the brightness in two bands three bits short
+// and refined bit by bit, each colour in two bands two bits short.
+std::vector<jpeg_scan_info> tunedScript()
+{
+    return {
+        scanOf({0}, 0, 0, 0, 0),  scanOf({1}, 0, 0, 0, 0),  scanOf({2}, 0, 0, 0, 0),  scanOf({0}, 1, 8, 0, 3),
+        scanOf({0}, 9, 63, 0, 3), scanOf({1}, 1, 8, 0, 2),  scanOf({1}, 9, 63, 0, 2), scanOf({2}, 1, 8, 0, 2),
+        scanOf({2}, 9, 63, 0, 2), scanOf({0}, 1, 63, 3, 2), scanOf({0}, 1, 63, 2, 1), scanOf({1}, 1, 63, 2, 1),
+        scanOf({2}, 1, 63, 2, 1), scanOf({0}, 1, 63, 1, 0), scanOf({1}, 1, 63, 1, 0), scanOf({2}, 1, 63, 1, 0),
+    };
+}
+
+// A bomb: a valid first script, then one refinement scan of the first
+// component's last AC bit sent again and again (libjpeg warns of each and
+// decodes it).
+std::vector<jpeg_scan_info> refinedAgain(int components, int times)
+{
+    std::vector<jpeg_scan_info> scans;
+    jpeg_scan_info dc{};
+    dc.comps_in_scan = components;
+    for (int c = 0; c < components; ++c)
+        dc.component_index[c] = c;
+    scans.push_back(dc);
+    for (int c = 0; c < components; ++c)
+        scans.push_back(scanOf({c}, 1, 63, 0, 1));
+    for (int c = 0; c < components; ++c)
+        scans.push_back(scanOf({c}, 1, 63, 1, 0));
+    for (int i = 0; i < times; ++i)
+        scans.push_back(scanOf({0}, 1, 63, 1, 0));
+    return scans;
+}
+
+} // namespace
+
+// The scripts real writers use pass the check and load, from bytes and
+// from a file: libjpeg's standard script for every kind of picture,
+// sequential files, finer bands, a size-tuned writer's longest script and
+// the three, four and five scan choices of image editors.
+TEST(JpegScanCheck, RealScanScriptsPassAndLoad)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage image = detailed(160, 120);
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const auto standardColour = testsupport::standardScript(3, JCS_YCbCr);
+    const auto standardOther = testsupport::standardScript(4, JCS_CMYK);
+    const std::vector<jpeg_scan_info> finerBands = {
+        scanOf({0, 1, 2}, 0, 0, 0, 1), scanOf({0}, 1, 2, 0, 2),  scanOf({0}, 3, 8, 0, 2),  scanOf({0}, 9, 63, 0, 2),
+        scanOf({1}, 1, 63, 0, 1),      scanOf({2}, 1, 63, 0, 1), scanOf({0}, 1, 63, 2, 1), scanOf({0, 1, 2}, 0, 0, 1, 0),
+        scanOf({1}, 1, 63, 1, 0),      scanOf({2}, 1, 63, 1, 0), scanOf({0}, 1, 63, 1, 0),
+    };
+    const std::vector<jpeg_scan_info> threeScans = {scanOf({0, 1, 2}, 0, 0, 0, 0), scanOf({0}, 1, 63, 0, 0),
+                                                    scanOf({1}, 1, 63, 0, 0), scanOf({2}, 1, 63, 0, 0)};
+    const std::vector<jpeg_scan_info> fourScans = {scanOf({0, 1, 2}, 0, 0, 0, 1), scanOf({0}, 1, 63, 0, 1),
+                                                   scanOf({1}, 1, 63, 0, 0),      scanOf({2}, 1, 63, 0, 0),
+                                                   scanOf({0, 1, 2}, 0, 0, 1, 0), scanOf({0}, 1, 63, 1, 0)};
+    const std::vector<jpeg_scan_info> fiveScans = {
+        scanOf({0, 1, 2}, 0, 0, 0, 1), scanOf({0}, 1, 5, 0, 2), scanOf({0}, 6, 63, 0, 2), scanOf({1}, 1, 63, 0, 1),
+        scanOf({2}, 1, 63, 0, 1),      scanOf({0}, 1, 63, 2, 1), scanOf({0, 1, 2}, 0, 0, 1, 0), scanOf({1}, 1, 63, 1, 0),
+        scanOf({2}, 1, 63, 1, 0),      scanOf({0}, 1, 63, 1, 0)};
+    std::vector<jpeg_scan_info> tunedGrey;
+    for (const jpeg_scan_info& scan : tunedScript()) {
+        if (scan.component_index[0] == 0)
+            tunedGrey.push_back(scan);
+    }
+    std::vector<jpeg_scan_info> sequentialApart = {scanOf({0}, 0, 63, 0, 0), scanOf({1}, 0, 63, 0, 0),
+                                                   scanOf({2}, 0, 63, 0, 0)};
+    struct Case {
+        const char* name;
+        QByteArray jpeg;
+    };
+    using testsupport::jpegWithScript;
+    const Case cases[] = {
+        {"baseline colour", jpegWithScript(image, {})},
+        {"baseline grey", jpegWithScript(grey, {})},
+        {"sequential, a scan a component", jpegWithScript(image, sequentialApart)},
+        {"standard colour", jpegWithScript(image, standardColour)},
+        {"standard colour 4:4:4", jpegWithScript(image, standardColour, false, JpegColours::Full)},
+        {"standard grey", jpegWithScript(grey, testsupport::standardScript(1, JCS_GRAYSCALE))},
+        {"standard CMYK", jpegWithScript(image, standardOther, false, JpegColours::Cmyk)},
+        {"standard YCCK", jpegWithScript(image, testsupport::standardScript(4, JCS_YCCK), false, JpegColours::Ycck)},
+        {"finer bands", jpegWithScript(image, finerBands)},
+        {"size-tuned, longest", jpegWithScript(image, tunedScript())},
+        {"size-tuned, longest, 4:4:4", jpegWithScript(image, tunedScript(), false, JpegColours::Full)},
+        {"size-tuned, longest, grey", jpegWithScript(grey, tunedGrey)},
+        {"three scans", jpegWithScript(image, threeScans)},
+        {"four scans", jpegWithScript(image, fourScans)},
+        {"five scans", jpegWithScript(image, fiveScans)},
+        {"arithmetic baseline", jpegWithScript(image, {}, true)},
+        {"arithmetic standard colour", jpegWithScript(image, standardColour, true)},
+        {"arithmetic standard CMYK", jpegWithScript(image, standardOther, true, JpegColours::Cmyk)},
+        {"arithmetic size-tuned, longest", jpegWithScript(image, tunedScript(), true)},
+        {"arithmetic size-tuned, longest, grey", jpegWithScript(grey, tunedGrey, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pictures::JpegScanScript script = pictures::checkJpegScans(c.jpeg);
+        EXPECT_TRUE(script.refused.isEmpty()) << script.refused.toStdString();
+        // What it counts is what libjpeg decodes, no less.
+        const DecodedScans decoded = testsupport::decodedScans(c.jpeg);
+        EXPECT_TRUE(decoded.completed);
+        EXPECT_EQ(script.scans, decoded.scans);
+        EXPECT_EQ(script.steps, decoded.steps);
+        for (const testsupport::Read& way : bothWays(dir)) {
+            const platform::Picture picture = way.read(c.jpeg);
+            EXPECT_FALSE(picture.isNull()) << way.how;
+            EXPECT_EQ(picture.ownSize, image.size()) << way.how;
+        }
+    }
+}
+
+// Files whose scans would cost far more than any real photo's are refused
+// before any reader decodes them, whatever their colours: CMYK and YCCK
+// pictures, which the image reader decoded with no bound at all, as well.
+TEST(JpegScanCheck, ScanBombsOfEveryKindAreRefusedBeforeDecoding)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Scans of one coefficient of a colour, a tenth of the blocks: within
+    // the work, beyond the number of scans.
+    FlatFrame wideBrightness = testsupport::colourFrame(64, 64, true);
+    wideBrightness.h[0] = 4;
+    std::vector<jpeg_scan_info> cheapScans = {scanOf({0, 1, 2}, 0, 0, 0, 0)};
+    for (int i = 0; i < pictures::kMostScans; ++i)
+        cheapScans.push_back(scanOf({1}, 1, 1, 0, 0));
+    struct Case {
+        const char* name;
+        QByteArray jpeg;
+    };
+    const Case cases[] = {
+        {"CMYK, 300 refinements", testsupport::flatJpeg(testsupport::cmykFrame(64, 64, false), refinedAgain(4, 300))},
+        {"YCCK, 300 refinements", testsupport::flatJpeg(testsupport::cmykFrame(64, 64, true), refinedAgain(4, 300))},
+        {"colour, 60 refinements", testsupport::flatJpeg(testsupport::colourFrame(64, 64, true), refinedAgain(3, 60))},
+        {"grey, 60 refinements", testsupport::flatJpeg(testsupport::greyFrame(64, 64), refinedAgain(1, 60))},
+        {"101 scans of one coefficient", testsupport::flatJpeg(wideBrightness, cheapScans)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // libjpeg would decode every one of those scans.
+        const DecodedScans decoded = testsupport::decodedScans(c.jpeg);
+        EXPECT_TRUE(decoded.completed);
+        EXPECT_GT(decoded.scans, 60);
+        EXPECT_TRUE(refusedForWork(c.jpeg)) << pictures::checkJpegScans(c.jpeg).refused.toStdString();
+        for (const testsupport::Read& way : bothWays(dir))
+            EXPECT_TRUE(way.read(c.jpeg).isNull()) << way.how;
+    }
+    // The same pictures without the repeats load: the colours are not
+    // what is refused.
+    const FlatFrame frames[] = {testsupport::cmykFrame(64, 64, false), testsupport::cmykFrame(64, 64, true)};
+    for (const FlatFrame& frame : frames) {
+        const QByteArray jpeg = testsupport::flatJpeg(frame, refinedAgain(4, 0));
+        EXPECT_TRUE(passes(jpeg));
+        for (const testsupport::Read& way : bothWays(dir))
+            EXPECT_FALSE(way.read(jpeg).isNull()) << way.how;
+    }
+}
+
+// A file whose work lands exactly on the bound passes; one more scan of a
+// single coefficient refused. A DC scan (kBlockSteps + 1 steps a block)
+// and two AC bands of 5 and 58 coefficients (kBlockSteps + 5 and
+// kBlockSteps + 58) cost two passes of kBlockSteps + 64; each refinement
+// kRefineSteps, a pass and a half: 4 of them make the other 6 passes.
+TEST(JpegScanCheck, WorkExactlyAtTheBoundPassesAndOneScanMoreDoesNot)
+{
+    ASSERT_EQ(pictures::kBlockSteps, 64u);
+    ASSERT_EQ(pictures::kRefineSteps, 192u);
+    ASSERT_EQ(pictures::kMostPasses, 8u);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<jpeg_scan_info> edge = {scanOf({0}, 0, 0, 0, 0), scanOf({0}, 1, 5, 0, 1), scanOf({0}, 6, 63, 0, 1)};
+    for (int i = 0; i < 4; ++i)
+        edge.push_back(scanOf({0}, 1, 63, 1, 0));
+    std::vector<jpeg_scan_info> over = edge;
+    over.push_back(scanOf({0}, 63, 63, 1, 0));
+    // 1000 x 1000 pixels, 125 x 125 blocks; a picture of four 4:2:0
+    // colour components counts every block of each.
+    const QByteArray atTheBound = testsupport::flatJpeg(testsupport::greyFrame(1000, 1000), edge);
+    const QByteArray oneMore = testsupport::flatJpeg(testsupport::greyFrame(1000, 1000), over);
+    const pictures::JpegScanScript script = pictures::checkJpegScans(atTheBound);
+    EXPECT_TRUE(script.refused.isEmpty()) << script.refused.toStdString();
+    EXPECT_EQ(script.steps, 125u * 125u * 8u * 128u);
+    EXPECT_EQ(script.steps, script.mostSteps);
+    EXPECT_TRUE(refusedForWork(oneMore));
+    for (const testsupport::Read& way : bothWays(dir)) {
+        EXPECT_FALSE(way.read(atTheBound).isNull()) << way.how;
+        EXPECT_TRUE(way.read(oneMore).isNull()) << way.how;
+    }
+}
+
+// libjpeg finds the next marker past any bytes that are not one: fill
+// bytes 0xFF, stray data, 0xFF 0x00 pairs, restart markers, a segment
+// whose length is too short to be one. Scans behind any of those are
+// decoded all the same, and counted all the same: a bomb dressed so is
+// refused as the plain one is.
+TEST(JpegScanCheck, ScansBehindFillGarbageOrOddLengthsAreCounted)
+{
+    const FlatFrame frame = testsupport::colourFrame(64, 64, true);
+    std::vector<jpeg_scan_info> script = {scanOf({0, 1, 2}, 0, 0, 0, 0)};
+    for (int i = 0; i < 130; ++i)
+        script.push_back(scanOf({i % 3}, 1, 63, 0, 0));
+    const testsupport::FlatJpegParts parts = testsupport::flatJpegParts(frame, script);
+    struct Case {
+        const char* name;
+        QByteArray before;  // put before each scan's tables
+    };
+    const Case cases[] = {
+        {"nothing", QByteArray()},
+        {"fill bytes", QByteArray(7, '\xFF')},
+        {"stray bytes", QByteArray("\x12\x34\x56\x00", 4)},
+        {"stray 0xFF 0x00 pairs", QByteArray("\xFF\x00\xFF\xFF\x00\x01", 6)},
+        {"a restart marker", QByteArray("\xFF\xD3", 2)},
+        {"the temporary marker", QByteArray("\xFF\x01", 2)},
+        {"a comment of length 0", QByteArray("\xFF\xFE\x00\x00", 4)},
+        {"an application segment of length 1", QByteArray("\xFF\xE5\x00\x01", 4)},
+        {"an application segment of length 2", QByteArray("\xFF\xE1\x00\x02", 4)},
+        {"a comment, then stray bytes", QByteArray("\xFF\xFE\x00\x05" "abc" "xyz", 10)},
+        {"an end-of-picture-lines segment", QByteArray("\xFF\xDC\x00\x04\x00\x40", 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray jpeg = parts.start;
+        for (const QByteArray& scan : parts.scans)
+            jpeg += c.before + scan;
+        jpeg += parts.end;
+        const DecodedScans decoded = testsupport::decodedScans(jpeg);
+        EXPECT_TRUE(decoded.completed);
+        EXPECT_EQ(decoded.scans, int(script.size()));
+        EXPECT_TRUE(refusedForWork(jpeg)) << pictures::checkJpegScans(jpeg).refused.toStdString();
+        // Short of the bound, it counts each scan libjpeg decodes.
+        QByteArray shorter = parts.start;
+        for (size_t i = 0; i < 10; ++i)
+            shorter += c.before + parts.scans[i];
+        shorter += parts.end;
+        const pictures::JpegScanScript counted = pictures::checkJpegScans(shorter);
+        EXPECT_TRUE(counted.refused.isEmpty()) << counted.refused.toStdString();
+        EXPECT_EQ(counted.scans, 10);
+        EXPECT_EQ(counted.steps, testsupport::decodedScans(shorter).steps);
+    }
+}
+
+// Inside a scan's data, libjpeg reads 0xFF 0x00 as data and restart
+// markers as part of the scan: neither ends the walk's skip over the data,
+// nor does a marker-like byte pair it never sees as one.
+TEST(JpegScanCheck, ScanDataIsPassedOverAsLibjpegReadsIt)
+{
+    const QImage image = detailed(256, 192);
+    // Restart markers every 2 MCUs in every scan, and data with 0xFF
+    // bytes in it (stuffed).
+    std::vector<jpeg_scan_info> script = testsupport::standardScript(3, JCS_YCbCr);
+    const QByteArray jpeg = testsupport::jpegWithScript(image, script, false, JpegColours::Subsampled, 2);
+    ASSERT_TRUE(jpeg.contains(QByteArray("\xFF\xD7", 2)));
+    ASSERT_TRUE(jpeg.contains(QByteArray("\xFF\x00", 2)));
+    const DecodedScans decoded = testsupport::decodedScans(jpeg);
+    const pictures::JpegScanScript walked = pictures::checkJpegScans(jpeg);
+    EXPECT_TRUE(walked.refused.isEmpty()) << walked.refused.toStdString();
+    EXPECT_EQ(walked.scans, decoded.scans);
+    EXPECT_EQ(walked.steps, decoded.steps);
+    EXPECT_EQ(walked.scans, int(script.size()));
+}
+
+// Where libjpeg would stop with an error in the headers, the check refuses
+// at once; where libjpeg would go on, so does the check.
+TEST(JpegScanCheck, DamagedHeadersAreRefusedAsLibjpegRefusesThem)
+{
+    const FlatFrame frame = testsupport::colourFrame(64, 64, true);
+    const std::vector<jpeg_scan_info> script = testsupport::standardScript(3, JCS_YCbCr);
+    const testsupport::FlatJpegParts parts = testsupport::flatJpegParts(frame, script);
+    QByteArray scans;
+    for (const QByteArray& scan : parts.scans)
+        scans += scan;
+    const QByteArray whole = parts.start + scans + parts.end;
+    const qsizetype frameAt = parts.start.indexOf(QByteArray("\xFF\xC2", 2));
+    ASSERT_GT(frameAt, 0);
+    auto frameWith = [&](int offset, char value) {
+        QByteArray changed = whole;
+        changed[frameAt + offset] = value;
+        return changed;
+    };
+    const qsizetype firstScanHeader = whole.indexOf(QByteArray("\xFF\xDA", 2));
+    struct Case {
+        const char* name;
+        QByteArray jpeg;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"the whole file", whole, true},
+        {"without its end marker", whole.chopped(2), true},
+        {"cut between two scans", parts.start + parts.scans[0] + parts.scans[1], true},
+        {"a comment running past the end after the last scan", whole.chopped(2) + QByteArray("\xFF\xFE\x7F\xFF", 4),
+         true},
+        {"only the start marker", QByteArray("\xFF\xD8\xFF", 3), false},
+        {"cut in the frame header", whole.left(frameAt + 9), false},
+        {"cut in the first scan header", whole.left(firstScanHeader + 7), false},
+        {"cut before any scan", parts.start, false},
+        {"a table running past the end", parts.start + QByteArray("\xFF\xC4\x40\x00\x00", 5), false},
+        {"a comment running past the end before any scan", parts.start + QByteArray("\xFF\xFE\x7F\xFF", 4), false},
+        {"no rows", frameWith(5, '\0').replace(frameAt + 6, 1, QByteArray(1, '\0')), false},
+        {"12 bits a sample", frameWith(4, '\x0C'), false},
+        {"a sampling factor of 0", frameWith(11, '\x02'), false},
+        {"a sampling factor of 5", frameWith(11, '\x52'), false},
+        {"a frame of the wrong length", frameWith(3, '\x12'), false},
+        {"a second start marker", parts.start + QByteArray("\xFF\xD8", 2) + scans + parts.end, false},
+        {"a second frame header", parts.start + parts.start.mid(frameAt) + scans + parts.end, false},
+        {"a lossless frame", frameWith(1, '\xC3'), false},
+        {"a reserved marker", parts.start + QByteArray("\xFF\x02\x00\x04\x00\x00", 6) + scans + parts.end, false},
+        {"a scan before the frame", QByteArray("\xFF\xD8", 2) + scans + parts.end, false},
+        {"a restart interval of the wrong length", parts.start + QByteArray("\xFF\xDD\x00\x05\x00\x01\x00", 7) + scans
+                                                        + parts.end,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pictures::JpegScanScript walked = pictures::checkJpegScans(c.jpeg);
+        EXPECT_EQ(walked.refused.isEmpty(), c.passes) << walked.refused.toStdString();
+        // libjpeg agrees: it reads every scan of a file that passes (one
+        // cut short is refused later, by the decoders' own rule for the
+        // end of the data) and stops with an error on one refused here.
+        const DecodedScans decoded = testsupport::decodedScans(c.jpeg);
+        EXPECT_EQ(decoded.completed, c.passes);
+        if (c.passes)
+            EXPECT_GE(walked.scans, decoded.scans);
+    }
+    // The bounds of the picture itself: two components (no reader shows
+    // them), more pixels than allowed, wider than libjpeg goes.
+    FlatFrame two = testsupport::greyFrame(64, 64);
+    two.components = 2;
+    two.h[1] = two.v[1] = 1;
+    EXPECT_FALSE(passes(testsupport::flatJpeg(two, {scanOf({0, 1}, 0, 0, 0, 0)})));
+    EXPECT_FALSE(passes(testsupport::flatJpeg(testsupport::greyFrame(8001, 8000), {scanOf({0}, 0, 0, 0, 0)})));
+    EXPECT_FALSE(passes(testsupport::flatJpeg(testsupport::greyFrame(65501, 16), {scanOf({0}, 0, 0, 0, 0)})));
+    EXPECT_TRUE(passes(testsupport::flatJpeg(testsupport::greyFrame(65500, 977), {scanOf({0}, 0, 0, 0, 0)})));
+}
+
+// A sequential picture that codes all its components in its first scan is
+// decoded from that scan alone, whatever follows it: what follows is not
+// counted, nor refused.
+TEST(JpegScanCheck, ASinglescanPictureEndsWithItsScan)
+{
+    const QImage image = detailed(64, 48);
+    const QByteArray baseline = testsupport::jpegWithScript(image, {});
+    // Hundreds of scans after the one, as a bomb would put them.
+    const testsupport::FlatJpegParts bomb =
+        testsupport::flatJpegParts(testsupport::colourFrame(64, 48, true), refinedAgain(3, 300));
+    QByteArray followed = baseline.chopped(2);
+    for (const QByteArray& scan : bomb.scans)
+        followed += scan;
+    followed += bomb.end;
+    const pictures::JpegScanScript walked = pictures::checkJpegScans(followed);
+    EXPECT_TRUE(walked.refused.isEmpty()) << walked.refused.toStdString();
+    EXPECT_EQ(walked.scans, 1);
+    EXPECT_FALSE(pictures::decodePicture(followed).isNull());
+}
+
+// The walk over a file reads it in pieces, and counts what the walk over
+// its bytes counts, wherever the pieces end; it leaves the file where it
+// found it, and reads no more than it is allowed.
+TEST(JpegScanCheck, AFileIsWalkedInPiecesAsItsBytesAre)
+{
+    // A noisy picture, so its scans hold hundreds of KB: many piece ends
+    // fall inside them.
+    QImage image(1200, 900, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const uint32_t n = uint32_t(x * 73856093u) ^ uint32_t(y * 19349663u);
+            image.setPixel(x, y, qRgb(int(n % 251), int((n >> 8) % 241), int((n >> 16) % 239)));
+        }
+    }
+    const QByteArray jpeg = testsupport::jpegWithScript(image, testsupport::standardScript(3, JCS_YCbCr));
+    ASSERT_GT(jpeg.size(), 4 * 64 * 1024);
+    const pictures::JpegScanScript fromBytes = pictures::checkJpegScans(jpeg);
+    ASSERT_TRUE(fromBytes.refused.isEmpty());
+    for (const qint64 at : {qint64(0), qint64(5)}) {
+        QByteArray stored = QByteArray(int(at), 'x') + jpeg;
+        QBuffer device(&stored);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(device.seek(at));
+        const pictures::JpegScanScript fromDevice = pictures::checkJpegScans(device, stored.size());
+        EXPECT_TRUE(fromDevice.refused.isEmpty());
+        EXPECT_EQ(fromDevice.scans, fromBytes.scans);
+        EXPECT_EQ(fromDevice.steps, fromBytes.steps);
+        EXPECT_EQ(device.pos(), at);
+    }
+    // Bounded to its first half, the walk sees what lies in that half.
+    QByteArray stored = jpeg;
+    QBuffer device(&stored);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const pictures::JpegScanScript half = pictures::checkJpegScans(device, jpeg.size() / 2);
+    const pictures::JpegScanScript firstHalf = pictures::checkJpegScans(jpeg.left(jpeg.size() / 2));
+    EXPECT_EQ(half.scans, firstHalf.scans);
+    EXPECT_LT(half.scans, fromBytes.scans);
+}

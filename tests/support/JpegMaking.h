@@ -1,0 +1,96 @@
+#pragma once
+// JPEG files made for the tests, benchmarks and fuzz harnesses, and
+// libjpeg's own account of what it decodes of one.
+//
+// - jpegWithScript: a picture written by libjpeg with a scan script of
+//   one's own (libjpeg checks that the script is a valid one).
+// - flatJpeg: a flat picture (every coefficient 0) of any size, sampling
+//   and colour space, written byte by byte with any scan script at all,
+//   valid or not, in a few bytes a scan: what hostile files are made of.
+// - decodedScans: the scans libjpeg decodes of a file, and their work as
+//   the pre-decode check counts it.
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace testsupport {
+
+// One scan of a script: the components (their indexes in the frame), the
+// band of coefficients Ss..Se and the successive approximation bits.
+jpeg_scan_info scanOf(std::initializer_list<int> components, int ss, int se, int ah, int al);
+
+// How a picture's colours are stored.
+enum class JpegColours {
+    Subsampled,  // YCbCr 4:2:0, as cameras write colour pictures
+    Full,        // YCbCr 4:4:4
+    Cmyk,        // four components, with Adobe's marker
+    Ycck,
+};
+
+// The picture as a JPEG of quality 90 written by libjpeg: progressive with
+// this scan script, or baseline when there is none; arithmetic-coded if
+// asked; with a restart marker every restartInterval MCUs if asked. A grey
+// picture (Format_Grayscale8) is written with one component, any other
+// with the colours asked.
+QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>& script, bool arithmetic = false,
+                          JpegColours colours = JpegColours::Subsampled, int restartInterval = 0);
+
+// libjpeg's standard progressive script (jpeg_simple_progression) for a
+// frame of this many components in this colour space.
+std::vector<jpeg_scan_info> standardScript(int components, J_COLOR_SPACE space);
+
+// The frame of a flat picture.
+struct FlatFrame {
+    int width = 64;
+    int height = 64;
+    int components = 3;
+    int h[4] = {2, 1, 1, 1};  // sampling factors
+    int v[4] = {2, 1, 1, 1};
+    // The Adobe marker's colour transform: 0 for CMYK (or RGB), 1 YCbCr,
+    // 2 YCCK; -1 for no Adobe marker.
+    int adobeTransform = -1;
+    bool progressive = true;
+};
+
+// Frames of the common kinds.
+FlatFrame greyFrame(int width, int height);
+FlatFrame colourFrame(int width, int height, bool subsampled);  // YCbCr 4:2:0 or 4:4:4
+FlatFrame cmykFrame(int width, int height, bool ycck);
+
+// A Huffman-coded JPEG of this frame whose every coefficient is 0 (a flat
+// grey picture, a flat colour for CMYK), with these scans in this order.
+// The two Huffman tables it uses are written before the first scan that
+// needs each; first scans and refinements of every kind are coded,
+// including ones that repeat bits already sent (libjpeg only warns of
+// those). A scan of one component codes its blocks in a few bytes.
+QByteArray flatJpeg(const FlatFrame& frame, const std::vector<jpeg_scan_info>& scans);
+
+// The bytes of each scan of flatJpeg(frame, scans), tables included, to
+// splice into a file by hand. The file is the start (everything before
+// the first scan's tables) + the scans + the end marker.
+struct FlatJpegParts {
+    QByteArray start;
+    std::vector<QByteArray> scans;
+    QByteArray end;
+};
+FlatJpegParts flatJpegParts(const FlatFrame& frame, const std::vector<jpeg_scan_info>& scans);
+
+// What libjpeg itself decodes of a file (read as the decoders read it,
+// every scan until the end marker or the end of the bytes, no pixels
+// made): the scans it started and their work counted by the pre-decode
+// check's model, and whether it came to the end without an error.
+struct DecodedScans {
+    bool completed = false;
+    int scans = 0;
+    uint64_t steps = 0;
+};
+DecodedScans decodedScans(const QByteArray& jpeg);
+
+} // namespace testsupport
