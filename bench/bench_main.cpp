@@ -506,7 +506,7 @@ enum HostileCase {
     YcckBomb,
     BudgetEdge,
     WideRefinements,
-    MonthOfBudgetEdges,  // a data set whose month folder holds twelve budget-edge files
+    MonthOfBudgetEdges,  // a data set whose month folder holds twelve CMYK budget-edge files, the costliest
     StandardCmyk,        // libjpeg's standard progressive script, CMYK, 8000 x 8000
     CmykBudgetEdge,
 };
@@ -543,11 +543,11 @@ QString hostilePicture(HostileCase which)
 
 QString monthOfBudgetEdges()
 {
-    const QString folder = hostileFolder() + QStringLiteral("/month");
+    const QString folder = hostileFolder() + QStringLiteral("/month-cmyk");
     if (QFileInfo(folder + QStringLiteral("/12.jpg")).size() > 0)
         return folder;
     QDir().mkpath(folder);
-    QFile edge(hostilePicture(BudgetEdge));
+    QFile edge(hostilePicture(CmykBudgetEdge));
     if (!edge.open(QIODevice::ReadOnly))
         return folder;
     const QByteArray jpeg = edge.readAll();
@@ -558,7 +558,8 @@ QString monthOfBudgetEdges()
 
 // One picture opened as the program opens a background picture (a hostile
 // one, refused or shown, or a standard progressive photo), or a data set
-// whose month folder holds twelve budget-edge files loaded as File > Open
+// whose month folder holds twelve CMYK budget-edge files (the costliest
+// file let through) loaded as File > Open
 // loads it. Counters: the resident-set peak above what was resident before
 // (MiB), the pictures shown, the file's size (MB).
 void OpenHostilePictures(benchmark::State& state)
@@ -567,7 +568,7 @@ void OpenHostilePictures(benchmark::State& state)
     static const char* const labels[] = {"standard progressive 8000x6000", "standard progressive 8000x8000",
                                          "classic bomb 996 scans",        "CMYK bomb",
                                          "YCCK bomb",                     "budget edge 8000x8000",
-                                         "65500x977 100 one-coefficient scans", "month folder of 12 budget edges",
+                                         "65500x977 100 one-coefficient scans", "month folder of 12 CMYK budget edges",
                                          "standard progressive CMYK 8000x8000", "CMYK budget edge 8000x8000"};
     state.SetLabel(labels[which]);
     QString path;

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <malloc.h>
+
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -573,6 +575,9 @@ JpegOutcome decodeJpeg(QIODevice& device, qint64 maxBytes, platform::Picture& pi
     bool cornerFromThisDecode = false;
     QImage pixels, corner;
     {
+        // Taken below for a decode of the whole picture; it ends after the
+        // decoder has freed what it held.
+        WholePictureTurn turn;
         JpegDecode decode(device, maxBytes);
         if (const QString refusal = headerRefusal(decode); !refusal.isEmpty())
             return refuse(refusal);
@@ -600,7 +605,6 @@ JpegOutcome decodeJpeg(QIODevice& device, qint64 maxBytes, platform::Picture& pi
         setOutput(info, scale);
         info.buffered_image = wholeCoefficients ? TRUE : FALSE;
 
-        std::unique_lock<std::mutex> turn;
         if (wholeCoefficients)
             turn = wholePictureDecodeTurn();
         if (!startJpegDecode(decode.job(), 0))
@@ -656,10 +660,18 @@ JpegOutcome decodeJpeg(const QByteArray& bytes, platform::Picture& picture, QStr
     return decodeJpeg(buffer, bytes.size(), picture, why);
 }
 
-std::unique_lock<std::mutex> wholePictureDecodeTurn()
+WholePictureTurn wholePictureDecodeTurn()
 {
-    static std::mutex turn;
-    return std::unique_lock<std::mutex>(turn);
+    static std::mutex turns;
+    return WholePictureTurn(turns);
+}
+
+void WholePictureTurn::end()
+{
+    if (!m_lock.owns_lock())
+        return;
+    malloc_trim(0);
+    m_lock.unlock();
 }
 
 } // namespace pictures

@@ -44,7 +44,29 @@ JpegOutcome decodeJpeg(QIODevice& device, qint64 maxBytes, platform::Picture& pi
 
 // Decodes that hold a whole picture at once (the image reader's, and a JPEG
 // decode that keeps all its coefficients until its last scan) take turns,
-// so pictures decoded side by side stay within memory.
-std::unique_lock<std::mutex> wholePictureDecodeTurn();
+// so pictures decoded side by side stay within memory. A turn ends by
+// handing what the decode freed back to the system: the C library keeps
+// freed blocks of up to 32 MB (a colour plane's coefficients) in the pool
+// of the thread that freed them, and the month pictures are decoded on as
+// many threads as processors, each of which would otherwise keep its own.
+// Whatever the decode held is to be freed before its turn ends.
+class WholePictureTurn {
+public:
+    WholePictureTurn() = default;
+    explicit WholePictureTurn(std::mutex& turns) : m_lock(turns) {}
+    WholePictureTurn(WholePictureTurn&&) = default;
+    WholePictureTurn& operator=(WholePictureTurn&& other)
+    {
+        end();
+        m_lock = std::move(other.m_lock);
+        return *this;
+    }
+    ~WholePictureTurn() { end(); }
+
+private:
+    void end();
+    std::unique_lock<std::mutex> m_lock;
+};
+WholePictureTurn wholePictureDecodeTurn();
 
 } // namespace pictures
