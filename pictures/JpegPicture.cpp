@@ -141,16 +141,7 @@ void watchScans(j_common_ptr info)
     watch->lastScan = decoder->input_scan_number;
     if (decoder->input_scan_number > kMostScans)
         stopJpeg(info, "too much work: more than %d scans", kMostScans);
-    JpegScan scan;
-    scan.mcus = uint64_t(decoder->MCUs_per_row) * decoder->MCU_rows_in_scan;
-    scan.blocksInMcu = decoder->blocks_in_MCU;
-    scan.ss = decoder->Ss;
-    scan.se = decoder->Se;
-    scan.ah = decoder->Ah;
-    scan.progressive = decoder->progressive_mode;
-    scan.arithmetic = decoder->arith_code;
-    scan.restartInterval = decoder->restart_interval;
-    watch->steps += jpegScanSteps(scan);
+    watch->steps += jpegScanSteps(jpegScanStarted(*decoder));
     for (int i = 0; i < decoder->comps_in_scan; ++i)
         watch->componentsScanned |= 1u << (decoder->cur_comp_info[i]->component_index & 31);
     if (watch->steps > watch->mostSteps)

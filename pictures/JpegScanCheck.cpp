@@ -5,10 +5,27 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include <jpeglib.h>
+
 namespace pictures {
+
+JpegScan jpegScanStarted(const jpeg_decompress_struct& decoder)
+{
+    JpegScan scan;
+    scan.mcus = uint64_t(decoder.MCUs_per_row) * decoder.MCU_rows_in_scan;
+    scan.blocksInMcu = decoder.blocks_in_MCU;
+    scan.ss = decoder.Ss;
+    scan.se = decoder.Se;
+    scan.ah = decoder.Ah;
+    scan.progressive = decoder.progressive_mode;
+    scan.arithmetic = decoder.arith_code;
+    scan.restartInterval = decoder.restart_interval;
+    return scan;
+}
 
 uint64_t jpegScanSteps(const JpegScan& scan)
 {

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class QIODevice;
+struct jpeg_decompress_struct;
 
 namespace pictures {
 
@@ -65,6 +66,9 @@ struct JpegScan {
 
 // The work of one scan, in steps.
 uint64_t jpegScanSteps(const JpegScan& scan);
+
+// The scan a libjpeg decoder has just started, as the model counts it.
+JpegScan jpegScanStarted(const jpeg_decompress_struct& decoder);
 
 // The most work all scans of a picture of this many blocks (of all its
 // components) may cost.

@@ -323,16 +323,7 @@ void countScan(j_common_ptr info)
         return;
     counting->lastScan = decoder->input_scan_number;
     ++counting->scans;
-    pictures::JpegScan scan;
-    scan.mcus = uint64_t(decoder->MCUs_per_row) * decoder->MCU_rows_in_scan;
-    scan.blocksInMcu = decoder->blocks_in_MCU;
-    scan.ss = decoder->Ss;
-    scan.se = decoder->Se;
-    scan.ah = decoder->Ah;
-    scan.progressive = decoder->progressive_mode;
-    scan.arithmetic = decoder->arith_code;
-    scan.restartInterval = decoder->restart_interval;
-    counting->steps += pictures::jpegScanSteps(scan);
+    counting->steps += pictures::jpegScanSteps(pictures::jpegScanStarted(*decoder));
 }
 
 struct CountJob {
