@@ -224,53 +224,17 @@ struct Writing {
     int restartRows = 0;
 };
 
-QByteArray written(const QImage& image, const std::vector<jpeg_scan_info>& script, const Writing& how)
+QByteArray written(const QImage& image, const Writing& how)
 {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    const bool inks = how.stored == JCS_CMYK || how.stored == JCS_YCCK;
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(rgb.width());
-    info.image_height = JDIMENSION(rgb.height());
-    info.input_components = inks ? 4 : 3;
-    info.in_color_space = inks ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&info);
-    if (inks)
-        jpeg_set_colorspace(&info, how.stored);
-    jpeg_set_quality(&info, 90, TRUE);
-    if (how.standardProgression)
-        jpeg_simple_progression(&info);
-    if (!script.empty()) {
-        info.scan_info = script.data();
-        info.num_scans = int(script.size());
-    }
-    info.arith_code = how.arithmetic ? TRUE : FALSE;
-    info.restart_in_rows = how.restartRows;
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(size_t(rgb.width()) * 4);
-    while (info.next_scanline < info.image_height) {
-        const JSAMPLE* line = rgb.constScanLine(int(info.next_scanline));
-        if (inks) {
-            for (int x = 0; x < rgb.width(); ++x) {
-                std::copy_n(line + x * 3, 3, row.begin() + x * 4);
-                row[size_t(x) * 4 + 3] = 255;
-            }
-        } else {
-            std::copy_n(line, rgb.width() * 3, row.begin());
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    jpeg_destroy_compress(&info);
-    std::free(out);
-    return bytes;
+    const testsupport::JpegColours colours = how.stored == JCS_CMYK   ? testsupport::JpegColours::Cmyk
+                                             : how.stored == JCS_YCCK ? testsupport::JpegColours::Ycck
+                                                                      : testsupport::JpegColours::Subsampled;
+    const bool inks = colours != testsupport::JpegColours::Subsampled;
+    const std::vector<jpeg_scan_info> script =
+        how.standardProgression ? testsupport::standardScript(inks ? 4 : 3, inks ? JCS_CMYK : JCS_RGB)
+                                : std::vector<jpeg_scan_info>();
+    return testsupport::jpegWithScript(image.convertToFormat(QImage::Format_RGB32), script, how.arithmetic, colours, 0,
+                                       how.restartRows);
 }
 
 // The detailed quadrants above a band of one colour from row `bandFrom` to
@@ -530,7 +494,7 @@ TEST(PhotoDecode, ScanBombsAreRefusedAndRealProgressionsLoad)
         Writing how;
         how.stored = stored;
         how.standardProgression = true;
-        return written(image, {}, how);
+        return written(image, how);
     };
     auto lastScanRepeated = [](const QByteArray& jpeg) {
         const qsizetype at = lastScanAt(jpeg);
@@ -619,7 +583,7 @@ TEST(PhotoDecode, EachFileIsReadOnceWithItsCorner)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray jpeg = written(image, {}, c.how);
+        const QByteArray jpeg = written(image, c.how);
         // What the image reader (a decoder apart from the one under test)
         // shows of the picture's top-left corner.
         const QImage expected =
@@ -656,7 +620,7 @@ TEST(PhotoDecode, CmykAndYcckShowTheImageReadersColours)
             Writing how;
             how.stored = stored;
             how.standardProgression = progressive;
-            QByteArray jpeg = written(image, {}, how);
+            QByteArray jpeg = written(image, how);
             ASSERT_EQ(componentsOf(jpeg), 4);
             const platform::Picture picture = pictures::decodePicture(jpeg);
             ASSERT_FALSE(picture.isNull());
@@ -685,7 +649,7 @@ TEST(PhotoDecode, ArithmeticCodedPhotosEndWhereTheirDataEnds)
         Writing how;
         how.standardProgression = progressive;
         how.arithmetic = true;
-        const QByteArray whole = written(image, {}, how);
+        const QByteArray whole = written(image, how);
         ASSERT_TRUE(whole.contains(QByteArray(progressive ? "\xFF\xCA" : "\xFF\xC9", 2)));  // arithmetic frames
         QByteArray twiceTheRows = whole;
         const qsizetype frameAt = whole.indexOf(QByteArray(progressive ? "\xFF\xCA" : "\xFF\xC9", 2));
@@ -705,11 +669,11 @@ TEST(PhotoDecode, ArithmeticCodedPhotosEndWhereTheirDataEnds)
         const Case cases[] = {
             {"whole", whole, Shown},
             {"without its end marker", whole.chopped(2), Shown},
-            {"a band of one colour from row 300", written(withUniformBottom(image, 300), {}, how), ShownWithItsBand},
-            {"a band of one colour from row 320", written(withUniformBottom(image, 320), {}, how), ShownWithItsBand},
+            {"a band of one colour from row 300", written(withUniformBottom(image, 300), how), ShownWithItsBand},
+            {"a band of one colour from row 320", written(withUniformBottom(image, 320), how), ShownWithItsBand},
             {"a band of one colour from row 100, with restart markers",
-             written(withUniformBottom(image, 100), {}, withRestarts), ShownWithItsBand},
-            {"a band of stripes from row 304", written(withUniformBottom(image, 304, true), {}, how), Shown},
+             written(withUniformBottom(image, 100), withRestarts), ShownWithItsBand},
+            {"a band of stripes from row 304", written(withUniformBottom(image, 304, true), how), Shown},
             {"a frame header of twice the rows", twiceTheRows, Refused},
             {"an end marker half-way through its last scan", whole.left(halfWayThroughLastScan(whole)) + end, Refused},
             {"an end marker half-way through its first scan", whole.left(halfFirst) + end, Refused},

@@ -23,7 +23,7 @@ jpeg_scan_info scanOf(std::initializer_list<int> components, int ss, int se, int
 }
 
 QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>& script, bool arithmetic,
-                          JpegColours colours, int restartInterval)
+                          JpegColours colours, int restartInterval, int restartRows)
 {
     const bool grey = image.format() == QImage::Format_Grayscale8;
     const bool fourComponents = !grey && (colours == JpegColours::Cmyk || colours == JpegColours::Ycck);
@@ -51,6 +51,7 @@ QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>
     }
     info.arith_code = arithmetic ? TRUE : FALSE;
     info.restart_interval = unsigned(restartInterval);
+    info.restart_in_rows = restartRows;
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(size_t(rgb.width()) * 4);
     while (info.next_scanline < info.image_height) {

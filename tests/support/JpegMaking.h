@@ -36,11 +36,13 @@ enum class JpegColours {
 
 // The picture as a JPEG of quality 90 written by libjpeg: progressive with
 // this scan script, or baseline when there is none; arithmetic-coded if
-// asked; with a restart marker every restartInterval MCUs if asked. A grey
-// picture (Format_Grayscale8) is written with one component, any other
-// with the colours asked.
+// asked; with a restart marker every restartInterval MCUs, or every
+// restartRows rows of MCUs (libjpeg's count, which each scan takes in its
+// own MCUs), if asked. A grey picture (Format_Grayscale8) is written with
+// one component, any other with the colours asked.
 QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>& script, bool arithmetic = false,
-                          JpegColours colours = JpegColours::Subsampled, int restartInterval = 0);
+                          JpegColours colours = JpegColours::Subsampled, int restartInterval = 0,
+                          int restartRows = 0);
 
 // libjpeg's standard progressive script (jpeg_simple_progression) for a
 // frame of this many components in this colour space.
