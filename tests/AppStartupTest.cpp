@@ -148,7 +148,7 @@ TEST_F(AppLifecycle, WindowMenuItemShowsTheMainWindow)
     EXPECT_TRUE(window.isVisible());
 }
 
-TEST_F(AppLifecycle, ALaterStartBringsTheMainWindowForwardFromTheDock)
+TEST_F(AppLifecycle, ALaterStartBringsTheMinimizedMainWindowForward)
 {
     platform::ScopedScriptedDialogs dialogs;
     App app;
