@@ -3,7 +3,9 @@
 #include "app/ProgramLocale.h"
 #include "mainwindow/Window1.h"
 #include "platform/FileDialogColumns.h"
+#include "platform/Folders.h"
 #include "platform/InputRules.h"
+#include "platform/ProgramLock.h"
 #include "render/PageText.h"
 
 #include <QApplication>
@@ -41,6 +43,18 @@ int main(int argc, char* argv[])
     const app::LocaleEnvironment machineLocale = app::useJapaneseLocaleEnvironment();
     QApplication qapp(argc, argv);
     app::settleProgramLocale(machineLocale);
+    // One program at a time over one preferences folder: each copy would
+    // write its files at its quit over the other's. Decided before any of
+    // them is read, and before any notice of the start: a later start asks
+    // the running copy to come forward and ends here, having touched none.
+    platform::ProgramLock programLock(platform::preferencesSubfolder());
+    const platform::ProgramLock::Outcome lockOutcome = programLock.take();
+    if (lockOutcome == platform::ProgramLock::Outcome::AnotherRuns)
+        return 0;
+    // The only copy: a temporary file of a process that is gone is a write
+    // that process never finished, never one going on.
+    if (lockOutcome == platform::ProgramLock::Outcome::OnlyCopy)
+        App::removeLeftoverTemporaryFiles();
     render::installFontSubstitutions();
     // Every popup pick-only, every number field open to full-width digits,
     // Qt's dialogs' included.
@@ -49,6 +63,7 @@ int main(int argc, char* argv[])
     platform::installFileDialogColumns(qapp);
 
     App app;
+    QObject::connect(&programLock, &platform::ProgramLock::comeForwardAsked, &app, &App::bringForward);
     // A second stop signal may come while the first one's shutdown ends
     // and the objects are torn down: it must not end the process by the
     // signal's default action once the handlers would have been put back.

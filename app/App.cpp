@@ -6,6 +6,7 @@
 #include "app/QtJapaneseSupplement.h"
 #include "app/TextEditCommands.h"
 #include "platform/DialogService.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/StopSignals.h"
@@ -335,6 +336,34 @@ bool App::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void App::bringForward()
+{
+    qCInfo(platform::lcVellorin) << "a later start asked the program to come forward";
+    if (QWidget* window = mainWidget()) {
+        if (window->isMinimized())
+            window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    // A notice or another dialog waits on the user: it stays above.
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
+void App::removeLeftoverTemporaryFiles()
+{
+    // The folders the program writes its files to by its own choosing: the
+    // preferences folder (pref, anvsy, printSetup, fontList3) and the
+    // data-set folder (data sets under the user's names). The toolbar
+    // arrangement is written by QSettings, whose temporary files are not
+    // the program's.
+    for (const QString& folder : {platform::preferencesSubfolder(), platform::dataSetFolder()})
+        platform::removeLeftoverTemporaryFiles(folder);
 }
 
 void App::Event_EnableMenuItems()

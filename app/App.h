@@ -124,6 +124,17 @@ public:
     // the design is kept as "キャンセル" would keep it: the quit is cancelled.
     void commitSessionData(SessionQuitRequest& request);
 
+    // A later start of the program over the same preferences asked this one
+    // to come forward (platform/ProgramLock.h): the main window is shown
+    // again if it was minimized, raised and activated where the desktop
+    // allows it, and a dialog it shows (a notice of the start, a sheet)
+    // comes up above it.
+    void bringForward();
+    // Removes the temporary files of the program's own writes that a copy
+    // killed while writing left in the preferences and data-set folders
+    // (platform/Files.h). Only a copy that holds the program lock runs it.
+    static void removeLeftoverTemporaryFiles();
+
     // The application's enabling pass: FilePageSetup is always enabled.
     void Event_EnableMenuItems();
 

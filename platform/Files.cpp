@@ -12,6 +12,8 @@
 #include <limits>
 #include <memory>
 
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -149,10 +151,11 @@ QByteArray linkTarget(QByteArray path)
 // removed again unless renameTo() made it the file.
 class TemporaryFile {
 public:
-    TemporaryFile(const QByteArray& stem, mode_t mode)
+    // folder ends with a slash (or is empty: the current folder).
+    TemporaryFile(const QByteArray& folder, const QByteArray& name, mode_t mode)
     {
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-            m_name = stem + '.' + QByteArray::number(quint64(::getpid())) + '-' + QByteArray::number(counter()++);
+            m_name = folder + temporaryFileName(name, quint64(::getpid()), counter()++);
             do {
                 m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
             } while (m_fd < 0 && errno == EINTR);
@@ -239,13 +242,13 @@ bool replaceFile(const QString& path, const QByteArray& bytes)
         return false;
     const QByteArray target = linkTarget(native);
     const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash + 1);
+    const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
     const QByteArray base = target.mid(slash + 1);
     // The new file takes the old one's permissions; a first file gets those
     // of any new file (0666 less the umask).
     struct stat old {};
     const bool hadFile = ::stat(target.constData(), &old) == 0;
-    TemporaryFile temp(folder + '.' + base, hadFile ? mode_t(old.st_mode & 07777) : mode_t(0666));
+    TemporaryFile temp(folder, base, hadFile ? mode_t(old.st_mode & 07777) : mode_t(0666));
     if (!temp.isOpen())
         return false;
     if (hadFile && ::fchmod(temp.fd(), old.st_mode & 07777) != 0)
@@ -263,6 +266,87 @@ bool replaceFile(const QString& path, const QByteArray& bytes)
     if (!replaceable(native, path))
         return false;
     return temp.renameTo(target);
+}
+
+QByteArray temporaryFileName(const QByteArray& name, quint64 pid, quint64 number)
+{
+    return '.' + name + '.' + QByteArray::number(pid) + '-' + QByteArray::number(number);
+}
+
+namespace {
+// A decimal number as QByteArray::number() writes it: digits only, no sign,
+// no leading zero (but "0" itself), at most max.
+std::optional<quint64> plainNumber(const QByteArray& digits, quint64 max)
+{
+    if (digits.isEmpty() || (digits.size() > 1 && digits.front() == '0'))
+        return std::nullopt;
+    quint64 value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        const quint64 digit = quint64(c - '0');
+        if (value > (max - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+} // namespace
+
+std::optional<TemporaryFileName> parseTemporaryFileName(const QByteArray& fileName)
+{
+    if (!fileName.startsWith('.') || fileName.contains('/'))
+        return std::nullopt;
+    // The number and the id hold digits only, so the last '-' and the last
+    // '.' before it end the name, whatever dots and dashes the name holds.
+    const qsizetype dash = fileName.lastIndexOf('-');
+    if (dash < 0)
+        return std::nullopt;
+    const qsizetype dot = fileName.lastIndexOf('.', dash);
+    if (dot <= 1)
+        return std::nullopt;
+    const auto number = plainNumber(fileName.mid(dash + 1), std::numeric_limits<quint64>::max());
+    const auto pid = plainNumber(fileName.mid(dot + 1, dash - dot - 1), quint64(std::numeric_limits<pid_t>::max()));
+    if (!number || !pid || *pid == 0)
+        return std::nullopt;
+    return TemporaryFileName{fileName.mid(1, dot - 1), qint64(*pid), *number};
+}
+
+int removeLeftoverTemporaryFiles(const QString& folder)
+{
+    const QByteArray native = nativePath(folder);
+    const int folderFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return 0;
+    DIR* entries = ::fdopendir(folderFd);
+    if (!entries) {
+        ::close(folderFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        // The name decides first: a folder of many data sets costs one
+        // reading of its names, and a look at the few that fit.
+        if (entry->d_name[0] != '.' || (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN))
+            continue;
+        const QByteArray name(entry->d_name);
+        const auto temporary = parseTemporaryFileName(name);
+        if (!temporary)
+            continue;
+        struct stat st {};
+        if (::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        // Only a process that is gone: one that runs (or that this user may
+        // not signal, which runs too) may still be writing the file.
+        if (!(::kill(pid_t(temporary->pid), 0) == -1 && errno == ESRCH))
+            continue;
+        if (::unlinkat(folderFd, entry->d_name, 0) == 0) {
+            ++removed;
+            qCInfo(lcVellorin) << "left-over temporary file removed:" << (native + '/' + name);
+        }
+    }
+    ::closedir(entries);
+    return removed;
 }
 
 FileCheck checkRegularFile(const QString& path, qint64 maxBytes)

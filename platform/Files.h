@@ -2,6 +2,7 @@
 // File helpers shared by every file the program writes or reads.
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -22,6 +23,32 @@ namespace platform {
 // Returns false when the new file could not be created or written, or the
 // place holds something other than a regular file.
 bool replaceFile(const QString& path, const QByteArray& bytes);
+
+// The temporary file replaceFile() writes beside the file it replaces is
+// named ".<name>.<pid>-<n>": the replaced file's name (its bytes), the
+// writing process's id and the number of the temporary file in that
+// process, both in decimal without leading zeros. A write cut short by the
+// end of the process (SIGKILL, a power cut) leaves it behind. The name is
+// made and read back only here, so the two cannot drift apart.
+QByteArray temporaryFileName(const QByteArray& name, quint64 pid, quint64 number);
+struct TemporaryFileName {
+    QByteArray name; // the file it was to replace
+    qint64 pid = 0;  // a process id: 1 to the largest pid_t
+    quint64 number = 0;
+};
+// The parts of a name temporaryFileName() could have made for some process;
+// nothing for any other name.
+std::optional<TemporaryFileName> parseTemporaryFileName(const QByteArray& fileName);
+
+// Removes from folder the temporary files replaceFile() left behind: each
+// regular file (not a link, not a folder) whose name is one of those above,
+// for a file of any name, of a process that no longer runs. Nothing else is
+// touched: other names, the files of a running process (another copy of the
+// program writing meanwhile, or any process that now has that id), the
+// folders below. The folder is read once and only names beginning with a
+// dot are looked at further. Returns how many files were removed; each is
+// recorded in the "vellorin" logging category.
+int removeLeftoverTemporaryFiles(const QString& folder);
 
 // What a path holds, as a reader sees it before opening it. Only stat() is
 // used, following links: looking never blocks on a pipe nor wakes a device.

@@ -148,6 +148,25 @@ TEST_F(AppLifecycle, WindowMenuItemShowsTheMainWindow)
     EXPECT_TRUE(window.isVisible());
 }
 
+TEST_F(AppLifecycle, ALaterStartBringsTheMinimizedMainWindowForward)
+{
+    platform::ScopedScriptedDialogs dialogs;
+    App app;
+    app.Open();
+    Window1 window;
+    app.attachMainWindow(&window);
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+    app.bringForward();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+    // Brought forward again while shown: it stays as it is.
+    app.bringForward();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(app.hasClosed());
+}
+
 // The real program, started offscreen with empty config and data folders,
 // quit by each road: the preference file holds the documented defaults.
 TEST(AppProgram, StartsOffscreenAndWritesTheDefaultPreferencesAtQuit)

@@ -1,0 +1,209 @@
+// The temporary files the writer leaves when its process is killed part-way
+// through a write, and their removal at a later start: only files of the
+// writer's own naming, only regular files, only of a process that is gone.
+#include "platform/FileNames.h"
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The id of a process that has ended (and been reaped): nothing runs by it
+// until the system hands the number out again, long after this test.
+pid_t goneProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+bool makeRegularFile(const QByteArray& path, const QByteArray& bytes = "x")
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+bool existsAsIs(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+} // namespace
+
+TEST(TemporaryFileNames, OnlyTheWritersOwnNamesAreReadAsOnes)
+{
+    struct Case {
+        QByteArray name;
+        std::optional<platform::TemporaryFileName> parts;
+    };
+    const Case cases[] = {
+        {".anvsy.4242-1", platform::TemporaryFileName{"anvsy", 4242, 1}},
+        {".pref.7-0", platform::TemporaryFileName{"pref", 7, 0}},
+        // A data set's own name may hold dots and dashes.
+        {".my.design-2.tar.31-18446744073709551615",
+         platform::TemporaryFileName{"my.design-2.tar", 31, 18446744073709551615ULL}},
+        {"..hidden.5-2", platform::TemporaryFileName{".hidden", 5, 2}},
+        {".anvsy.2147483647-1", platform::TemporaryFileName{"anvsy", 2147483647, 1}},
+        // Not the writer's.
+        {".anvsy.123", std::nullopt},
+        {".anvsy.x-1", std::nullopt},
+        {".anvsy.12x-1", std::nullopt},
+        {".anvsy.123-", std::nullopt},
+        {".anvsy.123-1a", std::nullopt},
+        {".anvsy.-123-1", std::nullopt},
+        {".anvsy.+123-1", std::nullopt},
+        {"anvsy.123-1", std::nullopt},
+        {".anvsy.0123-1", std::nullopt},
+        {".anvsy.123-01", std::nullopt},
+        {".anvsy.0-1", std::nullopt},
+        {"..123-1", std::nullopt},
+        {".123-1", std::nullopt},
+        {".anvsy.2147483648-1", std::nullopt},
+        {".anvsy.99999999999999999999999999-1", std::nullopt},
+        {".anvsy.5-18446744073709551616", std::nullopt},
+        {".anvsy", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const auto parts = platform::parseTemporaryFileName(c.name);
+        ASSERT_EQ(parts.has_value(), c.parts.has_value());
+        if (!parts)
+            continue;
+        EXPECT_EQ(parts->name, c.parts->name);
+        EXPECT_EQ(parts->pid, c.parts->pid);
+        EXPECT_EQ(parts->number, c.parts->number);
+        EXPECT_EQ(platform::temporaryFileName(parts->name, quint64(parts->pid), parts->number), c.name);
+    }
+}
+
+TEST(LeftoverTemporaryFiles, AWriteKilledPartWayLeavesItsFileAndALaterSweepRemovesIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("anvsy"));
+    const QByteArray earlier("the earlier list");
+    ASSERT_TRUE(platform::replaceFile(path, earlier));
+
+    // A child writes a new list and is ended by the system part-way, as a
+    // SIGKILL during the quit's write ends the program: its file-size
+    // limit is met after the first kilobyte, and SIGXFSZ ends it there.
+    const QByteArray newer(1 << 20, 'n');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(20); // a child that cannot write ends anyway
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        platform::replaceFile(path, newer);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not cut short";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+
+    // Its temporary file, whichever of the process's temporary files it was.
+    const QStringList left = QDir(dir.path()).entryList({QString::fromLatin1(".anvsy.%1-*").arg(child)},
+                                                        QDir::Hidden | QDir::Files);
+    ASSERT_EQ(left.size(), 1);
+    const QString leftover = dir.filePath(left.front());
+    EXPECT_EQ(QFileInfo(leftover).size(), 1024);
+
+    EXPECT_EQ(platform::removeLeftoverTemporaryFiles(dir.path()), 1);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_EQ(platform::readWholeFile(path), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("anvsy")});
+}
+
+TEST(LeftoverTemporaryFiles, OnlyRegularFilesOfTheWritersNamesOfAProcessGoneAreRemoved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = platform::nativePath(dir.path()) + '/';
+    const QByteArray gone = QByteArray::number(goneProcessId());
+    const QByteArray running = QByteArray::number(::getpid());
+
+    struct Entry {
+        QByteArray name;
+        enum Kind { File, Folder, Link } kind;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {".anvsy." + gone + "-1", Entry::File, true},
+        {".pref." + gone + "-0", Entry::File, true},
+        {".fontList3." + gone + "-3", Entry::File, true},
+        // Data sets, under any name, a name that is not UTF-8 too.
+        {QByteArray(".カレンダー 2027.") + gone + "-0", Entry::File, true},
+        {QByteArray(".\x83J\x83\x8C\x83\x93\x83_\x81[.") + gone + "-2", Entry::File, true},
+        // A running process may still be writing: this one, and process 1
+        // (which a user may not even signal).
+        {".anvsy." + running + "-1", Entry::File, false},
+        {".anvsy.1-1", Entry::File, false},
+        // Other names.
+        {".anvsy.123", Entry::File, false},
+        {".anvsy.x-1", Entry::File, false},
+        {"anvsy." + gone + "-1", Entry::File, false},
+        {".anvsy.0" + gone + "-1", Entry::File, false},
+        {".anvsy.99999999999999999999-1", Entry::File, false},
+        {".anvsy.0-1", Entry::File, false},
+        {"anvsy", Entry::File, false},
+        {".hidden", Entry::File, false},
+        // The leftover's name on something that is no regular file.
+        {".printSetup." + gone + "-2", Entry::Folder, false},
+        {".anvsy." + gone + "-7", Entry::Link, false},
+    };
+    const QByteArray linkTarget = folder + "target";
+    ASSERT_TRUE(makeRegularFile(linkTarget));
+    for (const Entry& e : entries) {
+        const QByteArray path = folder + e.name;
+        switch (e.kind) {
+        case Entry::File:
+            ASSERT_TRUE(makeRegularFile(path)) << e.name.toStdString();
+            break;
+        case Entry::Folder:
+            ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+            ASSERT_TRUE(makeRegularFile(path + "/.anvsy." + gone + "-1"));
+            break;
+        case Entry::Link:
+            ASSERT_EQ(::symlink(linkTarget.constData(), path.constData()), 0);
+            break;
+        }
+    }
+
+    EXPECT_EQ(platform::removeLeftoverTemporaryFiles(dir.path()), 5);
+    for (const Entry& e : entries)
+        EXPECT_EQ(existsAsIs(folder + e.name), !e.removed) << e.name.toStdString();
+    // Nothing below the folder is looked at, and a link's file stays.
+    EXPECT_TRUE(existsAsIs(folder + ".printSetup." + gone + "-2/.anvsy." + gone + "-1"));
+    EXPECT_TRUE(existsAsIs(linkTarget));
+
+    // A folder that is not there, or no folder: nothing to do.
+    EXPECT_EQ(platform::removeLeftoverTemporaryFiles(dir.filePath(QStringLiteral("none"))), 0);
+    EXPECT_EQ(platform::removeLeftoverTemporaryFiles(dir.filePath(QStringLiteral("anvsy"))), 0);
+}
