@@ -201,8 +201,7 @@ void AnnDlg::BevelButton1_Action()
     // A list of more rows than the reader takes would be written at quit
     // and refused at the next start.
     if (ListBox1->ListCount() >= anniversaries::kMaxAnniversaries) {
-        notice(QStringLiteral("記念日はこれ以上登録できません。"),
-               QStringLiteral("記念日は%1件まで登録できます。").arg(anniversaries::kMaxAnniversaries));
+        notice(QStringLiteral("記念日はこれ以上登録できません。"), anniversaries::boundText());
         return;
     }
     AddItem();

@@ -60,4 +60,11 @@ using AnniversaryList = QList<Anniversary>;
 // file of the longest strings is 10 MB and about 20 MB in memory.
 constexpr qsizetype kMaxAnniversaries = 10000;
 
+// The bound as the user is told it: by the dialog when it refuses one row
+// more, and by the start when it refuses a file of more.
+inline QString boundText()
+{
+    return QStringLiteral("記念日は%1件まで登録できます。").arg(kMaxAnniversaries);
+}
+
 } // namespace anniversaries

@@ -163,9 +163,9 @@ LoadResult loadAnniversaryFile(const QString& folder)
     const QString path = QDir(folder).filePath(anniversaryFileName());
     // Whatever is there and cannot be read is told at start, so the user
     // knows the list is not the one kept; the quit then leaves it alone.
-    const auto cannotRead = [&](const char* why) {
+    const auto cannotRead = [&](const char* why, LoadOutcome outcome = LoadOutcome::CannotOpen) {
         qCInfo(platform::lcVellorin, "anniversary file %s not read: %s", qUtf8Printable(path), why);
-        result.outcome = LoadOutcome::CannotOpen;
+        result.outcome = outcome;
         return result;
     };
     switch (platform::checkRegularFile(path, kMaxFileBytes)) {
@@ -188,7 +188,7 @@ LoadResult loadAnniversaryFile(const QString& folder)
     if (decoded.readFailed)
         return cannotRead(qPrintable(file->errorString()));
     if (decoded.tooMany)
-        return cannotRead("more records than a list holds");
+        return cannotRead("more records than a list holds", LoadOutcome::TooMany);
     if (decoded.cutShort)
         qCInfo(platform::lcVellorin, "anniversary file %s cut short: %lld of %lld records whole", qUtf8Printable(path),
                qlonglong(decoded.list.size()), qlonglong(decoded.promised));
@@ -197,9 +197,25 @@ LoadResult loadAnniversaryFile(const QString& folder)
     return result;
 }
 
+LoadNotice loadNoticeOf(const LoadResult& loaded)
+{
+    const QString cannotOpen = QStringLiteral("記念日ファイルを開けません。");
+    switch (loaded.outcome) {
+    case LoadOutcome::CannotOpen:
+        return {cannotOpen, QString()};
+    case LoadOutcome::TooMany:
+        // The dialogs' texts break their lines with carriage returns.
+        return {cannotOpen, boundText() + QStringLiteral("\rこのファイルはそのまま残されます。")};
+    case LoadOutcome::NoFile:
+    case LoadOutcome::Loaded:
+        break;
+    }
+    return {};
+}
+
 EarlierFile earlierFileOf(const LoadResult& loaded)
 {
-    if (loaded.outcome == LoadOutcome::CannotOpen)
+    if (loaded.outcome == LoadOutcome::CannotOpen || loaded.outcome == LoadOutcome::TooMany)
         return EarlierFile::Unread;
     return loaded.list.isEmpty() ? EarlierFile::None : EarlierFile::Records;
 }

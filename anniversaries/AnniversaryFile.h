@@ -12,7 +12,9 @@
 // that is there but cannot be read at all (no regular file, a loop of
 // links, a read error, larger than any file of the format, more whole
 // records than kMaxAnniversaries) is told at start and never written over
-// during that run.
+// during that run. Only a file of too many records is told with its reason,
+// the program's own bound; the others are told as files that cannot be
+// opened.
 
 #include "anniversaries/Anniversary.h"
 
@@ -43,8 +45,9 @@ enum class LoadOutcome {
     NoFile,      // no folder, or no "anvsy" in it: an empty list, no message
     CannotOpen,  // something is there that cannot be read: a folder, pipe or
                  // device, a loop of links, a file that cannot be opened or
-                 // read, one larger than kMaxFileBytes, or one of more whole
-                 // records than kMaxAnniversaries
+                 // read, or one larger than kMaxFileBytes
+    TooMany,     // a file of more whole records than kMaxAnniversaries: not
+                 // read, as a file that cannot be
     Loaded,      // read (a file cut short gives the records that were whole)
 };
 struct LoadResult {
@@ -53,6 +56,16 @@ struct LoadResult {
 };
 // Reads "anvsy" from folder.
 LoadResult loadAnniversaryFile(const QString& folder);
+
+// What the start tells of a file it could not read: its message, and as
+// explanation the reason when it is the program's own bound, with word that
+// the file is kept (a file that cannot be opened is told without one). No
+// notice (empty message) for a file read or absent.
+struct LoadNotice {
+    QString message;
+    QString explanation;
+};
+LoadNotice loadNoticeOf(const LoadResult& loaded);
 
 // The file's bytes for a list; an empty list gives the 10-byte file with
 // the count field -1. At most the first kMaxAnniversaries records are
@@ -64,7 +77,7 @@ QByteArray encodeAnniversaryFile(const AnniversaryList& list);
 enum class EarlierFile {
     None,     // no file, or one without records
     Records,  // a file whose records were read
-    Unread,   // something that could not be read (LoadOutcome::CannotOpen)
+    Unread,   // something that could not be read (LoadOutcome::CannotOpen or TooMany)
 };
 EarlierFile earlierFileOf(const LoadResult& loaded);
 

@@ -18,12 +18,9 @@
 #include "documents/DesignRecord.h"
 
 #include <QByteArray>
-#include <QImage>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
 #include <optional>
 
 namespace documents {

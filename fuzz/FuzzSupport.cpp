@@ -10,6 +10,21 @@
 
 #include <ftw.h>
 
+// AddressSanitizer keeps the stack of every allocation and release, each
+// distinct stack once, for the whole run. It walks stacks by frame pointers,
+// which Qt's libraries are built without: past the first Qt frame the walk
+// follows whatever the register holds, so nearly every allocation made
+// within Qt gave a stack never seen before, and a long run grew until it met
+// its memory limit (the toolbar, preference and data-set harnesses passed
+// 1 GB in minutes). Two frames (the allocator and its caller) are all that
+// is reliable here, and they repeat. Set once for every harness, as each
+// one links this file; ASAN_OPTIONS still overrides it, and a replay with
+// ASAN_OPTIONS=malloc_context_size=30 shows longer stacks again.
+extern "C" const char* __asan_default_options()
+{
+    return "malloc_context_size=2";
+}
+
 namespace fuzz {
 
 namespace {

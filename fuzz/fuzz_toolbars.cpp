@@ -44,19 +44,6 @@ void removeAndForget(const QString& path)
 
 } // namespace
 
-// AddressSanitizer keeps the stack of every allocation and release, each
-// distinct stack once, for the whole run. It walks stacks by frame pointers,
-// which Qt's libraries are built without: past the first Qt frame the walk
-// follows whatever the register holds, and nearly every QSettings
-// allocation gave a stack never seen before, some kilobytes more an input
-// until the run met its memory limit. Two frames (the allocator and its
-// caller) are all that is reliable here, and they repeat. Replaying an input
-// with ASAN_OPTIONS=malloc_context_size=30 shows longer stacks again.
-extern "C" const char* __asan_default_options()
-{
-    return "malloc_context_size=2";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const QStringList defaults{QStringLiteral("My Save Toolbar Item"), QStringLiteral("NSToolbarSpaceItem"),

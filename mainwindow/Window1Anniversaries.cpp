@@ -9,8 +9,9 @@ void Window1::LoadAnvsy()
 {
     auto result = anniversaries::loadAnniversaryFile(platform::preferencesSubfolder());
     pAnvsyEarlier = anniversaries::earlierFileOf(result);
-    if (result.outcome == anniversaries::LoadOutcome::CannotOpen) {
-        Globals::gCautionDlg1(this, QStringLiteral("記念日ファイルを開けません。"), QString());
+    const anniversaries::LoadNotice notice = anniversaries::loadNoticeOf(result);
+    if (!notice.message.isEmpty()) {
+        Globals::gCautionDlg1(this, notice.message, notice.explanation);
         return;
     }
     pAnvsy.append(std::move(result.list));

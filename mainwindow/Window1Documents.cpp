@@ -11,6 +11,7 @@
 #include "platform/Folders.h"
 
 #include <QAction>
+#include <QImage>
 
 void Window1::InitVal()
 {

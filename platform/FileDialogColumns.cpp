@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 
 #include <algorithm>
@@ -28,12 +29,29 @@ namespace {
 enum { NameColumn = 0, SizeColumn = 1, TypeColumn = 2, DateColumn = 3, ColumnCount = 4 };
 
 // The widest text each detail column of a list can hold, measured in the
-// list's font with the margins its item delegate keeps either side.
+// list's font as its item delegate measures a cell's text.
 std::array<int, ColumnCount> sampleWidths(QTreeView& view)
 {
     view.ensurePolished();
-    const QFontMetrics metrics(view.font());
-    const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    QStyle* style = view.style();
+    // The cell's text is laid out at its exact width, a fraction of a pixel
+    // more than a width rounded to whole pixels (QFontMetrics), and elided
+    // whenever it does not fit: a date 107.4 pixels wide given 107 showed
+    // as "2026/1… 22:48". So each sample is measured as the list's delegate
+    // measures a cell: the style's size of an item of that text in the
+    // list's font, its exact width rounded up and the style's text margins
+    // either side. The column the dialog opens with then holds every text of
+    // the sample's shape, before the folder's rows come in (from another
+    // thread, at a moment no start can count on) as after.
+    QStyleOptionViewItem cell;
+    cell.initFrom(&view);
+    cell.widget = &view;
+    cell.font = view.font();
+    cell.fontMetrics = QFontMetrics(cell.font);
+    cell.features = QStyleOptionViewItem::HasDisplay;
+    cell.textElideMode = view.textElideMode();
+    const QFontMetricsF metrics(cell.font);
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
     // Digits differ in width in some fonts: every sample digit is drawn as
     // the widest one, so no number of the same shape is wider.
     QChar widestDigit = QLatin1Char('0');
@@ -46,7 +64,8 @@ std::array<int, ColumnCount> sampleWidths(QTreeView& view)
             if (c.isDigit())
                 c = widestDigit;
         }
-        return metrics.horizontalAdvance(text) + margins;
+        cell.text = text;
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), &view).width();
     };
     std::array<int, ColumnCount> widths{};
     // The model writes sizes and dates in the system locale, as here.

@@ -228,7 +228,7 @@ TEST(AnniversaryFileReading, TheBoundIsTheLargestFileTheFormatAllows)
 }
 
 // A list holds at most 10000 anniversaries. A file of more whole records
-// is refused as a file that cannot be read; one whose count field says more
+// is refused, and told as such; one whose count field says more
 // but whose bytes end within the bound is only damaged and gives its whole
 // records, as any file cut short.
 TEST(AnniversaryFileReading, AFileOfMoreRecordsThanAListHoldsIsNotRead)
@@ -269,7 +269,9 @@ TEST(AnniversaryFileReading, AFileOfMoreRecordsThanAListHoldsIsNotRead)
             ASSERT_EQ(f.write(c.bytes), c.bytes.size());
         }
         const auto r = anniversaries::loadAnniversaryFile(dir.path());
-        EXPECT_EQ(r.outcome, c.read ? anniversaries::LoadOutcome::Loaded : anniversaries::LoadOutcome::CannotOpen);
+        EXPECT_EQ(r.outcome, c.read ? anniversaries::LoadOutcome::Loaded : anniversaries::LoadOutcome::TooMany);
+        EXPECT_EQ(anniversaries::earlierFileOf(r),
+                  c.read ? anniversaries::EarlierFile::Records : anniversaries::EarlierFile::Unread);
         ASSERT_EQ(r.list.size(), c.records);
         EXPECT_EQ(anniversaries::decodeAnniversaryFile(c.bytes).size(), c.sparseSize > 0 ? 0 : c.records);
         if (c.records > 0) {

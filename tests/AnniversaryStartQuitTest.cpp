@@ -218,6 +218,10 @@ TEST_F(AnniversaryStartQuit, AFileAtTheBoundIsReadAndOneRecordMoreIsNot)
         const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
         ASSERT_EQ(alerts.size(), 1u);
         EXPECT_EQ(alerts[0].alert.message, QStringLiteral("記念日ファイルを開けません。"));
+        // The reason, in the words of the dialog's refusal of one row more,
+        // and that the file is kept; the line broken as in every dialog text.
+        EXPECT_EQ(alerts[0].alert.explanation,
+                  QStringLiteral("記念日は10000件まで登録できます。\rこのファイルはそのまま残されます。"));
         EXPECT_EQ(alerts[0].parent, run.window.get());
         EXPECT_TRUE(run.window->pAnvsy.isEmpty());
         run.quit();
@@ -240,6 +244,10 @@ TEST_F(AnniversaryStartQuit, WhatCannotBeReadIsToldAtStartAndLeftAsItIs)
         char kind; // what stands at the name, links not followed
         qint64 size = -1;     // a regular file's size, and its bytes:
         QByteArray head = {}; // these, then zeros
+        // The notice's explanation: none for a file that cannot be opened;
+        // the reason for one beyond the program's own bound, and that the
+        // file is kept.
+        QString explanation = {};
     } cases[] = {
         {"folder", [&] { return QDir().mkpath(anvsy()); }, 'd'},
         {"pipe", [&] { return testsupport::makeFifo(anvsy()); }, 'p'},
@@ -249,7 +257,8 @@ TEST_F(AnniversaryStartQuit, WhatCannotBeReadIsToldAtStartAndLeftAsItIs)
         {"larger than the format allows", [&] { return testsupport::makeSparseFile(anvsy(), head, beyondFormat); }, 'f',
          beyondFormat, head},
         {"more records than a list holds",
-         [&] { return testsupport::makeSparseFile(anvsy(), manyHead, manySize); }, 'f', manySize, manyHead},
+         [&] { return testsupport::makeSparseFile(anvsy(), manyHead, manySize); }, 'f', manySize, manyHead,
+         QStringLiteral("記念日は10000件まで登録できます。\rこのファイルはそのまま残されます。")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,7 +276,7 @@ TEST_F(AnniversaryStartQuit, WhatCannotBeReadIsToldAtStartAndLeftAsItIs)
             auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
             ASSERT_EQ(alerts.size(), 1u);
             EXPECT_EQ(alerts[0].alert.message, QStringLiteral("記念日ファイルを開けません。"));
-            EXPECT_EQ(alerts[0].alert.explanation, QString());
+            EXPECT_EQ(alerts[0].alert.explanation, c.explanation);
             EXPECT_TRUE(run.window->pAnvsy.isEmpty());
             // Anniversaries added in this run cannot be kept without losing
             // what the file may hold: the quit tells they are not saved.
@@ -315,7 +324,10 @@ TEST_F(AnniversaryStartQuit, AFileThatCannotBeOpenedIsLeftAsItIs)
     ASSERT_TRUE(QFile::setPermissions(anvsy(), QFileDevice::WriteOwner));
     {
         ProgramRun run;
-        ASSERT_EQ(dialogs->shownOf(platform::ShownDialog::Alert).size(), 1u);
+        const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].alert.message, QStringLiteral("記念日ファイルを開けません。"));
+        EXPECT_EQ(alerts[0].alert.explanation, QString());
         run.window->pAnvsy.append({platform::Value("0"), platform::Value("1"), platform::Value("1"),
                                    QStringLiteral("new")});
         run.quit();

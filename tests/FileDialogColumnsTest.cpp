@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFont>
 #include <QHeaderView>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -28,11 +29,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+using Widths = std::array<int, 4>;
 
 class FileDialogColumns : public ::testing::Test {
 protected:
@@ -64,11 +68,27 @@ protected:
         }
     }
 
+    // The widths of the list's columns as they are now.
+    static Widths widthsOf(QFileDialog& dialog)
+    {
+        Widths widths{};
+        if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            for (int column = 0; column < 4; ++column)
+                widths[column] = tree->header()->sectionSize(column);
+        }
+        return widths;
+    }
+
     // Waits until the dialog's list holds the folder's entries, then lists
     // every column that is not whole: one the list's width does not hold,
     // or a detail column narrower than its header's name or a row's text
-    // (with its margins), as the list itself measures them.
-    std::vector<std::string> columnsNotWhole(QFileDialog& dialog, QSignalSpy& loaded, int entries = kEntries)
+    // (with its margins), as the list itself measures them. The detail
+    // columns are whole from the moment the dialog opens: the widths it was
+    // shown with (opened) hold the folder's texts too, which fill in later
+    // from another thread; a start that showed them cut until some later
+    // relayout is caught here.
+    std::vector<std::string> columnsNotWhole(QFileDialog& dialog, QSignalSpy& loaded, const Widths& opened,
+                                             int entries = kEntries)
     {
         std::vector<std::string> cut;
         auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -101,6 +121,9 @@ protected:
             if (header->sectionSize(column) < needs)
                 cut.push_back(name + " is " + std::to_string(header->sectionSize(column)) + " wide, needs "
                               + std::to_string(needs));
+            if (opened[column] < needs)
+                cut.push_back(name + " opened " + std::to_string(opened[column]) + " wide, needs "
+                              + std::to_string(needs));
         }
         return cut;
     }
@@ -117,6 +140,7 @@ public:
     ChooserWatch() { qApp->installEventFilter(this); }
     QFileDialog* dialog = nullptr;
     std::unique_ptr<QSignalSpy> loaded;
+    Widths opened{}; // the columns' widths as the dialog was shown
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -126,6 +150,10 @@ protected:
                 if (auto* view = shown->findChild<QAbstractItemView*>(QStringLiteral("treeView"))) {
                     dialog = shown;
                     loaded = std::make_unique<QSignalSpy>(view->model(), SIGNAL(directoryLoaded(QString)));
+                    // The list, a child, was shown (and fitted) before its
+                    // dialog.
+                    for (int column = 0; column < 4; ++column)
+                        opened[column] = static_cast<QTreeView*>(view)->header()->sectionSize(column);
                 }
             }
         }
@@ -154,19 +182,37 @@ TEST_F(FileDialogColumns, TheOpenSaveAndFolderDialogsOpenWithEveryColumnWhole)
         {"save", platform::FileDialogKind::Save, kEntries},
         {"folder", platform::FileDialogKind::Folder, 1}, // only the folder is listed
     };
-    for (const auto& k : kinds) {
-        SCOPED_TRACE(k.name);
-        platform::FileRequest request;
-        request.folder = folder.path();
-        request.title = QStringLiteral("開く");
-        std::unique_ptr<QFileDialog> dialog = platform::makeFileDialog(request, k.kind);
-        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
-        ASSERT_NE(view, nullptr);
-        QSignalSpy loaded(view->model(), SIGNAL(directoryLoaded(QString)));
-        dialog->setViewMode(QFileDialog::Detail);
-        dialog->show();
-        const std::vector<std::string> cut = columnsNotWhole(*dialog, loaded, k.entries);
-        EXPECT_TRUE(cut.empty()) << listed(cut);
+    // In the desktop's font, and in two sizes of it a third of a pixel off
+    // whole pixels (9.5 and 11.5 points: 12.67 and 15.33 pixels at 96 dots
+    // an inch). A font laid out at fractions of a pixel (DejaVu Sans, the
+    // desktop's font under C.UTF-8) gives texts whose widths fall between
+    // whole pixels, some just above the nearest whole one, in one of these
+    // sizes if not in the desktop's own; a font hinted to whole pixels
+    // (IPA Gothic under ja_JP.UTF-8) gives whole widths.
+    const QFont desktop = QApplication::font();
+    const std::unique_ptr<const QFont, void (*)(const QFont*)> restore(&desktop,
+                                                                       [](const QFont* f) { QApplication::setFont(*f); });
+    for (const qreal points : {0.0, 9.5, 11.5}) {
+        QFont font = desktop;
+        if (points > 0)
+            font.setPointSizeF(points);
+        QApplication::setFont(font);
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(k.name) + " at " + std::to_string(font.pointSizeF()) + " points");
+            platform::FileRequest request;
+            request.folder = folder.path();
+            request.title = QStringLiteral("開く");
+            std::unique_ptr<QFileDialog> dialog = platform::makeFileDialog(request, k.kind);
+            auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+            ASSERT_NE(view, nullptr);
+            QSignalSpy loaded(view->model(), SIGNAL(directoryLoaded(QString)));
+            dialog->setViewMode(QFileDialog::Detail);
+            dialog->show();
+            // Shown, before any event of the folder's loading is handled.
+            const Widths opened = widthsOf(*dialog);
+            const std::vector<std::string> cut = columnsNotWhole(*dialog, loaded, opened, k.entries);
+            EXPECT_TRUE(cut.empty()) << listed(cut);
+        }
     }
 }
 
@@ -197,7 +243,7 @@ TEST_F(FileDialogColumns, ThePrintDialogsFileChooserOpensWithEveryColumnWhole)
             return;
         seen = true;
         watch.stop();
-        cut = columnsNotWhole(*chooser, *chooserShown.loaded);
+        cut = columnsNotWhole(*chooser, *chooserShown.loaded, chooserShown.opened);
         chooser->reject();
     });
     watch.start();
