@@ -626,6 +626,7 @@ enum HostileCase {
     ArithmeticEdgeCmyk,
     NoisyArithmeticEdge,    // the same with 14 low bits of every AC value at random
     NoisyArithmeticEdgeFull,
+    MonthOfArithmeticEdges,  // a month folder of twelve ArithmeticEdge files
 };
 
 QString hostileFolder()
@@ -651,7 +652,7 @@ QString hostilePicture(HostileCase which)
                                         "loud-arith-again", "loud-arith-grey", "loud-arith-444", "loud-arith-cmyk",
                                         "loud-arith-grey-again", "loud-arith-444-again", "loud-arith-cmyk-again", "",
                                         "dc-scans-past-the-data", "arith-edge-grey", "arith-edge", "arith-edge-444",
-                                        "arith-edge-cmyk", "arith-edge-noisy", "arith-edge-noisy-444"};
+                                        "arith-edge-cmyk", "arith-edge-noisy", "arith-edge-noisy-444", ""};
     const QString path = hostileFolder() + QStringLiteral("/%1.jpg").arg(QLatin1String(names[which]));
     if (QFileInfo(path).size() > 0)
         return path;
@@ -684,6 +685,7 @@ QString hostilePicture(HostileCase which)
     case ArithmeticEdgeCmyk: jpeg = arithmeticEdge(FrameKind::Cmyk, 0); break;
     case NoisyArithmeticEdge: jpeg = arithmeticEdge(FrameKind::Subsampled, 14); break;
     case NoisyArithmeticEdgeFull: jpeg = arithmeticEdge(FrameKind::Full, 14); break;
+    case MonthOfArithmeticEdges: break;
     }
     platform::replaceFile(path, jpeg);
     return path;
@@ -707,8 +709,9 @@ QString monthOf(HostileCase which, const QString& name)
 
 // One picture opened as the program opens a background picture (a hostile
 // one, refused or shown, or a standard progressive photo), or a data set
-// whose month folder holds twelve CMYK budget-edge files (the costliest
-// file let through) loaded as File > Open
+// whose month folder holds twelve copies of one hostile file (the costliest
+// CMYK file let through, the costliest arithmetic-coded file met, or the
+// costliest arithmetic-coded 4:2:0 file let through) loaded as File > Open
 // loads it. Counters: the resident-set peak above what was resident before
 // (MiB), the pictures shown, the file's size (MB).
 void OpenHostilePictures(benchmark::State& state)
@@ -727,13 +730,14 @@ void OpenHostilePictures(benchmark::State& state)
                                          "arithmetic DC scans past the data", "arithmetic edge grey",
                                          "arithmetic edge 4:2:0",         "arithmetic edge 4:4:4",
                                          "arithmetic edge CMYK",          "arithmetic noisy edge 4:2:0",
-                                         "arithmetic noisy edge 4:4:4"};
+                                         "arithmetic noisy edge 4:4:4",   "month folder of 12 arithmetic edges 4:2:0"};
     state.SetLabel(labels[which]);
     QString path;
     QString dataSet;
-    if (which == MonthOfBudgetEdges || which == MonthOfLoudArithmetic) {
-        const QString folder = which == MonthOfBudgetEdges ? monthOf(CmykBudgetEdge, QStringLiteral("month-cmyk"))
-                                                           : monthOf(LoudArithmeticAgain, QStringLiteral("month-arith"));
+    if (which == MonthOfBudgetEdges || which == MonthOfLoudArithmetic || which == MonthOfArithmeticEdges) {
+        const QString folder = which == MonthOfBudgetEdges      ? monthOf(CmykBudgetEdge, QStringLiteral("month-cmyk"))
+                               : which == MonthOfLoudArithmetic ? monthOf(LoudArithmeticAgain, QStringLiteral("month-arith"))
+                                                                : monthOf(ArithmeticEdge, QStringLiteral("month-arith-edge"));
         path = folder + QStringLiteral("/1.jpg");
         documents::DesignRecord design = documents::newDesign(QDate(2025, 3, 1), Globals::gPref);
         design.set(DesignKey::size, int64_t(2));
@@ -928,7 +932,7 @@ BENCHMARK(bench::ExportJpeg)->ArgNames({"size", "full"})->ArgsProduct({{0, 1, 2,
 BENCHMARK(bench::PrintYear)->ArgNames({"size", "full"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::ResolveTwelveMonths)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bench::OpenPhoneSizedPhotos)->ArgNames({"photos"})->Arg(12)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(bench::OpenHostilePictures)->ArgNames({"case"})->DenseRange(0, 25)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::OpenHostilePictures)->ArgNames({"case"})->DenseRange(0, 26)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::DrawPageWithAnniversariesAtTheBound)->ArgNames({"list"})->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::AnniversaryDialogAtTheBound)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -42,14 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!device.open(QIODevice::ReadOnly) || !device.seek(5))
         fail("the buffer cannot be opened");
     const pictures::JpegScanScript fromDevice = pictures::checkJpegScans(device, qint64(size));
-    if (fromDevice.refused != walked.refused || fromDevice.scans != walked.scans || fromDevice.steps != walked.steps)
+    if (fromDevice.refused != walked.refused || fromDevice.scans != walked.scans || fromDevice.steps != walked.steps
+        || fromDevice.dataSteps != walked.dataSteps)
         fail("the walk over a device differs from the walk over the bytes");
     if (device.pos() != 5)
         fail("the device was not put back");
 
     if (!walked.refused.isEmpty())
         return 0;
-    if (walked.scans < 1 || walked.scans > pictures::kMostScans || walked.steps > walked.mostSteps)
+    if (walked.scans < 1 || walked.scans > pictures::kMostScans || walked.steps + walked.dataSteps > walked.mostSteps)
         fail("a file beyond the bound passed");
     const bool arithmetic = walked.mostSteps == pictures::kMostArithmeticSteps;
     if (arithmetic ? walked.steps > kMostArithmeticStepsDecoded : walked.mostSteps > kMostStepsDecoded)
