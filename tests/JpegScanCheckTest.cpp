@@ -639,8 +639,8 @@ TEST(JpegScanCheck, ArithmeticPicturesBeyondTheWorkAreRefusedBeforeDecoding)
 // README states them: of each kind of frame, with one sequential scan or
 // libjpeg's standard progressive script, the largest 4:3 picture (sides of
 // whole 16 pixels) whose work is within the bound; 16 pixels wider (and
-// 12 taller) is refused. A phone-sized photo of 4032 x 3024 (4:2:0, as
-// libjpeg's own tools write one) passes either way.
+// 12 taller) is refused. A colour photo of 4032 x 3024 (4:2:0, as
+// libjpeg's own tools write one, or 4:4:4) passes either way.
 TEST(JpegScanCheck, TheLargestArithmeticPicturesAreThoseTheReadmeStates)
 {
     const QImage image = detailed(64, 48);
@@ -672,7 +672,7 @@ TEST(JpegScanCheck, TheLargestArithmeticPicturesAreThoseTheReadmeStates)
         const pictures::JpegScanScript largest = pictures::checkJpegScans(claiming(jpeg, c.width, c.height));
         EXPECT_TRUE(largest.refused.isEmpty()) << largest.refused.toStdString();
         EXPECT_TRUE(refusedForWork(claiming(jpeg, c.width + 16, c.height + 12)));
-        if (components == 3 && c.colours == JpegColours::Subsampled)
+        if (components == 3)
             EXPECT_TRUE(passes(claiming(jpeg, 4032, 3024)));
     }
 }
