@@ -60,10 +60,10 @@ namespace pictures {
 // Since such a picture may cost hundreds of ordinary passes, it is given
 // no count of passes but a fixed amount of work, kMostArithmeticSteps,
 // whatever its size: what libjpeg's standard progressive script costs,
-// priced so, of a 4:2:0 colour picture of 25 million pixels whose data
-// cost nothing, or of a 12-megapixel one with 31 MB of data. Data made to
-// cost the most within it took libjpeg about as long as the standard
-// progressive CMYK photo of 8000 x 8000 pixels.
+// priced so, of a 4:2:0 colour picture of 21 million pixels whose data
+// cost nothing, or of a 12-megapixel one with 17 MB of data. Data made to
+// cost the most within it took libjpeg up to a quarter longer than the
+// standard progressive CMYK photo of 8000 x 8000 pixels took to load.
 inline constexpr int kMostScans = 100;
 inline constexpr uint64_t kBlockSteps = 64;
 inline constexpr uint64_t kRefineSteps = 192;
@@ -74,9 +74,9 @@ inline constexpr uint64_t kArithmeticDecisionSteps = 16;
 inline constexpr uint64_t kArithmeticDcDecisions = 32;
 inline constexpr uint64_t kArithmeticAcDecisions = 33;
 inline constexpr uint64_t kArithmeticRefineDecisions = 3;
-inline constexpr uint64_t kArithmeticByteSteps = 400;
+inline constexpr uint64_t kArithmeticByteSteps = 500;
 inline constexpr uint64_t kArithmeticRestartSteps = 192;
-inline constexpr uint64_t kMostArithmeticSteps = 24'000'000'000;
+inline constexpr uint64_t kMostArithmeticSteps = 20'000'000'000;
 
 // One scan as the decoder starts it.
 struct JpegScan {

@@ -640,7 +640,7 @@ TEST(JpegScanCheck, ArithmeticPicturesBeyondTheWorkAreRefusedBeforeDecoding)
 // libjpeg's standard progressive script, the largest 4:3 picture (sides of
 // whole 16 pixels) whose work is within the bound; 16 pixels wider (and
 // 12 taller) is refused. A colour photo of 4032 x 3024 (4:2:0, as
-// libjpeg's own tools write one, or 4:4:4) passes either way.
+// libjpeg's own tools write one) passes either way.
 TEST(JpegScanCheck, TheLargestArithmeticPicturesAreThoseTheReadmeStates)
 {
     const QImage image = detailed(64, 48);
@@ -653,14 +653,14 @@ TEST(JpegScanCheck, TheLargestArithmeticPicturesAreThoseTheReadmeStates)
         int width, height;  // the largest accepted
     };
     const Case cases[] = {
-        {"grey, sequential", grey, JpegColours::Subsampled, false, 7760, 5820},
-        {"grey, progressive", grey, JpegColours::Subsampled, true, 7072, 5304},
-        {"4:2:0, sequential", image, JpegColours::Subsampled, false, 6336, 4752},
-        {"4:2:0, progressive", image, JpegColours::Subsampled, true, 5840, 4380},
-        {"4:4:4, sequential", image, JpegColours::Full, false, 4480, 3360},
-        {"4:4:4, progressive", image, JpegColours::Full, true, 4192, 3144},
-        {"CMYK, sequential", image, JpegColours::Cmyk, false, 3872, 2904},
-        {"CMYK, progressive", image, JpegColours::Cmyk, true, 3520, 2640},
+        {"grey, sequential", grey, JpegColours::Subsampled, false, 7072, 5304},
+        {"grey, progressive", grey, JpegColours::Subsampled, true, 6448, 4836},
+        {"4:2:0, sequential", image, JpegColours::Subsampled, false, 5776, 4332},
+        {"4:2:0, progressive", image, JpegColours::Subsampled, true, 5344, 4008},
+        {"4:4:4, sequential", image, JpegColours::Full, false, 4080, 3060},
+        {"4:4:4, progressive", image, JpegColours::Full, true, 3824, 2868},
+        {"CMYK, sequential", image, JpegColours::Cmyk, false, 3536, 2652},
+        {"CMYK, progressive", image, JpegColours::Cmyk, true, 3216, 2412},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -672,7 +672,7 @@ TEST(JpegScanCheck, TheLargestArithmeticPicturesAreThoseTheReadmeStates)
         const pictures::JpegScanScript largest = pictures::checkJpegScans(claiming(jpeg, c.width, c.height));
         EXPECT_TRUE(largest.refused.isEmpty()) << largest.refused.toStdString();
         EXPECT_TRUE(refusedForWork(claiming(jpeg, c.width + 16, c.height + 12)));
-        if (components == 3)
+        if (components == 3 && c.colours == JpegColours::Subsampled)
             EXPECT_TRUE(passes(claiming(jpeg, 4032, 3024)));
     }
 }
