@@ -497,6 +497,107 @@ QByteArray wideRefinements()
     return testsupport::flatJpeg(testsupport::greyFrame(65500, 977), scans);
 }
 
+// The frame of an 8000 x 8000 picture (or of this side) of one kind:
+// grey, colour 4:2:0 or 4:4:4, CMYK.
+enum class FrameKind { Grey, Subsampled, Full, Cmyk };
+
+testsupport::FlatFrame frameOfKind(FrameKind kind, int side)
+{
+    switch (kind) {
+    case FrameKind::Grey: return testsupport::greyFrame(side, side);
+    case FrameKind::Subsampled: return testsupport::colourFrame(side, side, true);
+    case FrameKind::Full: return testsupport::colourFrame(side, side, false);
+    case FrameKind::Cmyk: break;
+    }
+    return testsupport::cmykFrame(side, side, false);
+}
+
+// A DC scan of all components, then a first scan of AC coefficients 1 to
+// 63 of each, every one to its last bit.
+std::vector<jpeg_scan_info> dcThenAc(int components)
+{
+    jpeg_scan_info dc{};
+    dc.comps_in_scan = components;
+    for (int c = 0; c < components; ++c)
+        dc.component_index[c] = c;
+    std::vector<jpeg_scan_info> scans = {dc};
+    for (int c = 0; c < components; ++c)
+        scans.push_back(testsupport::scanOf({c}, 1, 63, 0, 0));
+    return scans;
+}
+
+// The file costliest to an arithmetic decoder as it was met: 8000 x 8000,
+// progressive, a DC scan then AC 1 to 63 of each component, every AC
+// coefficient of a magnitude no 8-bit photo gives (the largest magnitude
+// class the decoder takes), coded in next to nothing; with its AC scans
+// sent four more times if asked.
+QByteArray loudArithmetic(FrameKind kind, bool again)
+{
+    const testsupport::FlatFrame frame = frameOfKind(kind, 8000);
+    const QByteArray jpeg = testsupport::loudJpeg(frame, dcThenAc(frame.components), 16385);
+    return again ? testsupport::withScansAgain(jpeg, 1, 4) : jpeg;
+}
+
+// The frame header of an arithmetic-coded file set to a square of this
+// side: what the check reads of a file of that size.
+QByteArray resizedArithmetic(QByteArray jpeg, int side)
+{
+    const qsizetype at = jpeg.indexOf(QByteArray("\xFF\xCA", 2));
+    for (const qsizetype place : {at + 5, at + 7}) {
+        jpeg[place] = char(side >> 8);
+        jpeg[place + 1] = char(side);
+    }
+    return jpeg;
+}
+
+// The costliest arithmetic-coded file of this kind the check lets through:
+// the same scans, every coefficient's value at the most decisions its
+// decoder can make (DC values too; with noiseBits, that many low bits of
+// each AC value at random, which the coder cannot predict), on the largest
+// square picture (a side of whole 16-pixel MCUs) whose work, its data's
+// included, is within the bound.
+QByteArray arithmeticEdge(FrameKind kind, int noiseBits)
+{
+    const int components = frameOfKind(kind, 16).components;
+    const auto make = [&](int side) {
+        return testsupport::loudJpeg(frameOfKind(kind, side), dcThenAc(components), 16385, 16385, 0, noiseBits);
+    };
+    // The data a pixel takes, from a smaller picture of the same values.
+    const double bytesPerPixel = double(make(512).size()) / (512.0 * 512.0);
+    const QByteArray small = make(16);
+    const auto fits = [&](int side) {
+        const pictures::JpegScanScript script = pictures::checkJpegScans(resizedArithmetic(small, side));
+        const auto data = uint64_t(bytesPerPixel * side * side) * pictures::kArithmeticByteSteps;
+        return script.refused.isEmpty() && script.steps + data <= pictures::kMostArithmeticSteps;
+    };
+    int side = 16;
+    while (side + 16 <= 8000 && fits(side + 16))
+        side += 16;
+    for (;; side -= 16) {
+        const QByteArray jpeg = make(side);
+        if (side <= 16 || pictures::checkJpegScans(jpeg).refused.isEmpty())
+            return jpeg;
+    }
+}
+
+// A tiny arithmetic-coded file whose frame claims 8000 x 8000 pixels
+// (4:2:0) and whose scans are all DC scans, as many as the bound allows:
+// its data ends at once, the decoder makes every block up from zero bits,
+// and only the end rule, after the whole decode, refuses it.
+QByteArray dcScansPastTheData()
+{
+    const testsupport::FlatFrame tiny = testsupport::colourFrame(16, 16, true);
+    const jpeg_scan_info dc = dcThenAc(3).front();
+    const QByteArray one = testsupport::loudJpeg(tiny, {dc}, 0, 16385);
+    QByteArray jpeg = resizedArithmetic(one, 8000);
+    for (int more = 1;; ++more) {
+        const QByteArray next = resizedArithmetic(testsupport::withScansAgain(one, 0, more), 8000);
+        if (!pictures::checkJpegScans(next).refused.isEmpty())
+            return jpeg;
+        jpeg = next;
+    }
+}
+
 // The hostile pictures and the standard progressive photos they are
 // measured against, made once into the build folder.
 enum HostileCase {
@@ -510,6 +611,23 @@ enum HostileCase {
     MonthOfBudgetEdges,  // a data set whose month folder holds twelve CMYK budget-edge files, the costliest
     StandardCmyk,        // libjpeg's standard progressive script, CMYK, 8000 x 8000
     CmykBudgetEdge,
+    LoudArithmetic,      // arithmetic-coded, 4:2:0, every AC value at the most decisions
+    LoudArithmeticAgain, // the same, its AC scans four more times
+    LoudArithmeticGrey,
+    LoudArithmeticFull,
+    LoudArithmeticCmyk,
+    LoudArithmeticGreyAgain,
+    LoudArithmeticFullAgain,
+    LoudArithmeticCmykAgain,
+    MonthOfLoudArithmetic,  // a month folder of twelve LoudArithmeticAgain files
+    DcScansPastTheData,
+    ArithmeticEdgeGrey,     // the costliest arithmetic-coded file let through, of each kind
+    ArithmeticEdge,
+    ArithmeticEdgeFull,
+    ArithmeticEdgeCmyk,
+    NoisyArithmeticEdge,    // the same with 14 low bits of every AC value at random
+    NoisyArithmeticEdgeFull,
+    MonthOfArithmeticEdges,  // a month folder of twelve ArithmeticEdge files
 };
 
 QString hostileFolder()
@@ -517,10 +635,25 @@ QString hostileFolder()
     return QStringLiteral(VELLORIN_BINARY_DIR "/bench-hostile-jpeg");
 }
 
+QString hostilePicture(HostileCase which);
+
+// A loud arithmetic-coded file with its AC scans sent four more times.
+QByteArray again(HostileCase loud)
+{
+    QFile file(hostilePicture(loud));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return testsupport::withScansAgain(file.readAll(), 1, 4);
+}
+
 QString hostilePicture(HostileCase which)
 {
     static const char* const names[] = {"photo-8000x6000", "photo-8000x8000", "classic", "cmyk", "ycck", "edge",
-                                        "wide", "",  "photo-cmyk-8000x8000", "edge-cmyk"};
+                                        "wide", "",  "photo-cmyk-8000x8000", "edge-cmyk", "loud-arith",
+                                        "loud-arith-again", "loud-arith-grey", "loud-arith-444", "loud-arith-cmyk",
+                                        "loud-arith-grey-again", "loud-arith-444-again", "loud-arith-cmyk-again", "",
+                                        "dc-scans-past-the-data", "arith-edge-grey", "arith-edge", "arith-edge-444",
+                                        "arith-edge-cmyk", "arith-edge-noisy", "arith-edge-noisy-444", ""};
     const QString path = hostileFolder() + QStringLiteral("/%1.jpg").arg(QLatin1String(names[which]));
     if (QFileInfo(path).size() > 0)
         return path;
@@ -537,21 +670,39 @@ QString hostilePicture(HostileCase which)
     case MonthOfBudgetEdges: break;
     case StandardCmyk: jpeg = standardCmyk(); break;
     case CmykBudgetEdge: jpeg = budgetEdge(true); break;
+    case LoudArithmetic: jpeg = loudArithmetic(FrameKind::Subsampled, false); break;
+    case LoudArithmeticAgain: jpeg = again(LoudArithmetic); break;
+    case LoudArithmeticGrey: jpeg = loudArithmetic(FrameKind::Grey, false); break;
+    case LoudArithmeticFull: jpeg = loudArithmetic(FrameKind::Full, false); break;
+    case LoudArithmeticCmyk: jpeg = loudArithmetic(FrameKind::Cmyk, false); break;
+    case LoudArithmeticGreyAgain: jpeg = again(LoudArithmeticGrey); break;
+    case LoudArithmeticFullAgain: jpeg = again(LoudArithmeticFull); break;
+    case LoudArithmeticCmykAgain: jpeg = again(LoudArithmeticCmyk); break;
+    case MonthOfLoudArithmetic: break;
+    case DcScansPastTheData: jpeg = dcScansPastTheData(); break;
+    case ArithmeticEdgeGrey: jpeg = arithmeticEdge(FrameKind::Grey, 0); break;
+    case ArithmeticEdge: jpeg = arithmeticEdge(FrameKind::Subsampled, 0); break;
+    case ArithmeticEdgeFull: jpeg = arithmeticEdge(FrameKind::Full, 0); break;
+    case ArithmeticEdgeCmyk: jpeg = arithmeticEdge(FrameKind::Cmyk, 0); break;
+    case NoisyArithmeticEdge: jpeg = arithmeticEdge(FrameKind::Subsampled, 14); break;
+    case NoisyArithmeticEdgeFull: jpeg = arithmeticEdge(FrameKind::Full, 14); break;
+    case MonthOfArithmeticEdges: break;
     }
     platform::replaceFile(path, jpeg);
     return path;
 }
 
-QString monthOfBudgetEdges()
+// A month folder of twelve copies of one hostile file.
+QString monthOf(HostileCase which, const QString& name)
 {
-    const QString folder = hostileFolder() + QStringLiteral("/month-cmyk");
+    const QString folder = hostileFolder() + QStringLiteral("/") + name;
     if (QFileInfo(folder + QStringLiteral("/12.jpg")).size() > 0)
         return folder;
     QDir().mkpath(folder);
-    QFile edge(hostilePicture(CmykBudgetEdge));
-    if (!edge.open(QIODevice::ReadOnly))
+    QFile one(hostilePicture(which));
+    if (!one.open(QIODevice::ReadOnly))
         return folder;
-    const QByteArray jpeg = edge.readAll();
+    const QByteArray jpeg = one.readAll();
     for (int month = 1; month <= 12; ++month)
         platform::replaceFile(folder + QStringLiteral("/%1.jpg").arg(month), jpeg);
     return folder;
@@ -559,8 +710,9 @@ QString monthOfBudgetEdges()
 
 // One picture opened as the program opens a background picture (a hostile
 // one, refused or shown, or a standard progressive photo), or a data set
-// whose month folder holds twelve CMYK budget-edge files (the costliest
-// file let through) loaded as File > Open
+// whose month folder holds twelve copies of one hostile file (the costliest
+// CMYK file let through, the costliest arithmetic-coded file met, or the
+// costliest arithmetic-coded 4:2:0 file let through) loaded as File > Open
 // loads it. Counters: the resident-set peak above what was resident before
 // (MiB), the pictures shown, the file's size (MB).
 void OpenHostilePictures(benchmark::State& state)
@@ -570,12 +722,23 @@ void OpenHostilePictures(benchmark::State& state)
                                          "classic bomb 996 scans",        "CMYK bomb",
                                          "YCCK bomb",                     "budget edge 8000x8000",
                                          "65500x977 100 one-coefficient scans", "month folder of 12 CMYK budget edges",
-                                         "standard progressive CMYK 8000x8000", "CMYK budget edge 8000x8000"};
+                                         "standard progressive CMYK 8000x8000", "CMYK budget edge 8000x8000",
+                                         "arithmetic loud 4:2:0 8000x8000", "arithmetic loud 4:2:0, AC scans x5",
+                                         "arithmetic loud grey",          "arithmetic loud 4:4:4",
+                                         "arithmetic loud CMYK",          "arithmetic loud grey, AC scans x5",
+                                         "arithmetic loud 4:4:4, AC scans x5", "arithmetic loud CMYK, AC scans x5",
+                                         "month folder of 12 arithmetic loud 4:2:0 x5",
+                                         "arithmetic DC scans past the data", "arithmetic edge grey",
+                                         "arithmetic edge 4:2:0",         "arithmetic edge 4:4:4",
+                                         "arithmetic edge CMYK",          "arithmetic noisy edge 4:2:0",
+                                         "arithmetic noisy edge 4:4:4",   "month folder of 12 arithmetic edges 4:2:0"};
     state.SetLabel(labels[which]);
     QString path;
     QString dataSet;
-    if (which == MonthOfBudgetEdges) {
-        const QString folder = monthOfBudgetEdges();
+    if (which == MonthOfBudgetEdges || which == MonthOfLoudArithmetic || which == MonthOfArithmeticEdges) {
+        const QString folder = which == MonthOfBudgetEdges      ? monthOf(CmykBudgetEdge, QStringLiteral("month-cmyk"))
+                               : which == MonthOfLoudArithmetic ? monthOf(LoudArithmeticAgain, QStringLiteral("month-arith"))
+                                                                : monthOf(ArithmeticEdge, QStringLiteral("month-arith-edge"));
         path = folder + QStringLiteral("/1.jpg");
         documents::DesignRecord design = documents::newDesign(QDate(2025, 3, 1), Globals::gPref);
         design.set(DesignKey::size, int64_t(2));
@@ -595,7 +758,7 @@ void OpenHostilePictures(benchmark::State& state)
     double shown = 0;
     for (auto _ : state) {
         shown = 0;
-        if (which == MonthOfBudgetEdges) {
+        if (!dataSet.isEmpty()) {
             documents::LoadResult loaded = documents::loadDataSetFile(dataSet, documents::LoadContext{});
             for (int month = 1; month <= 12; ++month)
                 shown += loaded.design.picture(*documents::monthPictKey(month)).isNull() ? 0 : 1;
@@ -770,7 +933,7 @@ BENCHMARK(bench::ExportJpeg)->ArgNames({"size", "full"})->ArgsProduct({{0, 1, 2,
 BENCHMARK(bench::PrintYear)->ArgNames({"size", "full"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::ResolveTwelveMonths)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bench::OpenPhoneSizedPhotos)->ArgNames({"photos"})->Arg(12)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(bench::OpenHostilePictures)->ArgNames({"case"})->DenseRange(0, 9)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::OpenHostilePictures)->ArgNames({"case"})->DenseRange(0, 26)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::DrawPageWithAnniversariesAtTheBound)->ArgNames({"list"})->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::AnniversaryDialogAtTheBound)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,9 @@
 // device where it was; and whenever it lets a file through, libjpeg
 // decoding the same bytes starts no more scans, and does no more work by
 // the same count, than the walk counted (only for pictures small enough
-// to decode at once: the walk's allowed work tells their size).
+// to decode at once: the walk's allowed work tells their size, and of an
+// arithmetic-coded picture, which is allowed a fixed amount of work, the
+// work the walk counted).
 #include "pictures/JpegScanCheck.h"
 #include "tests/support/JpegMaking.h"
 #include "fuzz/FuzzSupport.h"
@@ -16,8 +18,11 @@
 
 namespace {
 
-// About a million pixels of colour, arithmetic-coded; ten of grey.
+// About twelve million pixels of grey, eight of colour (4:2:0).
 constexpr uint64_t kMostStepsDecoded = 200'000'000;
+// An arithmetic-coded picture priced at the most decisions its decoder can
+// make: about a million pixels of colour in one sequential scan.
+constexpr uint64_t kMostArithmeticStepsDecoded = 1'000'000'000;
 
 [[noreturn]] void fail(const char* what)
 {
@@ -37,16 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!device.open(QIODevice::ReadOnly) || !device.seek(5))
         fail("the buffer cannot be opened");
     const pictures::JpegScanScript fromDevice = pictures::checkJpegScans(device, qint64(size));
-    if (fromDevice.refused != walked.refused || fromDevice.scans != walked.scans || fromDevice.steps != walked.steps)
+    if (fromDevice.refused != walked.refused || fromDevice.scans != walked.scans || fromDevice.steps != walked.steps
+        || fromDevice.dataSteps != walked.dataSteps)
         fail("the walk over a device differs from the walk over the bytes");
     if (device.pos() != 5)
         fail("the device was not put back");
 
     if (!walked.refused.isEmpty())
         return 0;
-    if (walked.scans < 1 || walked.scans > pictures::kMostScans || walked.steps > walked.mostSteps)
+    if (walked.scans < 1 || walked.scans > pictures::kMostScans || walked.steps + walked.dataSteps > walked.mostSteps)
         fail("a file beyond the bound passed");
-    if (walked.mostSteps > kMostStepsDecoded)
+    const bool arithmetic = walked.mostSteps == pictures::kMostArithmeticSteps;
+    if (arithmetic ? walked.steps > kMostArithmeticStepsDecoded : walked.mostSteps > kMostStepsDecoded)
         return 0;
     const testsupport::DecodedScans decoded = testsupport::decodedScans(bytes);
     if (decoded.scans > walked.scans)

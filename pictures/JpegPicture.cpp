@@ -28,7 +28,8 @@ namespace {
 // The work bound of JpegScanCheck.h, which every file passed before its
 // decode, is applied again to the scans as libjpeg starts them: the walk
 // and the decoder read the file alike, and this keeps the decoder to the
-// bound whatever the walk may have missed.
+// bound whatever the walk may have missed (the work of an arithmetic-coded
+// scan's data bytes, which the walk adds, is left to the walk).
 
 // A decode that holds the whole picture's coefficients until its last scan
 // (a progressive JPEG, or a sequential one in several scans) takes two
@@ -144,9 +145,12 @@ void watchScans(j_common_ptr info)
     watch->steps += jpegScanSteps(jpegScanStarted(*decoder));
     for (int i = 0; i < decoder->comps_in_scan; ++i)
         watch->componentsScanned |= 1u << (decoder->cur_comp_info[i]->component_index & 31);
+    if (watch->steps > watch->mostSteps && decoder->arith_code)
+        stopJpeg(info, "too much work: its first %d scans may cost its arithmetic decoder more than any picture is "
+                 "allowed", decoder->input_scan_number);
     if (watch->steps > watch->mostSteps)
         stopJpeg(info, "too much work: its first %d scans cost more than %d passes over every block",
-                 decoder->input_scan_number, int(decoder->arith_code ? kMostArithmeticPasses : kMostPasses));
+                 decoder->input_scan_number, int(kMostPasses));
 }
 
 // Everything the libjpeg steps touch, with no destructors.

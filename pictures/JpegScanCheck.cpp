@@ -27,6 +27,21 @@ JpegScan jpegScanStarted(const jpeg_decompress_struct& decoder)
     return scan;
 }
 
+namespace {
+
+// The most binary decisions the arithmetic decoder can make on one block
+// of this scan, whatever its data.
+uint64_t mostDecisions(const JpegScan& scan, uint64_t band)
+{
+    if (!scan.progressive)
+        return kArithmeticDcDecisions + 63 * kArithmeticAcDecisions;
+    if (scan.ss == 0)
+        return scan.ah == 0 ? kArithmeticDcDecisions : 1;
+    return band * (scan.ah == 0 ? kArithmeticAcDecisions : kArithmeticRefineDecisions);
+}
+
+} // namespace
+
 uint64_t jpegScanSteps(const JpegScan& scan)
 {
     const uint64_t blocks = scan.mcus * uint64_t(std::max(scan.blocksInMcu, 0));
@@ -37,7 +52,7 @@ uint64_t jpegScanSteps(const JpegScan& scan)
     uint64_t perBlock = refinesAc ? kRefineSteps : kBlockSteps + band;
     uint64_t perRestart = kRestartSteps;
     if (scan.arithmetic) {
-        perBlock += kArithmeticBlockSteps + band * kArithmeticSteps;
+        perBlock += kArithmeticBlockSteps + mostDecisions(scan, band) * kArithmeticDecisionSteps;
         perRestart += kArithmeticRestartSteps;
     }
     uint64_t steps = blocks * perBlock;
@@ -49,7 +64,7 @@ uint64_t jpegScanSteps(const JpegScan& scan)
 uint64_t jpegMostSteps(uint64_t pictureBlocks, bool arithmetic)
 {
     if (arithmetic)
-        return kMostArithmeticPasses * pictureBlocks * (kBlockSteps + 64 + kArithmeticBlockSteps + 64 * kArithmeticSteps);
+        return kMostArithmeticSteps;
     return kMostPasses * pictureBlocks * (kBlockSteps + 64);
 }
 
@@ -62,6 +77,7 @@ public:
     explicit ByteWalk(const QByteArray& bytes)
         : m_at(reinterpret_cast<const uchar*>(bytes.constData()))
         , m_end(m_at + bytes.size())
+        , m_start(m_at)
     {
     }
 
@@ -104,6 +120,7 @@ public:
         if (skipped != count)
             return false;
         m_left -= count;
+        m_passed += count;
         return true;
     }
 
@@ -127,6 +144,9 @@ public:
         }
     }
 
+    // The bytes walked so far.
+    qint64 position() const { return m_passed + (m_at - m_start); }
+
 private:
     bool refill()
     {
@@ -139,13 +159,17 @@ private:
             return false;
         }
         m_left -= got;
+        m_passed += m_end - m_start;
         m_at = m_piece.data();
         m_end = m_at + got;
+        m_start = m_at;
         return true;
     }
 
     const uchar* m_at = nullptr;
     const uchar* m_end = nullptr;
+    const uchar* m_start = nullptr;  // of the piece in hand
+    qint64 m_passed = 0;             // the bytes of the pieces before it, and those skipped unread
     QIODevice* m_device = nullptr;
     qint64 m_left = 0;
     std::vector<uchar> m_piece;
@@ -204,14 +228,26 @@ public:
         if (m_in.next() != 0xFF || m_in.next() != kSoi)
             return refused(QStringLiteral("damaged jpeg picture: no start marker"));
         for (;;) {
+            const qint64 before = m_in.position();
             const int marker = nextMarker();
+            if (m_arithmeticData && !chargeData(m_in.position() - before - (marker < 0 ? 0 : 2)))
+                return m_script;
             if (marker < 0 || marker == kEoi)
                 break;
             const Step step = take(marker);
             if (step == Step::Refused)
                 return m_script;
-            if (step == Step::End)
+            if (step == Step::End) {
+                // The data of the one scan of a sequential picture is
+                // decoded all the same.
+                if (m_arithmeticData) {
+                    const qint64 before = m_in.position();
+                    const int end = nextMarker();
+                    if (!chargeData(m_in.position() - before - (end < 0 ? 0 : 2)))
+                        return m_script;
+                }
                 break;
+            }
         }
         if (m_script.scans == 0)
             return refused(QStringLiteral("damaged jpeg picture: no scan"));
@@ -231,6 +267,31 @@ private:
     {
         m_script.refused = why;
         return m_script;
+    }
+
+    // The data of an arithmetic-coded scan, passed over to the next
+    // marker: each byte may cost its decoder beyond what the decisions it
+    // can make are priced at (see kArithmeticByteSteps). False when the
+    // work is beyond the bound.
+    bool chargeData(qint64 bytes)
+    {
+        m_script.dataSteps += uint64_t(std::max<qint64>(bytes, 0)) * kArithmeticByteSteps;
+        if (m_script.steps + m_script.dataSteps <= m_script.mostSteps)
+            return true;
+        refusedForWork();
+        return false;
+    }
+
+    Step refusedForWork()
+    {
+        if (m_frame.arithmetic)
+            return refuse(QStringLiteral("jpeg picture refused, too much work: its first %1 scans and their data may "
+                                         "cost its arithmetic decoder more than any picture is allowed")
+                              .arg(m_script.scans));
+        return refuse(QStringLiteral("jpeg picture refused, too much work: its first %1 scans cost more than %2 "
+                                     "passes over every block")
+                          .arg(m_script.scans)
+                          .arg(kMostPasses));
     }
 
     Step damaged(const char* what)
@@ -441,12 +502,9 @@ private:
         if (m_script.scans > kMostScans)
             return refuse(QStringLiteral("jpeg picture refused, too much work: more than %1 scans").arg(kMostScans));
         m_script.steps += jpegScanSteps(work);
-        if (m_script.steps > m_script.mostSteps) {
-            return refuse(QStringLiteral("jpeg picture refused, too much work: its first %1 scans cost more than %2 "
-                                         "passes over every block")
-                              .arg(m_script.scans)
-                              .arg(m_frame.arithmetic ? kMostArithmeticPasses : kMostPasses));
-        }
+        if (m_script.steps + m_script.dataSteps > m_script.mostSteps)
+            return refusedForWork();
+        m_arithmeticData = m_frame.arithmetic;
         // A sequential picture whose first scan codes all its components
         // has that one scan: libjpeg decodes no other.
         if (m_script.scans == 1 && !m_frame.progressive && count == m_frame.components)
@@ -459,6 +517,7 @@ private:
     Frame m_frame;
     bool m_framed = false;
     unsigned int m_restartInterval = 0;
+    bool m_arithmeticData = false;  // what lies between markers is an arithmetic-coded scan's data
 };
 
 } // namespace

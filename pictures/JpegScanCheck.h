@@ -31,28 +31,52 @@ namespace pictures {
 //    kRefineSteps, whatever its band (libjpeg looks at every coefficient of
 //    the band of every block, and a narrow band costs it nearly what a
 //    whole one does, more than a sequential scan);
-//  - an arithmetic-coded scan: kArithmeticBlockSteps and
-//    kArithmeticSteps for each coefficient of its band besides, as that
-//    decoder makes a decision for every coefficient it looks at, and a
-//    hostile file codes them in next to no bytes;
 // and kRestartSteps (arithmetic: kArithmeticRestartSteps more) for every
 // restart interval. All scans together may cost at most kMostPasses times
 // a pass over every block of the picture, a pass being what a sequential
-// scan of it costs (kBlockSteps + 64 steps a block), kMostArithmeticPasses
-// times an arithmetic-coded sequential scan for an arithmetic-coded
-// picture; and a file may hold at most kMostScans scans. libjpeg's standard
-// progressive script costs about 4.8 passes of a colour photo (5.5 of a
-// grey or CMYK picture), the most scans a progressive writer tuned for
-// size chooses about 6, a sequential JPEG one.
+// scan of it costs (kBlockSteps + 64 steps a block); and a file may hold at
+// most kMostScans scans. libjpeg's standard progressive script costs about
+// 4.8 passes of a colour photo (5.5 of a grey or CMYK picture), the most
+// scans a progressive writer tuned for size chooses about 6, a sequential
+// JPEG one.
+//
+// Arithmetic coding is priced apart. Its decoder makes one binary decision
+// after another, and a decision the coder predicts well takes next to no
+// bits: neither the bytes nor what a real photo holds bound them, only what
+// the decoder can be made to decide. So an arithmetic-coded scan costs
+// kArithmeticBlockSteps a block besides, and kArithmeticDecisionSteps for
+// each of the most decisions its decoder can make on a block, whatever the
+// data: a DC value kArithmeticDcDecisions (zero or not, sign, its magnitude
+// class one decision a class up to the largest the decoder takes, then as
+// many bits), an AC value of a first scan kArithmeticAcDecisions (an end
+// of band, zero or not, and the same), one more bit of an AC coefficient
+// kArithmeticRefineDecisions, one more bit of the DC one; a sequential
+// scan the DC value and 63 AC values. Those counts hold whatever the
+// scan's point transform, which only shifts what was decoded. Decisions
+// the coder cannot predict cost the decoder more, each one at least a
+// bit of the data: every byte of a scan's data costs kArithmeticByteSteps
+// more (counted by the walk, which passes over the data; a decoder meeting
+// the end of the data decodes the rest from zero bits, which it predicts).
+// Since such a picture may cost hundreds of ordinary passes, it is given
+// no count of passes but a fixed amount of work, kMostArithmeticSteps,
+// whatever its size: what libjpeg's standard progressive script costs,
+// priced so, of a 4:2:0 colour picture of 21 million pixels whose data
+// cost nothing, or of a 12-megapixel one with 17 MB of data. Data made to
+// cost the most within it took libjpeg up to a quarter longer than the
+// standard progressive CMYK photo of 8000 x 8000 pixels took to load.
 inline constexpr int kMostScans = 100;
 inline constexpr uint64_t kBlockSteps = 64;
 inline constexpr uint64_t kRefineSteps = 192;
-inline constexpr uint64_t kArithmeticBlockSteps = 320;
-inline constexpr uint64_t kArithmeticSteps = 24;
 inline constexpr uint64_t kRestartSteps = 64;
-inline constexpr uint64_t kArithmeticRestartSteps = 192;
 inline constexpr uint64_t kMostPasses = 8;
-inline constexpr uint64_t kMostArithmeticPasses = 6;
+inline constexpr uint64_t kArithmeticBlockSteps = 64;
+inline constexpr uint64_t kArithmeticDecisionSteps = 16;
+inline constexpr uint64_t kArithmeticDcDecisions = 32;
+inline constexpr uint64_t kArithmeticAcDecisions = 33;
+inline constexpr uint64_t kArithmeticRefineDecisions = 3;
+inline constexpr uint64_t kArithmeticByteSteps = 500;
+inline constexpr uint64_t kArithmeticRestartSteps = 192;
+inline constexpr uint64_t kMostArithmeticSteps = 20'000'000'000;
 
 // One scan as the decoder starts it.
 struct JpegScan {
@@ -71,7 +95,7 @@ uint64_t jpegScanSteps(const JpegScan& scan);
 JpegScan jpegScanStarted(const jpeg_decompress_struct& decoder);
 
 // The most work all scans of a picture of this many blocks (of all its
-// components) may cost.
+// components) may cost; an arithmetic-coded one's is kMostArithmeticSteps.
 uint64_t jpegMostSteps(uint64_t pictureBlocks, bool arithmetic);
 
 // What the walk found.
@@ -79,6 +103,7 @@ struct JpegScanScript {
     QString refused;         // why the file is not to be decoded; empty when it may be
     int scans = 0;           // the scans a decoder will start, as far as the walk went
     uint64_t steps = 0;      // their work
+    uint64_t dataSteps = 0;  // the work of their data's bytes (arithmetic coding only)
     uint64_t mostSteps = 0;  // the work allowed (0 before a frame header)
 };
 

@@ -442,3 +442,268 @@ TEST(JpegScanCheck, AFileIsWalkedInPiecesAsItsBytesAre)
     EXPECT_EQ(half.scans, firstHalf.scans);
     EXPECT_LT(half.scans, fromBytes.scans);
 }
+
+namespace {
+
+// The frame header of an arithmetic-coded file made to claim this size: what
+// the check reads of a file of that size (its data then ends early).
+QByteArray claiming(QByteArray jpeg, int width, int height)
+{
+    qsizetype at = jpeg.indexOf(QByteArray("\xFF\xCA", 2));
+    if (at < 0)
+        at = jpeg.indexOf(QByteArray("\xFF\xC9", 2));
+    jpeg[at + 5] = char(height >> 8);
+    jpeg[at + 6] = char(height);
+    jpeg[at + 7] = char(width >> 8);
+    jpeg[at + 8] = char(width);
+    return jpeg;
+}
+
+FlatFrame sampled(int components, int h0, int v0, int h1 = 1, int v1 = 1)
+{
+    FlatFrame frame = components == 4 ? testsupport::cmykFrame(64, 64, false) : testsupport::colourFrame(64, 64, false);
+    frame.components = components;
+    frame.h[0] = h0;
+    frame.v[0] = v0;
+    frame.h[1] = h1;
+    frame.v[1] = v1;
+    return frame;
+}
+
+// The scripts the arithmetic cases are written with.
+enum class Script {
+    DcThenAc,    // a DC scan of each component, then AC 1-63 of each
+    Sequential,  // one sequential scan of all components
+    Refined,     // DC and AC 1-63 a bit short, then each refined by that bit
+    DcAgain,     // a DC scan of each component, 27 times over
+};
+
+std::vector<jpeg_scan_info> scriptOf(Script script, int components)
+{
+    std::vector<jpeg_scan_info> scans;
+    const int al = script == Script::Refined ? 1 : 0;
+    if (script == Script::Sequential) {
+        jpeg_scan_info all{};
+        all.comps_in_scan = components;
+        for (int c = 0; c < components; ++c)
+            all.component_index[c] = c;
+        all.Se = 63;
+        return {all};
+    }
+    for (int c = 0; c < components; ++c)
+        scans.push_back(scanOf({c}, 0, 0, 0, al));
+    if (script == Script::DcAgain)
+        return scans;
+    for (int c = 0; c < components; ++c)
+        scans.push_back(scanOf({c}, 1, 63, 0, al));
+    if (script == Script::Refined) {
+        for (int c = 0; c < components; ++c)
+            scans.push_back(scanOf({c}, 0, 0, 1, 0));
+        for (int c = 0; c < components; ++c)
+            scans.push_back(scanOf({c}, 1, 63, 1, 0));
+    }
+    return scans;
+}
+
+// An arithmetic-coded file of the frame and script whose every AC value
+// makes its decoder decide the most it can: 16385 (the largest magnitude
+// class the decoder takes, its lower bits all 0); a bit short, the largest
+// values there are. Its DC values are all 0, but those of the DC scans
+// alone, which differ by 16385 from block to block.
+QByteArray loudFile(const FlatFrame& frame, Script script)
+{
+    const int magnitude = script == Script::Refined ? 32767 : 16385;
+    const int dc = script == Script::DcAgain ? magnitude : 0;
+    QByteArray jpeg = testsupport::loudJpeg(frame, scriptOf(script, frame.components), magnitude, dc);
+    if (script == Script::DcAgain)
+        jpeg = testsupport::withScansAgain(jpeg, 0, 26);
+    return jpeg;
+}
+
+// The work of a file of this script over a picture of this many blocks (of
+// all its components), by the rule: each scan's ordinary part for every
+// block it covers (kBlockSteps and a step a coefficient of its band, or
+// kRefineSteps for an AC refinement) and kArithmeticBlockSteps, and
+// kArithmeticDecisionSteps for each of the most decisions the decoder can
+// make: 32 for a DC value, 33 for each AC value of a first scan, 3 for each
+// AC coefficient refined and 1 for a DC one.
+uint64_t arithmeticWork(Script script, uint64_t blocks)
+{
+    using namespace pictures;
+    const uint64_t dc = kBlockSteps + 1 + kArithmeticBlockSteps;
+    const uint64_t ac = kBlockSteps + 63 + kArithmeticBlockSteps;
+    const uint64_t refineAc = kRefineSteps + kArithmeticBlockSteps;
+    switch (script) {
+    case Script::DcThenAc:
+        return blocks * (dc + ac + (32 + 63 * 33) * kArithmeticDecisionSteps);
+    case Script::Sequential:
+        return blocks * (kBlockSteps + 64 + kArithmeticBlockSteps + (32 + 63 * 33) * kArithmeticDecisionSteps);
+    case Script::Refined:
+        return blocks * (dc + ac + dc + refineAc + (32 + 63 * 33 + 1 + 63 * 3) * kArithmeticDecisionSteps);
+    case Script::DcAgain:
+        return 27 * blocks * (dc + 32 * kArithmeticDecisionSteps);
+    }
+    return 0;
+}
+
+struct ArithmeticCase {
+    const char* name;
+    FlatFrame frame;
+    Script script;
+    uint64_t blocks;  // of the 64 x 64 picture, all components
+};
+
+// Frames of every kind, 64 x 64 pixels: grey, colour 4:2:0 and 4:4:4,
+// CMYK, and odd sampling (4:1:1, 2x1 with 1x2, a 4x4 and a 1x4
+// brightness).
+std::vector<ArithmeticCase> arithmeticCases()
+{
+    const FlatFrame grey = testsupport::greyFrame(64, 64);
+    const FlatFrame subsampled = testsupport::colourFrame(64, 64, true);
+    const FlatFrame full = testsupport::colourFrame(64, 64, false);
+    const FlatFrame cmyk = testsupport::cmykFrame(64, 64, false);
+    return {
+        {"grey", grey, Script::DcThenAc, 64},
+        {"4:2:0", subsampled, Script::DcThenAc, 64 + 16 + 16},
+        {"4:4:4", full, Script::DcThenAc, 3 * 64},
+        {"CMYK", cmyk, Script::DcThenAc, 4 * 64},
+        {"4:1:1", sampled(3, 4, 1), Script::DcThenAc, 64 + 16 + 16},
+        {"2x1 brightness, 1x2 blue", sampled(3, 2, 1, 1, 2), Script::DcThenAc, 32 + 32 + 16},
+        {"4x4 brightness", sampled(3, 4, 4), Script::DcThenAc, 64 + 4 + 4},
+        {"1x4 brightness", sampled(3, 1, 4), Script::DcThenAc, 64 + 16 + 16},
+        {"grey, sequential", grey, Script::Sequential, 64},
+        {"4:2:0, sequential", subsampled, Script::Sequential, 64 + 16 + 16},
+        {"CMYK, sequential", cmyk, Script::Sequential, 4 * 64},
+        {"2x1 brightness, 1x2 blue, sequential", sampled(3, 2, 1, 1, 2), Script::Sequential, 32 + 32 + 16},
+        {"grey, refined", grey, Script::Refined, 64},
+        {"4:4:4, refined", full, Script::Refined, 3 * 64},
+        {"grey, 27 DC scans", grey, Script::DcAgain, 64},
+        {"4:2:0, 27 DC scans", subsampled, Script::DcAgain, 64 + 16 + 16},
+    };
+}
+
+} // namespace
+
+// An arithmetic decoder makes one binary decision after another, and those
+// the coder predicts well take next to no bits: a file of a few bytes a
+// block can make it decide for microseconds a block. So an arithmetic-coded
+// scan is priced at the most decisions its decoder can make on any data,
+// for every kind of frame, and libjpeg's decode of such a file is counted
+// the same. The files load: the values are no photo's, but within what
+// the decoder takes.
+TEST(JpegScanCheck, ArithmeticScansArePricedAtTheMostTheirDecoderDecides)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const ArithmeticCase& c : arithmeticCases()) {
+        SCOPED_TRACE(c.name);
+        const QByteArray jpeg = loudFile(c.frame, c.script);
+        const uint64_t work = arithmeticWork(c.script, c.blocks);
+        const pictures::JpegScanScript walked = pictures::checkJpegScans(jpeg);
+        EXPECT_TRUE(walked.refused.isEmpty()) << walked.refused.toStdString();
+        EXPECT_EQ(walked.steps, work);
+        const DecodedScans decoded = testsupport::decodedScans(jpeg);
+        EXPECT_TRUE(decoded.completed);
+        EXPECT_EQ(decoded.steps, work);
+        // DC scans alone leave the picture without its detail: refused,
+        // by the rule for the end of the data, after the decode.
+        const bool complete = c.script != Script::DcAgain;
+        for (const testsupport::Read& way : bothWays(dir))
+            EXPECT_EQ(way.read(jpeg).isNull(), !complete) << way.how;
+    }
+}
+
+// The same files claiming 8000 x 8000 pixels (their data then ends early,
+// and the decoder would make up every block past it from zero bits) are
+// refused by the check, before any decode, wherever the most their decoder
+// could be made to do on so many blocks is beyond the work any picture is
+// allowed: all but the grey picture's 27 DC scans, which the rule for the
+// end of the data refuses after their decode.
+TEST(JpegScanCheck, ArithmeticPicturesBeyondTheWorkAreRefusedBeforeDecoding)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const ArithmeticCase& c : arithmeticCases()) {
+        SCOPED_TRACE(c.name);
+        const uint64_t blocks8000 = c.blocks * 125 * 125;  // the 64 x 64 picture's blocks, 125 x 125 times
+        const bool beyond = arithmeticWork(c.script, blocks8000) > pictures::kMostArithmeticSteps;
+        EXPECT_EQ(beyond, std::string(c.name) != "grey, 27 DC scans");
+        const QByteArray jpeg = claiming(loudFile(c.frame, c.script), 8000, 8000);
+        EXPECT_EQ(refusedForWork(jpeg), beyond) << pictures::checkJpegScans(jpeg).refused.toStdString();
+        for (const testsupport::Read& way : bothWays(dir))
+            EXPECT_TRUE(way.read(jpeg).isNull()) << way.how;
+    }
+}
+
+// The largest arithmetic-coded pictures the check lets through, as the
+// README states them: of each kind of frame, with one sequential scan or
+// libjpeg's standard progressive script, the largest 4:3 picture (sides of
+// whole 16 pixels) whose work is within the bound; 16 pixels wider (and
+// 12 taller) is refused. A colour photo of 4032 x 3024 (4:2:0, as
+// libjpeg's own tools write one) passes either way.
+TEST(JpegScanCheck, TheLargestArithmeticPicturesAreThoseTheReadmeStates)
+{
+    const QImage image = detailed(64, 48);
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    struct Case {
+        const char* name;
+        QImage image;
+        JpegColours colours;
+        bool progressive;
+        int width, height;  // the largest accepted
+    };
+    const Case cases[] = {
+        {"grey, sequential", grey, JpegColours::Subsampled, false, 7072, 5304},
+        {"grey, progressive", grey, JpegColours::Subsampled, true, 6448, 4836},
+        {"4:2:0, sequential", image, JpegColours::Subsampled, false, 5776, 4332},
+        {"4:2:0, progressive", image, JpegColours::Subsampled, true, 5344, 4008},
+        {"4:4:4, sequential", image, JpegColours::Full, false, 4080, 3060},
+        {"4:4:4, progressive", image, JpegColours::Full, true, 3824, 2868},
+        {"CMYK, sequential", image, JpegColours::Cmyk, false, 3536, 2652},
+        {"CMYK, progressive", image, JpegColours::Cmyk, true, 3216, 2412},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int components = c.image.format() == QImage::Format_Grayscale8 ? 1 : c.colours == JpegColours::Cmyk ? 4 : 3;
+        const J_COLOR_SPACE space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_YCbCr;
+        const QByteArray jpeg = testsupport::jpegWithScript(
+            c.image, c.progressive ? testsupport::standardScript(components, space) : std::vector<jpeg_scan_info>{},
+            true, c.colours);
+        const pictures::JpegScanScript largest = pictures::checkJpegScans(claiming(jpeg, c.width, c.height));
+        EXPECT_TRUE(largest.refused.isEmpty()) << largest.refused.toStdString();
+        EXPECT_TRUE(refusedForWork(claiming(jpeg, c.width + 16, c.height + 12)));
+        if (components == 3 && c.colours == JpegColours::Subsampled)
+            EXPECT_TRUE(passes(claiming(jpeg, 4032, 3024)));
+    }
+}
+
+// Decisions the coder cannot predict cost the decoder more, each at least a
+// bit of the data: every byte of an arithmetic-coded scan's data, up to the
+// next marker, counts kArithmeticByteSteps, so a picture of few blocks but
+// of data enough is refused too.
+TEST(JpegScanCheck, TheDataOfArithmeticScansCounts)
+{
+    // Every AC value's 14 low bits at random: about 2 bytes a value.
+    const QByteArray noisy = testsupport::loudJpeg(testsupport::greyFrame(64, 64), scriptOf(Script::DcThenAc, 1),
+                                                   16385, 0, 0, 14);
+    // The data of each scan, from the end of its header to the next marker
+    // that is no stuffed byte.
+    qint64 dataBytes = 0;
+    for (qsizetype at = noisy.indexOf(QByteArray("\xFF\xDA", 2)); at >= 0;
+         at = noisy.indexOf(QByteArray("\xFF\xDA", 2), at + 2)) {
+        qsizetype end = at + 2 + (uchar(noisy[at + 2]) << 8 | uchar(noisy[at + 3]));
+        const qsizetype start = end;
+        while (!(uchar(noisy[end]) == 0xFF && noisy[end + 1] != '\0'))
+            ++end;
+        dataBytes += end - start;
+    }
+    ASSERT_GT(dataBytes, 64 * 63);
+    const pictures::JpegScanScript walked = pictures::checkJpegScans(noisy);
+    EXPECT_TRUE(walked.refused.isEmpty()) << walked.refused.toStdString();
+    EXPECT_EQ(walked.steps, arithmeticWork(Script::DcThenAc, 64));
+    EXPECT_EQ(walked.dataSteps, uint64_t(dataBytes) * pictures::kArithmeticByteSteps);
+    // Data bytes enough for the whole bound after the last scan's own.
+    const qsizetype more = qsizetype(pictures::kMostArithmeticSteps / pictures::kArithmeticByteSteps);
+    const QByteArray padded = noisy.chopped(2) + QByteArray(more, '\0') + noisy.right(2);
+    EXPECT_TRUE(refusedForWork(padded)) << pictures::checkJpegScans(padded).refused.toStdString();
+}

@@ -291,6 +291,103 @@ QByteArray flatJpeg(const FlatFrame& frame, const std::vector<jpeg_scan_info>& s
     return jpeg + parts.end;
 }
 
+QByteArray loudJpeg(const FlatFrame& frame, const std::vector<jpeg_scan_info>& scans, int ac, int dc,
+                    int restartInterval, int noiseBits)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    const int n = frame.components;
+    const J_COLOR_SPACE space = n == 1 ? JCS_GRAYSCALE
+                                : n == 3 ? JCS_YCbCr
+                                         : (frame.adobeTransform == 2 ? JCS_YCCK : JCS_CMYK);
+    info.image_width = JDIMENSION(frame.width);
+    info.image_height = JDIMENSION(frame.height);
+    info.input_components = n;
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, space);
+    int hMost = 1, vMost = 1;
+    for (int c = 0; c < n; ++c) {
+        info.comp_info[c].h_samp_factor = frame.h[c];
+        info.comp_info[c].v_samp_factor = frame.v[c];
+        hMost = std::max(hMost, frame.h[c]);
+        vMost = std::max(vMost, frame.v[c]);
+    }
+    // The coefficients of each component, in whole MCUs, as the encoder
+    // reads them.
+    std::vector<jvirt_barray_ptr> arrays(size_t(n), nullptr);
+    std::vector<JDIMENSION> across(static_cast<size_t>(n)), down(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        const uint64_t wide = dividedUp(dividedUp(uint64_t(frame.width) * frame.h[c], uint64_t(hMost)), 8);
+        const uint64_t high = dividedUp(dividedUp(uint64_t(frame.height) * frame.v[c], uint64_t(vMost)), 8);
+        across[size_t(c)] = JDIMENSION(dividedUp(wide, uint64_t(frame.h[c])) * uint64_t(frame.h[c]));
+        down[size_t(c)] = JDIMENSION(dividedUp(high, uint64_t(frame.v[c])) * uint64_t(frame.v[c]));
+        arrays[size_t(c)] = info.mem->request_virt_barray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, TRUE,
+                                                           across[size_t(c)], down[size_t(c)], JDIMENSION(frame.v[c]));
+    }
+    info.mem->realize_virt_arrays(reinterpret_cast<j_common_ptr>(&info));
+    uint32_t noise = 1;
+    const int noiseMask = (1 << std::clamp(noiseBits, 0, 15)) - 1;
+    for (int c = 0; c < n; ++c) {
+        for (JDIMENSION y = 0; y < down[size_t(c)]; ++y) {
+            JBLOCKARRAY row = info.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&info), arrays[size_t(c)],
+                                                           y, 1, TRUE);
+            for (JDIMENSION x = 0; x < across[size_t(c)]; ++x) {
+                JCOEF* block = row[0][x];
+                block[0] = JCOEF(x % 2 == 0 ? 0 : dc);
+                for (int k = 1; k < DCTSIZE2; ++k) {
+                    noise = noise * 1103515245u + 12345u;
+                    block[k] = JCOEF(ac | (int(noise >> 12) & noiseMask));
+                }
+            }
+        }
+    }
+    // The script is checked, and the coder chosen, when the coefficients
+    // are handed over.
+    info.scan_info = scans.empty() ? nullptr : scans.data();
+    info.num_scans = int(scans.size());
+    info.arith_code = TRUE;
+    info.restart_interval = unsigned(restartInterval);
+    jpeg_write_coefficients(&info, arrays.data());
+    jpeg_finish_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+QByteArray withScansAgain(const QByteArray& jpeg, int from, int times)
+{
+    // Where each scan begins (its header) and ends (the next marker that
+    // is neither stuffing nor a restart marker).
+    std::vector<std::pair<qsizetype, qsizetype>> scans;
+    for (qsizetype at = jpeg.indexOf(QByteArray("\xFF\xDA", 2)); at >= 0;
+         at = jpeg.indexOf(QByteArray("\xFF\xDA", 2), at + 2)) {
+        qsizetype end = at + 2;
+        for (;; ++end) {
+            if (end + 1 >= jpeg.size()) {
+                end = jpeg.size();
+                break;
+            }
+            const auto next = uchar(jpeg[end + 1]);
+            if (uchar(jpeg[end]) == 0xFF && next != 0 && next != 0xFF && (next < 0xD0 || next > 0xD7))
+                break;
+        }
+        scans.emplace_back(at, end);
+        at = end - 2;
+    }
+    QByteArray again;
+    for (size_t i = size_t(std::max(from, 0)); i < scans.size(); ++i)
+        again += jpeg.mid(scans[i].first, scans[i].second - scans[i].first);
+    const qsizetype end = jpeg.endsWith(QByteArray("\xFF\xD9", 2)) ? jpeg.size() - 2 : jpeg.size();
+    return jpeg.left(end) + again.repeated(times) + jpeg.mid(end);
+}
+
 namespace {
 
 struct CountingErrors {

@@ -7,6 +7,9 @@
 // - flatJpeg: a flat picture (every coefficient 0) of any size, sampling
 //   and colour space, written byte by byte with any scan script at all,
 //   valid or not, in a few bytes a scan: what hostile files are made of.
+// - loudJpeg: a picture of any frame whose every coefficient holds a
+//   magnitude no photo gives, written by libjpeg's own encoder from its
+//   coefficients, arithmetic-coded: what costs that decoder the most.
 // - decodedScans: the scans libjpeg decodes of a file, and their work as
 //   the pre-decode check counts it.
 
@@ -83,6 +86,28 @@ struct FlatJpegParts {
     QByteArray end;
 };
 FlatJpegParts flatJpegParts(const FlatFrame& frame, const std::vector<jpeg_scan_info>& scans);
+
+// An arithmetic-coded JPEG of this frame (1 component grey, 3 YCbCr, 4
+// CMYK or, with adobeTransform 2, YCCK), written by libjpeg from
+// coefficients set here, with these scans (libjpeg checks the script; none
+// for one sequential scan). Every AC coefficient is `ac`, the same sign
+// everywhere, so the coder learns to predict all but its sign, which it
+// codes at an even chance: about a bit a coefficient. The DC coefficients
+// are 0 and `dc` by turns along each row of blocks, so each differs from
+// the one before by `dc`. A magnitude of 16385 (after a scan's point
+// transform) makes the decoder spend the most decisions it can on a value:
+// its magnitude class is the largest the decoder takes, and its bits below
+// the top one (all 0) cost next to nothing. 0 codes every value as zero.
+// With noiseBits, that many low bits of each AC value are drawn at random
+// (the same every time): bits the coder cannot predict, which cost their
+// decoder the most for each byte of data.
+QByteArray loudJpeg(const FlatFrame& frame, const std::vector<jpeg_scan_info>& scans, int ac, int dc = 0,
+                    int restartInterval = 0, int noiseBits = 0);
+
+// The file with its scans from the from-th (0 the first) on sent again,
+// as they are, this many times more before its end marker (libjpeg only
+// warns of a first scan sent again, and decodes it).
+QByteArray withScansAgain(const QByteArray& jpeg, int from, int times);
 
 // What libjpeg itself decodes of a file (read as the decoders read it,
 // every scan until the end marker or the end of the bytes, no pixels
