@@ -1,6 +1,7 @@
 // The temporary files the writer leaves when its process is killed part-way
 // through a write, and their removal at a later start: only files of the
 // writer's own naming, only regular files, only of a process that is gone.
+#include "ProcessSupport.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 
@@ -21,18 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The id of a process that has ended (and been reaped): nothing runs by it
-// until the system hands the number out again, long after this test.
-pid_t goneProcessId()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
 
 bool makeRegularFile(const QByteArray& path, const QByteArray& bytes = "x")
 {
@@ -146,7 +135,7 @@ TEST(LeftoverTemporaryFiles, OnlyRegularFilesOfTheWritersNamesOfAProcessGoneAreR
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray folder = platform::nativePath(dir.path()) + '/';
-    const QByteArray gone = QByteArray::number(goneProcessId());
+    const QByteArray gone = QByteArray::number(testsupport::goneProcessId());
     const QByteArray running = QByteArray::number(::getpid());
 
     struct Entry {

@@ -6,6 +6,7 @@
 // killed write left.
 #include "AnniversaryBytes.h"
 #include "PrefBytes.h"
+#include "ProcessSupport.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -35,41 +36,15 @@ QString programBinary()
     return QStringLiteral(VELLORIN_BINARY_DIR "/vellorin");
 }
 
-// Whether the process runs the program and catches the stop signals: the program
-// sets that up only once it has decided it is the one copy, so from then on
-// it holds the lock. (Before the program is executed, the process is a copy
-// of this one, with its handlers.)
-bool catchesStopSignals(qint64 pid)
+// Whether the process runs the program and catches the stop signals: the
+// program sets that up only once it has decided it is the one copy, so from
+// then on it holds the lock. (Before the program is executed, the process is
+// a copy of this one, with its handlers.)
+bool holdsTheLock(qint64 pid)
 {
-    if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath()
-        != QFileInfo(programBinary()).canonicalFilePath())
-        return false;
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (!line.startsWith("SigCgt:"))
-            continue;
-        bool ok = false;
-        const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
-        if (!ok)
-            return false;
-        for (const int stopSignal : {SIGTERM, SIGINT, SIGHUP})
-            if (!(mask & (1ULL << (stopSignal - 1))))
-                return false;
-        return true;
-    }
-    return false;
-}
-
-pid_t goneProcessId()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
+    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath()
+               == QFileInfo(programBinary()).canonicalFilePath()
+        && testsupport::catchesStopSignals(pid);
 }
 
 // Every entry below a folder, links not followed: its kind, its bytes (a
@@ -180,9 +155,9 @@ public:
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         QElapsedTimer waiting;
         waiting.start();
-        while (!catchesStopSignals(p.processId()) && waiting.elapsed() < 30000 && p.state() == QProcess::Running)
+        while (!holdsTheLock(p.processId()) && waiting.elapsed() < 30000 && p.state() == QProcess::Running)
             QThread::msleep(20);
-        ASSERT_TRUE(catchesStopSignals(p.processId()));
+        ASSERT_TRUE(holdsTheLock(p.processId()));
     }
 
     QTemporaryDir home;
@@ -251,7 +226,7 @@ TEST(OneProgram, ALaterStartWritesNothingAndBringsTheRunningCopyForward)
         QThread::msleep(500);
         // A temporary file a killed write left, planted after the running
         // copy's start: only a copy that holds the lock may remove it.
-        writeFile(home.prefs() + QStringLiteral("/.anvsy.%1-0").arg(goneProcessId()), "cut short");
+        writeFile(home.prefs() + QStringLiteral("/.anvsy.%1-0").arg(testsupport::goneProcessId()), "cut short");
         const QMap<QString, QString> before = everythingBelow(home.home.path());
 
         // Were the later start to go on, it would quit at once and write
@@ -378,7 +353,7 @@ TEST(OneProgram, TheOnlyCopyRemovesTheTemporaryFilesOfKilledWritesAndNothingElse
         GTEST_SKIP() << "the program is not built";
     ProgramHome home;
     home.writeFiles();
-    const QString gone = QString::number(goneProcessId());
+    const QString gone = QString::number(testsupport::goneProcessId());
     const QString dataSets = home.data() + QStringLiteral("/Vellorin");
     const QStringList leftovers{
         home.prefs() + QStringLiteral("/.anvsy.") + gone + QStringLiteral("-0"),

@@ -1,5 +1,6 @@
 // One running program over one preferences folder: the lock, the request to
 // come forward, and the locks a program that did not end normally leaves.
+#include "ProcessSupport.h"
 #include "platform/ProgramLock.h"
 
 #include <QCoreApplication>
@@ -35,16 +36,6 @@ bool askedToComeForward(platform::ProgramLock& lock)
     while (!asked && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return asked;
-}
-
-pid_t goneProcessId()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
 }
 
 // A lock file as QLockFile writes it: id, program, host name, machine id,
@@ -134,11 +125,11 @@ TEST_F(ProgramLockTest, ALockNoRunningCopyHoldsNeverStopsAStart)
         bool fresh; // written just now, rather than a while ago
     };
     const Case cases[] = {
-        {"a process that is gone", lockFileText(goneProcessId(), "vellorin", machine), false},
+        {"a process that is gone", lockFileText(testsupport::goneProcessId(), "vellorin", machine), false},
         // A process of the same name runs by that id now (this one): only
         // whether anybody holds the file tells it is left over.
         {"an id now running the same program", lockFileText(::getpid(), self, machine), false},
-        {"another machine's id", lockFileText(goneProcessId(), "vellorin", "0123456789abcdef"), false},
+        {"another machine's id", lockFileText(testsupport::goneProcessId(), "vellorin", "0123456789abcdef"), false},
         // A program killed between creating the file and writing it.
         {"nothing", QByteArray(), false},
         {"no id", QByteArray("vellorin\n"), false},

@@ -3,6 +3,7 @@
 // at quit, and a changed design is neither asked about nor saved. Checked on
 // the signal object alone, on the application and its window in this
 // process, and on the real program started as a process.
+#include "ProcessSupport.h"
 #include "AnniversaryBytes.h"
 #include "PrefBytes.h"
 #include "PrefsFolderFixture.h"
@@ -404,28 +405,6 @@ TEST_F(StopSignalRun, ASignalWhileTheWindowsStartShowsANoticeEndsTheStartAndTheE
 
 namespace {
 
-// Whether the process catches all three stop signals yet (the "SigCgt" mask
-// of /proc/<pid>/status, bit n-1 for signal n).
-bool catchesStopSignals(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (!line.startsWith("SigCgt:"))
-            continue;
-        bool ok = false;
-        const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
-        if (!ok)
-            return false;
-        for (const NamedSignal& s : kStopSignals)
-            if (!(mask & (1ULL << (s.number - 1))))
-                return false;
-        return true;
-    }
-    return false;
-}
-
 // A descriptor of a process, and a signal sent through it: it reaches that
 // process only, never another that was given the same number after it ended.
 int pidfdOpen(qint64 pid)
@@ -501,10 +480,10 @@ public:
         ASSERT_TRUE(p.waitForStarted(10000));
         QElapsedTimer waiting;
         waiting.start();
-        while (!catchesStopSignals(p.processId()) && waiting.elapsed() < 30000
+        while (!testsupport::catchesStopSignals(p.processId()) && waiting.elapsed() < 30000
                && p.state() == QProcess::Running)
             QThread::msleep(20);
-        EXPECT_TRUE(catchesStopSignals(p.processId()));
+        EXPECT_TRUE(testsupport::catchesStopSignals(p.processId()));
     }
 
     // The files written in the preferences folder as they were written
