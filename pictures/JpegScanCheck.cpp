@@ -228,9 +228,8 @@ public:
         if (m_in.next() != 0xFF || m_in.next() != kSoi)
             return refused(QStringLiteral("damaged jpeg picture: no start marker"));
         for (;;) {
-            const qint64 before = m_in.position();
-            const int marker = nextMarker();
-            if (m_arithmeticData && !chargeData(m_in.position() - before - (marker < 0 ? 0 : 2)))
+            int marker = 0;
+            if (!nextMarkerAfterData(marker))
                 return m_script;
             if (marker < 0 || marker == kEoi)
                 break;
@@ -240,12 +239,8 @@ public:
             if (step == Step::End) {
                 // The data of the one scan of a sequential picture is
                 // decoded all the same.
-                if (m_arithmeticData) {
-                    const qint64 before = m_in.position();
-                    const int end = nextMarker();
-                    if (!chargeData(m_in.position() - before - (end < 0 ? 0 : 2)))
-                        return m_script;
-                }
+                if (m_arithmeticData && !nextMarkerAfterData(marker))
+                    return m_script;
                 break;
             }
         }
@@ -269,10 +264,18 @@ private:
         return m_script;
     }
 
-    // The data of an arithmetic-coded scan, passed over to the next
-    // marker: each byte may cost its decoder beyond what the decisions it
-    // can make are priced at (see kArithmeticByteSteps). False when the
-    // work is beyond the bound.
+    // The next marker (negative at the end of the file). What is passed
+    // over before it is the data of an arithmetic-coded scan when one has
+    // begun, and its bytes are charged: each may cost its decoder beyond
+    // what the decisions it can make are priced at (see
+    // kArithmeticByteSteps). False when the work is beyond the bound.
+    bool nextMarkerAfterData(int& marker)
+    {
+        const qint64 before = m_in.position();
+        marker = nextMarker();
+        return !m_arithmeticData || chargeData(m_in.position() - before - (marker < 0 ? 0 : 2));
+    }
+
     bool chargeData(qint64 bytes)
     {
         m_script.dataSteps += uint64_t(std::max<qint64>(bytes, 0)) * kArithmeticByteSteps;

@@ -38,6 +38,15 @@ namespace {
 
 using Widths = std::array<int, 4>;
 
+// The widths of a list's columns as they are now.
+Widths widthsOf(const QTreeView& tree)
+{
+    Widths widths{};
+    for (int column = 0; column < 4; ++column)
+        widths[column] = tree.header()->sectionSize(column);
+    return widths;
+}
+
 class FileDialogColumns : public ::testing::Test {
 protected:
     void SetUp() override
@@ -66,17 +75,6 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
             ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
         }
-    }
-
-    // The widths of the list's columns as they are now.
-    static Widths widthsOf(QFileDialog& dialog)
-    {
-        Widths widths{};
-        if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-            for (int column = 0; column < 4; ++column)
-                widths[column] = tree->header()->sectionSize(column);
-        }
-        return widths;
     }
 
     // Waits until the dialog's list holds the folder's entries, then lists
@@ -147,13 +145,12 @@ protected:
     {
         if (event->type() == QEvent::Show && !dialog) {
             if (auto* shown = qobject_cast<QFileDialog*>(watched)) {
-                if (auto* view = shown->findChild<QAbstractItemView*>(QStringLiteral("treeView"))) {
+                if (auto* view = shown->findChild<QTreeView*>(QStringLiteral("treeView"))) {
                     dialog = shown;
                     loaded = std::make_unique<QSignalSpy>(view->model(), SIGNAL(directoryLoaded(QString)));
                     // The list, a child, was shown (and fitted) before its
                     // dialog.
-                    for (int column = 0; column < 4; ++column)
-                        opened[column] = static_cast<QTreeView*>(view)->header()->sectionSize(column);
+                    opened = widthsOf(*view);
                 }
             }
         }
@@ -203,13 +200,13 @@ TEST_F(FileDialogColumns, TheOpenSaveAndFolderDialogsOpenWithEveryColumnWhole)
             request.folder = folder.path();
             request.title = QStringLiteral("開く");
             std::unique_ptr<QFileDialog> dialog = platform::makeFileDialog(request, k.kind);
-            auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
             ASSERT_NE(view, nullptr);
             QSignalSpy loaded(view->model(), SIGNAL(directoryLoaded(QString)));
             dialog->setViewMode(QFileDialog::Detail);
             dialog->show();
             // Shown, before any event of the folder's loading is handled.
-            const Widths opened = widthsOf(*dialog);
+            const Widths opened = widthsOf(*view);
             const std::vector<std::string> cut = columnsNotWhole(*dialog, loaded, opened, k.entries);
             EXPECT_TRUE(cut.empty()) << listed(cut);
         }

@@ -4,6 +4,7 @@
 // the preview's scale and at the 360 dpi print's.
 #include "PageTestSupport.h"
 #include "RecordingPaintDevice.h"
+#include "tests/support/JpegMaking.h"
 
 #include "pictures/Pictures.h"
 #include "render/PageBackground.h"
@@ -140,13 +141,8 @@ QByteArray plainGif(const QImage& image)
 // asked, and progressive when asked).
 QByteArray cmykJpeg(const QImage& image, J_COLOR_SPACE stored = JCS_CMYK, bool progressive = false)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
+    testsupport::MemoryJpegEncoder encoder;
+    jpeg_compress_struct& info = encoder.info;
     info.image_width = JDIMENSION(image.width());
     info.image_height = JDIMENSION(image.height());
     info.input_components = 4;
@@ -169,11 +165,7 @@ QByteArray cmykJpeg(const QImage& image, J_COLOR_SPACE stored = JCS_CMYK, bool p
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    std::free(out);
-    return bytes;
+    return encoder.finished();
 }
 
 // The page with the picture at actual size, or fitted, at a scale.

@@ -8,6 +8,25 @@
 
 namespace testsupport {
 
+MemoryJpegEncoder::MemoryJpegEncoder()
+{
+    info.err = jpeg_std_error(&m_errors);
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &m_out, &m_size);
+}
+
+MemoryJpegEncoder::~MemoryJpegEncoder()
+{
+    jpeg_destroy_compress(&info);
+    std::free(m_out);
+}
+
+QByteArray MemoryJpegEncoder::finished()
+{
+    jpeg_finish_compress(&info);
+    return QByteArray(reinterpret_cast<const char*>(m_out), qsizetype(m_size));
+}
+
 jpeg_scan_info scanOf(std::initializer_list<int> components, int ss, int se, int ah, int al)
 {
     jpeg_scan_info scan{};
@@ -28,13 +47,8 @@ QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>
     const bool grey = image.format() == QImage::Format_Grayscale8;
     const bool fourComponents = !grey && (colours == JpegColours::Cmyk || colours == JpegColours::Ycck);
     const QImage rgb = grey ? image : image.convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
+    MemoryJpegEncoder encoder;
+    jpeg_compress_struct& info = encoder.info;
     info.image_width = JDIMENSION(rgb.width());
     info.image_height = JDIMENSION(rgb.height());
     info.input_components = grey ? 1 : fourComponents ? 4 : 3;
@@ -70,11 +84,7 @@ QByteArray jpegWithScript(const QImage& image, const std::vector<jpeg_scan_info>
         JSAMPROW rows[1] = {const_cast<JSAMPLE*>(line)};
         jpeg_write_scanlines(&info, rows, 1);
     }
-    jpeg_finish_compress(&info);
-    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    jpeg_destroy_compress(&info);
-    std::free(out);
-    return bytes;
+    return encoder.finished();
 }
 
 std::vector<jpeg_scan_info> standardScript(int components, J_COLOR_SPACE space)
@@ -294,13 +304,8 @@ QByteArray flatJpeg(const FlatFrame& frame, const std::vector<jpeg_scan_info>& s
 QByteArray loudJpeg(const FlatFrame& frame, const std::vector<jpeg_scan_info>& scans, int ac, int dc,
                     int restartInterval, int noiseBits)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
+    MemoryJpegEncoder encoder;
+    jpeg_compress_struct& info = encoder.info;
     const int n = frame.components;
     const J_COLOR_SPACE space = n == 1 ? JCS_GRAYSCALE
                                 : n == 3 ? JCS_YCbCr
@@ -354,11 +359,7 @@ QByteArray loudJpeg(const FlatFrame& frame, const std::vector<jpeg_scan_info>& s
     info.arith_code = TRUE;
     info.restart_interval = unsigned(restartInterval);
     jpeg_write_coefficients(&info, arrays.data());
-    jpeg_finish_compress(&info);
-    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    jpeg_destroy_compress(&info);
-    std::free(out);
-    return bytes;
+    return encoder.finished();
 }
 
 QByteArray withScansAgain(const QByteArray& jpeg, int from, int times)

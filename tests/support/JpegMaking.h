@@ -25,6 +25,26 @@
 
 namespace testsupport {
 
+// libjpeg's encoder writing to memory: info is set up as one likes,
+// started and fed, then finished() gives the file's bytes. Whatever
+// libjpeg holds, and the memory it wrote to, is freed with the object.
+class MemoryJpegEncoder {
+public:
+    MemoryJpegEncoder();
+    ~MemoryJpegEncoder();
+    MemoryJpegEncoder(const MemoryJpegEncoder&) = delete;
+    MemoryJpegEncoder& operator=(const MemoryJpegEncoder&) = delete;
+
+    QByteArray finished();
+
+    jpeg_compress_struct info{};
+
+private:
+    jpeg_error_mgr m_errors{};
+    unsigned char* m_out = nullptr;
+    unsigned long m_size = 0;
+};
+
 // One scan of a script: the components (their indexes in the frame), the
 // band of coefficients Ss..Se and the successive approximation bits.
 jpeg_scan_info scanOf(std::initializer_list<int> components, int ss, int se, int ah, int al);
