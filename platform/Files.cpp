@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -162,8 +163,15 @@ public:
             if (m_fd < 0 && errno != EEXIST)
                 break;
         }
-        if (m_fd < 0)
+        if (m_fd < 0) {
             m_name.clear();
+            return;
+        }
+        // The mark that tells a later start this file is the writer's own
+        // (Files.h). A file system that keeps no user attributes refuses it:
+        // the file is written all the same, and never swept.
+        const QByteArray base = m_name.mid(folder.size());
+        m_marked = ::fsetxattr(m_fd, kTemporaryMarkAttribute, base.constData(), size_t(base.size()), 0) == 0;
     }
     ~TemporaryFile()
     {
@@ -192,6 +200,18 @@ public:
         }
         return true;
     }
+    // Takes the mark off once the bytes are on the disk, before the file
+    // becomes the real one. A program killed between the two leaves a
+    // complete temporary file without the mark: it stays, as any file the
+    // sweep cannot prove its own. Should the removal fail, the file is
+    // still written: a mark names the temporary file, never the file it
+    // becomes, so the sweep can never take that file for one.
+    void unmark()
+    {
+        if (m_marked)
+            ::fremovexattr(m_fd, kTemporaryMarkAttribute);
+        m_marked = false;
+    }
     bool close()
     {
         const int fd = m_fd;
@@ -215,6 +235,7 @@ private:
 
     int m_fd = -1;
     QByteArray m_name;
+    bool m_marked = false;
 };
 
 } // namespace
@@ -259,6 +280,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes)
     // otherwise a crash soon after could leave an empty file in its place.
     if (::fsync(temp.fd()) != 0 && errno != EINVAL && errno != EROFS)
         return false;
+    temp.unmark();
     if (!temp.close())
         return false;
     // Looked at again just before the rename: a pipe or a device put in the
@@ -336,13 +358,20 @@ int removeLeftoverTemporaryFiles(const QString& folder)
         struct stat st {};
         if (::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
+        // The writer's mark, naming this very file: without it the file is
+        // somebody's own, whatever its name.
+        const QByteArray path = native + '/' + name;
+        char mark[NAME_MAX + 1];
+        const ssize_t markSize = ::lgetxattr(path.constData(), kTemporaryMarkAttribute, mark, sizeof mark);
+        if (markSize != name.size() || std::memcmp(mark, name.constData(), size_t(markSize)) != 0)
+            continue;
         // Only a process that is gone: one that runs (or that this user may
         // not signal, which runs too) may still be writing the file.
         if (!(::kill(pid_t(temporary->pid), 0) == -1 && errno == ESRCH))
             continue;
         if (::unlinkat(folderFd, entry->d_name, 0) == 0) {
             ++removed;
-            qCInfo(lcVellorin) << "left-over temporary file removed:" << (native + '/' + name);
+            qCInfo(lcVellorin) << "left-over temporary file removed:" << path;
         }
     }
     ::closedir(entries);

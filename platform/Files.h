@@ -30,6 +30,16 @@ bool replaceFile(const QString& path, const QByteArray& bytes);
 // process, both in decimal without leading zeros. A write cut short by the
 // end of the process (SIGKILL, a power cut) leaves it behind. The name is
 // made and read back only here, so the two cannot drift apart.
+//
+// A name alone proves nothing: a user may give a file any name, and another
+// program may make one of that shape. So the writer also marks each of its
+// temporary files, from its creation until the bytes are on the disk, with
+// the extended attribute kTemporaryMarkAttribute holding the temporary
+// file's own name. The mark is taken off again before the file is renamed
+// into place, so no file the program leaves under its real name carries it.
+// On a file system without user attributes the mark cannot be set: such a
+// temporary file is never taken for a left-over one.
+inline constexpr const char* kTemporaryMarkAttribute = "user.vellorin.temporary";
 QByteArray temporaryFileName(const QByteArray& name, quint64 pid, quint64 number);
 struct TemporaryFileName {
     QByteArray name; // the file it was to replace
@@ -42,11 +52,13 @@ std::optional<TemporaryFileName> parseTemporaryFileName(const QByteArray& fileNa
 
 // Removes from folder the temporary files replaceFile() left behind: each
 // regular file (not a link, not a folder) whose name is one of those above,
-// for a file of any name, of a process that no longer runs. Nothing else is
-// touched: other names, the files of a running process (another copy of the
-// program writing meanwhile, or any process that now has that id), the
-// folders below. The folder is read once and only names beginning with a
-// dot are looked at further. Returns how many files were removed; each is
+// that carries the writer's mark naming it (see above), of a process that
+// no longer runs. Nothing else is touched: other names, a file of the
+// writer's naming without its mark (made by hand, by another program, or
+// saved under such a name), the files of a running process (another copy
+// of the program writing meanwhile, or any process that now has that id),
+// the folders below. The folder is read once and only names beginning with
+// a dot are looked at further. Returns how many files were removed; each is
 // recorded in the "vellorin" logging category.
 int removeLeftoverTemporaryFiles(const QString& folder);
 

@@ -1,6 +1,7 @@
 // The temporary files the writer leaves when its process is killed part-way
-// through a write, and their removal at a later start: only files of the
-// writer's own naming, only regular files, only of a process that is gone.
+// through a write, and their removal at a later start: only regular files of
+// the writer's own naming that carry its mark, only of a process that is
+// gone.
 #include "ProcessSupport.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +38,21 @@ bool existsAsIs(const QByteArray& path)
 {
     struct stat st {};
     return ::lstat(path.constData(), &st) == 0;
+}
+
+// Marks a file as the writer marks its temporary files: the attribute holds
+// the name given (the file's own name, for the writer's own).
+bool mark(const QByteArray& path, const QByteArray& name)
+{
+    return ::lsetxattr(path.constData(), platform::kTemporaryMarkAttribute, name.constData(), size_t(name.size()), 0)
+        == 0;
+}
+
+bool carriesMark(const QString& path)
+{
+    char value[256];
+    return ::lgetxattr(platform::nativePath(path).constData(), platform::kTemporaryMarkAttribute, value, sizeof value)
+        >= 0;
 }
 
 } // namespace
@@ -95,32 +112,8 @@ TEST(LeftoverTemporaryFiles, AWriteKilledPartWayLeavesItsFileAndALaterSweepRemov
     const QByteArray earlier("the earlier list");
     ASSERT_TRUE(platform::replaceFile(path, earlier));
 
-    // A child writes a new list and is ended by the system part-way, as a
-    // SIGKILL during the quit's write ends the program: its file-size
-    // limit is met after the first kilobyte, and SIGXFSZ ends it there.
-    const QByteArray newer(1 << 20, 'n');
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::alarm(20); // a child that cannot write ends anyway
-        ::signal(SIGXFSZ, SIG_DFL);
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        const rlimit limit{1024, 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        platform::replaceFile(path, newer);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not cut short";
-    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
-
-    // Its temporary file, whichever of the process's temporary files it was.
-    const QStringList left = QDir(dir.path()).entryList({QString::fromLatin1(".anvsy.%1-*").arg(child)},
-                                                        QDir::Hidden | QDir::Files);
-    ASSERT_EQ(left.size(), 1);
-    const QString leftover = dir.filePath(left.front());
+    const QString leftover = testsupport::killedWriteLeftover(path, QByteArray(1 << 20, 'n'));
+    ASSERT_FALSE(leftover.isEmpty()) << "the write was not cut short";
     EXPECT_EQ(QFileInfo(leftover).size(), 1024);
 
     EXPECT_EQ(platform::removeLeftoverTemporaryFiles(dir.path()), 1);
@@ -130,7 +123,22 @@ TEST(LeftoverTemporaryFiles, AWriteKilledPartWayLeavesItsFileAndALaterSweepRemov
               QStringList{QStringLiteral("anvsy")});
 }
 
-TEST(LeftoverTemporaryFiles, OnlyRegularFilesOfTheWritersNamesOfAProcessGoneAreRemoved)
+TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMark)
+{
+    // The mark is the temporary file's alone: the file it becomes, first
+    // written or replaced, carries none.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral(".カレンダー.2024-12"));
+    for (const char* bytes : {"first", "second"}) {
+        ASSERT_TRUE(platform::replaceFile(path, bytes));
+        EXPECT_EQ(platform::readWholeFile(path), QByteArray(bytes));
+        EXPECT_FALSE(carriesMark(path)) << bytes;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
+TEST(LeftoverTemporaryFiles, OnlyMarkedRegularFilesOfTheWritersNamesOfAProcessGoneAreRemoved)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -140,29 +148,35 @@ TEST(LeftoverTemporaryFiles, OnlyRegularFilesOfTheWritersNamesOfAProcessGoneAreR
 
     struct Entry {
         QByteArray name;
-        enum Kind { File, Folder, Link } kind;
+        enum Kind { Marked, Unmarked, MarkedForAnother, Folder, Link } kind;
         bool removed;
     };
     const Entry entries[] = {
-        {".anvsy." + gone + "-1", Entry::File, true},
-        {".pref." + gone + "-0", Entry::File, true},
-        {".fontList3." + gone + "-3", Entry::File, true},
+        {".anvsy." + gone + "-1", Entry::Marked, true},
+        {".pref." + gone + "-0", Entry::Marked, true},
+        {".fontList3." + gone + "-3", Entry::Marked, true},
         // Data sets, under any name, a name that is not UTF-8 too.
-        {QByteArray(".カレンダー 2027.") + gone + "-0", Entry::File, true},
-        {QByteArray(".\x83J\x83\x8C\x83\x93\x83_\x81[.") + gone + "-2", Entry::File, true},
+        {QByteArray(".カレンダー 2027.") + gone + "-0", Entry::Marked, true},
+        {QByteArray(".\x83J\x83\x8C\x83\x93\x83_\x81[.") + gone + "-2", Entry::Marked, true},
+        // The writer's naming without its mark: a file made by hand, by
+        // another program, or saved under such a name.
+        {".memo." + gone + "-12", Entry::Unmarked, false},
+        {".cal." + gone + "-12", Entry::Unmarked, false},
+        // A mark that names another file: copied, or renamed since.
+        {".anvsy." + gone + "-4", Entry::MarkedForAnother, false},
         // A running process may still be writing: this one, and process 1
         // (which a user may not even signal).
-        {".anvsy." + running + "-1", Entry::File, false},
-        {".anvsy.1-1", Entry::File, false},
-        // Other names.
-        {".anvsy.123", Entry::File, false},
-        {".anvsy.x-1", Entry::File, false},
-        {"anvsy." + gone + "-1", Entry::File, false},
-        {".anvsy.0" + gone + "-1", Entry::File, false},
-        {".anvsy.99999999999999999999-1", Entry::File, false},
-        {".anvsy.0-1", Entry::File, false},
-        {"anvsy", Entry::File, false},
-        {".hidden", Entry::File, false},
+        {".anvsy." + running + "-1", Entry::Marked, false},
+        {".anvsy.1-1", Entry::Marked, false},
+        // Other names, marked or not.
+        {".anvsy.123", Entry::Marked, false},
+        {".anvsy.x-1", Entry::Marked, false},
+        {"anvsy." + gone + "-1", Entry::Marked, false},
+        {".anvsy.0" + gone + "-1", Entry::Marked, false},
+        {".anvsy.99999999999999999999-1", Entry::Marked, false},
+        {".anvsy.0-1", Entry::Marked, false},
+        {"anvsy", Entry::Unmarked, false},
+        {".hidden", Entry::Unmarked, false},
         // The leftover's name on something that is no regular file.
         {".printSetup." + gone + "-2", Entry::Folder, false},
         {".anvsy." + gone + "-7", Entry::Link, false},
@@ -172,18 +186,29 @@ TEST(LeftoverTemporaryFiles, OnlyRegularFilesOfTheWritersNamesOfAProcessGoneAreR
     for (const Entry& e : entries) {
         const QByteArray path = folder + e.name;
         switch (e.kind) {
-        case Entry::File:
+        case Entry::Marked:
+        case Entry::Unmarked:
+        case Entry::MarkedForAnother:
             ASSERT_TRUE(makeRegularFile(path)) << e.name.toStdString();
+            if (e.kind == Entry::Marked)
+                ASSERT_TRUE(mark(path, e.name)) << e.name.toStdString();
+            if (e.kind == Entry::MarkedForAnother)
+                ASSERT_TRUE(mark(path, ".anvsy." + gone + "-5"));
             break;
         case Entry::Folder:
             ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+            ASSERT_TRUE(mark(path, e.name));
             ASSERT_TRUE(makeRegularFile(path + "/.anvsy." + gone + "-1"));
+            ASSERT_TRUE(mark(path + "/.anvsy." + gone + "-1", ".anvsy." + gone + "-1"));
             break;
         case Entry::Link:
             ASSERT_EQ(::symlink(linkTarget.constData(), path.constData()), 0);
             break;
         }
     }
+    // The link's target carries the mark of the link's name: only the link
+    // itself is looked at.
+    ASSERT_TRUE(mark(linkTarget, ".anvsy." + gone + "-7"));
 
     EXPECT_EQ(platform::removeLeftoverTemporaryFiles(dir.path()), 5);
     for (const Entry& e : entries)
