@@ -135,6 +135,46 @@ void QtDialogs::beep()
     QApplication::beep();
 }
 
+namespace {
+// A save dialog that takes no name beginning with "." (a hidden file: the
+// data-set list, like every file list of the desktop, never shows one, so
+// a design saved so would be lost from sight). It tells so, as a sheet on
+// the dialog, and stays open for another name. A hidden folder typed to go
+// into it is still gone into.
+class SaveFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty()) {
+            const QFileInfo file(chosen.constFirst());
+            if (!file.isDir() && file.fileName().startsWith(QLatin1Char('.'))) {
+                AlertRequest notice;
+                notice.parent = this;
+                notice.actionCaption = QStringLiteral("OK");
+                notice.message = hiddenNameMessage();
+                notice.explanation = hiddenNameExplanation();
+                dialogs().alert(notice);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+} // namespace
+
+QString hiddenNameMessage()
+{
+    return QStringLiteral("ピリオド（.）で始まる名前は使用できません。");
+}
+
+QString hiddenNameExplanation()
+{
+    return QStringLiteral("これらの名前はシステム用に予約されています。別の名前を選択してください。");
+}
+
 std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& r, FileDialogKind kind)
 {
     // Qt reads a folder that does not exist (a data-set folder not made yet)
@@ -142,7 +182,9 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& r, FileDialogKind
     // such a folder is not handed on, and the dialog opens where Qt opens
     // one given no folder, with no name typed.
     const QString folder = QFileInfo(r.folder).isDir() ? r.folder : QString();
-    auto dialog = std::make_unique<QFileDialog>(r.parent, r.title, folder);
+    std::unique_ptr<QFileDialog> dialog = kind == FileDialogKind::Save
+                                              ? std::make_unique<SaveFileDialog>(r.parent, r.title, folder)
+                                              : std::make_unique<QFileDialog>(r.parent, r.title, folder);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAcceptMode(kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(kind == FileDialogKind::Open   ? QFileDialog::ExistingFile

@@ -101,8 +101,13 @@ int messageBoxLineLimit(const QMessageBox& box);
 // The file dialog the real service shows (never the desktop's), built but
 // not yet shown: an open dialog for an existing file, a save dialog, or a
 // folder chooser.
+// A save dialog takes no name that begins with "." (a hidden file): it
+// tells so with the notice below, through the service in use, and stays
+// open.
 enum class FileDialogKind { Open, Save, Folder };
 std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& request, FileDialogKind kind);
+QString hiddenNameMessage();
+QString hiddenNameExplanation();
 
 // The service in use; the real Qt one unless a test installed another.
 DialogService& dialogs();
