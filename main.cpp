@@ -63,7 +63,12 @@ int main(int argc, char* argv[])
     platform::installFileDialogColumns(qapp);
 
     App app;
+    if (programLock.madeFolder())
+        app.preferencesFolderMadeAtStart();
     QObject::connect(&programLock, &platform::ProgramLock::comeForwardAsked, &app, &App::bringForward);
+    // From the first write of the quit on, a later start waits for this
+    // copy to end and then runs, rather than being told it came forward.
+    QObject::connect(&app, &App::quitBegun, &programLock, &platform::ProgramLock::quitBegun);
     // A second stop signal may come while the first one's shutdown ends
     // and the objects are torn down: it must not end the process by the
     // signal's default action once the handlers would have been put back.

@@ -255,6 +255,8 @@ void App::InitPref()
 
 void App::LoadPref()
 {
+    if (m_preferencesFolderMade)
+        return;
     const auto outcome = prefs::loadPrefFile(platform::preferencesSubfolder(), Globals::gPref,
                                              Globals::gPrefS, Globals::gClr, Globals::gSheetW);
     if (outcome == prefs::LoadOutcome::MissingFile)
@@ -279,6 +281,7 @@ void App::CloseApp()
     if (m_closed)
         return;
     m_closed = true;
+    emit quitBegun();
     // Each step tests its own condition; a failing step never stops the next.
     SavePref();
     if (AppWindow* window = mainWindow())
@@ -340,6 +343,18 @@ bool App::eventFilter(QObject* watched, QEvent* event)
 
 void App::bringForward()
 {
+    if (m_closed) {
+        // The window may be closed already: a notice of the quit that waits
+        // tells the user why the new start has not opened yet.
+        QWidget* notice = QApplication::activeModalWidget();
+        qCInfo(platform::lcVellorin) << "a later start waits for the quit to end;"
+                                     << (notice ? "the quit's notice comes forward" : "no notice waits");
+        if (notice) {
+            notice->raise();
+            notice->activateWindow();
+        }
+        return;
+    }
     qCInfo(platform::lcVellorin) << "a later start asked the program to come forward";
     if (QWidget* window = mainWidget()) {
         if (window->isMinimized())

@@ -75,6 +75,10 @@ public:
     void InitPref();
     void LoadPref();
     void SavePref();
+    // The start made the preferences subfolder a moment before Open() (the
+    // program lock lives in it, platform/ProgramLock.h): LoadPref() then
+    // finds it as it finds a missing one, with nothing to read in it.
+    void preferencesFolderMadeAtStart() { m_preferencesFolderMade = true; }
 
     // The shutdown saves, in this order: preferences, anniversaries, page
     // setup, font cache. Runs once; later calls do nothing. A preference
@@ -84,6 +88,11 @@ public:
     // only, fails silently.
     void CloseApp();
     bool hasClosed() const { return m_closed; }
+signals:
+    // CloseApp() has begun: the quit cannot be taken back from here on.
+    void quitBegun();
+
+public:
     void SaveFontList();
 
     // The main window, created after Open() has finished. Attaching sets the
@@ -128,7 +137,8 @@ public:
     // to come forward (platform/ProgramLock.h): the main window is shown
     // again if it was minimized, raised and activated where the desktop
     // allows it, and a dialog it shows (a notice of the start, a sheet)
-    // comes up above it.
+    // comes up above it. During the quit the window is not shown again:
+    // only a notice of the quit that waits comes forward.
     void bringForward();
     // Removes the temporary files of the program's own writes that a copy
     // killed while writing left in the preferences and data-set folders
@@ -196,5 +206,6 @@ private:
     bool m_closed = false;
     bool m_quitting = false;
     bool m_stopping = false;
+    bool m_preferencesFolderMade = false;
     std::unique_ptr<platform::StopSignals> m_stopSignals;
 };

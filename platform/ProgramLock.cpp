@@ -7,18 +7,23 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -26,6 +31,25 @@
 namespace platform {
 
 namespace {
+
+// What a later start sends, and the two answers a running copy gives.
+constexpr char kRequest[] = "come forward\n";
+constexpr char kShown[] = "shown\n";
+constexpr char kQuitting[] = "quitting\n";
+constexpr size_t kLongestMessage = sizeof kQuitting - 1;
+
+// The lock's file name in the folder it guards.
+constexpr char kLockFileName[] = ".lock";
+
+// How long a later start waits for the running copy to bring its window
+// forward: its window may be busy for a while (a large picture decoded, a
+// page drawn), and a copy that answers nothing in this time is taken to be
+// unable to.
+constexpr int kAnswerMilliseconds = 30000;
+
+// The most requests a running copy holds at once; more are closed at once
+// (their starts then end after their patience).
+constexpr size_t kMostClients = 32;
 
 // The folder as the file system knows it, so that the same folder reached
 // through a link, or spelt with "..", is one folder: the canonical path of
@@ -52,19 +76,35 @@ QString canonicalPlace(const QString& folder)
 // than this is judged by whether anybody holds it.
 constexpr long kNewLockSeconds = 1;
 
+// Whether some process holds the file locked with flock(); false when it
+// cannot be opened. Nothing is written.
+bool heldByAProcess(const QByteArray& native)
+{
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 // Removes the lock file when no process holds it. QLockFile's holder keeps
 // it locked with flock() from just after creating it to its end, and the
 // kernel lets go of that lock when the process ends however it ends; the
 // lock file of a program killed before it wrote its id into it, or one Qt
 // cannot judge (another machine's id), is therefore still known to be
-// left over. Removers take the same guard as QLockFile's own removal of a
+// left over. A lock that is held is left at once, before anything is
+// written (a later start over a running copy writes nothing in its
+// folder). Removers take the same guard as QLockFile's own removal of a
 // stale lock, so two of them never remove a lock just taken by a third.
 bool removeUnheldLock(const QString& lockPath)
 {
+    const QByteArray native = nativePath(lockPath);
+    if (heldByAProcess(native))
+        return false;
     QLockFile guard(lockPath + QStringLiteral(".rmlock"));
     if (!guard.tryLock(0))
         return false;
-    const QByteArray native = nativePath(lockPath);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT; // gone meanwhile: the lock may be taken now
@@ -84,23 +124,369 @@ bool removeUnheldLock(const QString& lockPath)
     return removed;
 }
 
+sockaddr_un socketAddress(const QByteArray& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return address;
+}
+
+bool sendAll(int fd, const char* text)
+{
+    const size_t size = std::strlen(text);
+    ssize_t n;
+    do {
+        n = ::send(fd, text, size, MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    return n == ssize_t(size);
+}
+
+// What the running copy answered.
+enum class Answer {
+    Shown,     // its window came forward
+    QuitEnded, // it was quitting, and has ended since (or stopped listening)
+    None,      // it could not be reached, or answered nothing in time
+};
+
+// Waits for the descriptor to become readable (or to be closed by the other
+// side); false when the time ran out. A negative time waits for ever.
+bool readable(int fd, int milliseconds)
+{
+    pollfd p {fd, POLLIN, 0};
+    for (;;) {
+        const int n = ::poll(&p, 1, milliseconds);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n > 0;
+    }
+}
+
+// Asks the copy listening at socketPath to come forward.
+Answer askToComeForward(const QByteArray& socketPath, const QString& lockPath)
+{
+    if (socketPath.isEmpty())
+        return Answer::None;
+    // Not blocking: a copy stopped in a debugger, whose queue of
+    // connections is full, refuses at once rather than holding the start.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return Answer::None;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    const sockaddr_un address = socketAddress(socketPath);
+    int connected;
+    do {
+        connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (connected < 0 && errno == EINTR);
+    if (connected != 0 || !sendAll(fd, kRequest))
+        return Answer::None;
+    QByteArray reply;
+    QElapsedTimer waited;
+    waited.start();
+    while (!reply.endsWith('\n')) {
+        const int left = kAnswerMilliseconds - int(waited.elapsed());
+        if (left <= 0 || !readable(fd, left))
+            return Answer::None;
+        char buffer[16];
+        const ssize_t n = ::recv(fd, buffer, std::min(sizeof buffer, kLongestMessage + 1 - size_t(reply.size())), 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (n <= 0)
+            return Answer::None;
+        reply.append(buffer, n);
+        if (size_t(reply.size()) > kLongestMessage)
+            return Answer::None;
+    }
+    if (reply == kShown)
+        return Answer::Shown;
+    if (reply != kQuitting)
+        return Answer::None;
+    // The quit may wait on a notice for as long as the user takes: the
+    // running copy keeps this connection until it ends, and its end closes
+    // it.
+    qCInfo(lcVellorin) << "the running copy is quitting: this start goes on once it has ended:" << lockPath;
+    for (;;) {
+        if (!readable(fd, -1))
+            return Answer::QuitEnded;
+        char buffer[16];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (n <= 0)
+            return Answer::QuitEnded;
+    }
+}
+
 } // namespace
+
+// The running copy's end of the socket: a thread of its own accepts later
+// starts and reads their requests, hands each to the main thread, and
+// answers once the main thread has brought the window forward, or at once
+// that the quit has begun. Answering from here, the copy answers while its
+// main thread is busy, a slow write of the quit included.
+class ProgramLock::Listener {
+public:
+    // The socket's name, as bound, is this copy's own: it is removed at the
+    // end only while it is still that very socket.
+    Listener(int listenFd, const QByteArray& socketPath, ProgramLock* owner)
+        : m_listenFd(listenFd)
+        , m_socketPath(socketPath)
+        , m_owner(owner)
+    {
+        struct stat st {};
+        if (::lstat(socketPath.constData(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+            m_socketDevice = st.st_dev;
+            m_socketInode = st.st_ino;
+            m_socketNamed = true;
+        }
+        if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+            m_wake[0] = m_wake[1] = -1;
+            return;
+        }
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~Listener()
+    {
+        // The socket's name goes first, so that a later start finds nobody
+        // to ask rather than a copy about to end; then the connections of
+        // starts waiting for the quit to end are closed, which tells them.
+        removeSocketName();
+        {
+            std::lock_guard<std::mutex> hold(m_mutex);
+            m_stop = true;
+        }
+        wake();
+        if (m_thread.joinable())
+            m_thread.join();
+        for (const int fd : {m_wake[0], m_wake[1], m_listenFd}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+
+    bool isRunning() const { return m_thread.joinable(); }
+
+    // The main thread brought the window forward for request id.
+    void answerShown(quint64 id)
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_mutex);
+            m_shown.push_back(id);
+        }
+        wake();
+    }
+
+    void quitBegun()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_mutex);
+            m_quitting = true;
+        }
+        wake();
+    }
+
+private:
+    struct Client {
+        int fd = -1;
+        QByteArray got;
+        quint64 id = 0;
+        enum { Reading, Waiting, Told } state = Reading;
+    };
+
+    void wake()
+    {
+        if (m_wake[1] < 0)
+            return;
+        const char byte = 1;
+        while (::write(m_wake[1], &byte, 1) < 0 && errno == EINTR) {
+        }
+    }
+
+    // Removes the socket this copy made, and nothing else of that name.
+    void removeSocketName()
+    {
+        struct stat st {};
+        if (m_socketNamed && ::lstat(m_socketPath.constData(), &st) == 0 && S_ISSOCK(st.st_mode)
+            && st.st_dev == m_socketDevice && st.st_ino == m_socketInode)
+            ::unlink(m_socketPath.constData());
+    }
+
+    void run()
+    {
+        std::vector<Client> clients;
+        quint64 nextId = 1;
+        std::vector<pollfd> watched;
+        for (;;) {
+            watched.assign({{m_listenFd, POLLIN, 0}, {m_wake[0], POLLIN, 0}});
+            for (const Client& c : clients)
+                watched.push_back({c.fd, POLLIN, 0});
+            if (::poll(watched.data(), nfds_t(watched.size()), -1) < 0 && errno != EINTR)
+                break;
+            char drain[64];
+            while (::read(m_wake[0], drain, sizeof drain) > 0) {
+            }
+            bool quitting = false;
+            std::vector<quint64> shown;
+            {
+                std::lock_guard<std::mutex> hold(m_mutex);
+                if (m_stop)
+                    break;
+                quitting = m_quitting;
+                shown.swap(m_shown);
+            }
+            // Answers first: a window brought forward before the quit began
+            // was brought forward.
+            for (Client& c : clients) {
+                if (c.state != Client::Waiting)
+                    continue;
+                if (std::find(shown.begin(), shown.end(), c.id) != shown.end()) {
+                    sendAll(c.fd, kShown);
+                    closeClient(c);
+                } else if (quitting) {
+                    tell(c, kQuitting);
+                }
+            }
+            for (size_t i = 2; i < watched.size(); ++i) {
+                if (watched[i].revents == 0)
+                    continue;
+                Client* c = findClient(clients, watched[i].fd);
+                if (c && c->fd >= 0)
+                    readFrom(*c, nextId);
+            }
+            clients.erase(std::remove_if(clients.begin(), clients.end(), [](const Client& c) { return c.fd < 0; }),
+                          clients.end());
+            if (watched[0].revents & POLLIN)
+                acceptAll(clients);
+        }
+        for (Client& c : clients)
+            closeClient(c);
+    }
+
+    static Client* findClient(std::vector<Client>& clients, int fd)
+    {
+        for (Client& c : clients) {
+            if (c.fd == fd)
+                return &c;
+        }
+        return nullptr;
+    }
+
+    static void closeClient(Client& c)
+    {
+        if (c.fd >= 0)
+            ::close(c.fd);
+        c.fd = -1;
+    }
+
+    // Tells a later start that the quit has begun, and keeps its connection
+    // until this copy ends.
+    static void tell(Client& c, const char* text)
+    {
+        if (sendAll(c.fd, text))
+            c.state = Client::Told;
+        else
+            closeClient(c);
+    }
+
+    void readFrom(Client& c, quint64& nextId)
+    {
+        char buffer[64];
+        ssize_t n;
+        do {
+            n = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n <= 0) {
+            // The later start is gone (it gave up waiting, or was ended).
+            closeClient(c);
+            return;
+        }
+        if (c.state != Client::Reading)
+            return;
+        c.got.append(buffer, n);
+        const QByteArray request(kRequest);
+        if (!request.startsWith(c.got) && !c.got.startsWith(request)) {
+            closeClient(c);
+            return;
+        }
+        if (c.got.size() < request.size())
+            return;
+        if (c.got != request) {
+            closeClient(c);
+            return;
+        }
+        bool quitting = false;
+        {
+            std::lock_guard<std::mutex> hold(m_mutex);
+            quitting = m_quitting;
+        }
+        c.id = nextId++;
+        c.state = Client::Waiting;
+        if (quitting)
+            tell(c, kQuitting);
+        // Handed to the main thread in either case: during the quit, a
+        // notice that waits comes forward.
+        ProgramLock* owner = m_owner;
+        const quint64 id = c.id;
+        QMetaObject::invokeMethod(owner, [owner, id] { owner->deliverRequest(id); }, Qt::QueuedConnection);
+    }
+
+    void acceptAll(std::vector<Client>& clients)
+    {
+        for (;;) {
+            const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            if (clients.size() >= kMostClients) {
+                ::close(fd);
+                continue;
+            }
+            Client c;
+            c.fd = fd;
+            clients.push_back(c);
+        }
+    }
+
+    const int m_listenFd;
+    const QByteArray m_socketPath;
+    ProgramLock* const m_owner;
+    dev_t m_socketDevice = 0;
+    ino_t m_socketInode = 0;
+    bool m_socketNamed = false;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    bool m_stop = false;
+    bool m_quitting = false;
+    std::vector<quint64> m_shown;
+};
 
 ProgramLock::ProgramLock(const QString& folder, const QString& runtimeFolder, QObject* parent)
     : QObject(parent)
+    , m_folder(folder)
 {
+    if (folder.isEmpty())
+        return;
+    m_lockPath = QDir(folder).filePath(QLatin1String(kLockFileName));
     const QString runtime =
         runtimeFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : runtimeFolder;
     if (runtime.isEmpty())
         return;
     const QByteArray key =
         QCryptographicHash::hash(nativePath(canonicalPlace(folder)), QCryptographicHash::Sha256).toHex().left(16);
-    const QString stem = QDir(runtime).filePath(QStringLiteral("vellorin-") + QString::fromLatin1(key));
-    m_lockPath = stem + QStringLiteral(".lock");
     // A local socket's path has a bound of its own (108 bytes with the
     // terminating zero); a runtime folder too deep for it keeps the lock,
     // without the request to come forward.
-    const QString socketPath = stem + QStringLiteral(".socket");
+    const QString socketPath = QDir(runtime).filePath(QStringLiteral("vellorin-") + QString::fromLatin1(key)
+                                                      + QStringLiteral(".socket"));
     if (nativePath(socketPath).size() < qsizetype(sizeof(sockaddr_un::sun_path)))
         m_socketPath = socketPath;
 }
@@ -109,26 +495,31 @@ ProgramLock::~ProgramLock()
 {
     // The socket goes before the lock: a later start that wins the lock
     // then never finds the socket of this one.
-    delete m_server;
-    m_server = nullptr;
+    m_listener.reset();
     m_lock.reset();
-}
-
-QByteArray ProgramLock::comeForwardMessage()
-{
-    return QByteArrayLiteral("come forward\n");
 }
 
 ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
 {
     if (m_lockPath.isEmpty()) {
-        // Qt refuses a runtime folder that is not the user's alone.
-        qCInfo(lcVellorin) << "program lock cannot be taken, the start goes on without it: no runtime folder";
+        qCInfo(lcVellorin) << "program lock cannot be taken, the start goes on without it: no folder";
         return Outcome::Unavailable;
+    }
+    // The lock lives in the folder; at a first start the folder is made for
+    // it (the program would make it a moment later to keep its files in).
+    if (!QFileInfo(m_folder).isDir()) {
+        if (!QDir().mkpath(m_folder)) {
+            qCInfo(lcVellorin) << "program lock cannot be taken, the start goes on without it: the folder cannot be "
+                                  "made:"
+                               << m_folder;
+            return Outcome::Unavailable;
+        }
+        m_madeFolder = true;
     }
     m_lock = std::make_unique<QLockFile>(m_lockPath);
     // The lock's age never makes it stale: a program may run for weeks.
     m_lock->setStaleLockTime(0);
+    const QByteArray socketPath = nativePath(m_socketPath);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -144,10 +535,21 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
         }
         // A copy that answers runs; only a lock nobody answers for may be
         // one left over.
-        if (askToComeForward())
+        const Answer answer = askToComeForward(socketPath, m_lockPath);
+        if (answer == Answer::Shown) {
+            m_lock.reset();
             return Outcome::AnotherRuns;
+        }
+        if (answer == Answer::QuitEnded) {
+            // Its lock goes a moment after its socket: patience anew.
+            waited.restart();
+            continue;
+        }
         const bool removed = removeUnheldLock(m_lockPath);
         if (waited.elapsed() >= patience.count()) {
+            qCInfo(lcVellorin) << "another copy holds the program lock and cannot be asked to come forward; this "
+                                  "start ends:"
+                               << m_lockPath;
             m_lock.reset();
             return Outcome::AnotherRuns;
         }
@@ -156,50 +558,45 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
     }
 }
 
+void ProgramLock::quitBegun()
+{
+    if (m_listener)
+        m_listener->quitBegun();
+}
+
 void ProgramLock::listen()
 {
     if (m_socketPath.isEmpty())
         return;
-    m_server = new QLocalServer(this);
-    // A socket left by a copy that was killed: the lock is this copy's now,
-    // so nothing else listens there.
-    QLocalServer::removeServer(m_socketPath);
-    if (!m_server->listen(m_socketPath)) {
-        qCInfo(lcVellorin) << "no socket for later starts:" << m_socketPath << m_server->errorString();
+    const QByteArray path = nativePath(m_socketPath);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        qCInfo(lcVellorin) << "no socket for later starts:" << m_socketPath << std::strerror(errno);
         return;
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                const QByteArray expected = comeForwardMessage();
-                if (socket->bytesAvailable() < expected.size())
-                    return;
-                const QByteArray got = socket->read(expected.size());
-                socket->disconnectFromServer();
-                if (got == expected)
-                    emit comeForwardAsked();
-            });
-        }
-    });
+    // A socket left by a copy that was killed: the lock is this copy's now,
+    // so nothing else listens there. Anything else of that name is left.
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode))
+        ::unlink(path.constData());
+    const sockaddr_un address = socketAddress(path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0) {
+        qCInfo(lcVellorin) << "no socket for later starts:" << m_socketPath << std::strerror(errno);
+        ::close(fd);
+        return;
+    }
+    m_listener = std::make_unique<Listener>(fd, path, this);
+    if (!m_listener->isRunning()) {
+        qCInfo(lcVellorin) << "no socket for later starts:" << m_socketPath << "no thread to answer them";
+        m_listener.reset();
+    }
 }
 
-bool ProgramLock::askToComeForward() const
+void ProgramLock::deliverRequest(quint64 id)
 {
-    if (m_socketPath.isEmpty())
-        return false;
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(1000))
-        return false;
-    socket.write(comeForwardMessage());
-    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {
-    }
-    const bool sent = socket.bytesToWrite() == 0;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(1000);
-    return sent;
+    emit comeForwardAsked();
+    if (m_listener)
+        m_listener->answerShown(id);
 }
 
 } // namespace platform

@@ -2,24 +2,38 @@
 // One running program over one folder of files (the preferences folder):
 // each copy would write that folder's files at its quit, over the other's.
 //
-// The first start takes a lock (QLockFile) and listens on a local socket;
-// a later start over the same folder finds the lock held, asks the running
-// copy over the socket to come forward, and ends without touching the
-// folder. Both live in the user's runtime folder ($XDG_RUNTIME_DIR, which
-// the system empties at logout and at boot), named after the folder's
-// canonical path, so copies over other folders (another XDG_CONFIG_HOME)
-// run side by side, and the lock is never a file among the user's own.
+// The lock lives in that folder itself (".lock", a QLockFile), so every
+// copy over the folder finds it, whatever its environment says of runtime
+// folders and from whichever machine shares the folder. The first start
+// takes it; a later start finds it held, asks the running copy to come
+// forward and ends without touching the folder.
+//
+// The request to come forward goes over a local socket in the user's
+// runtime folder ($XDG_RUNTIME_DIR), named after the folder's canonical
+// path, which the running copy answers from a thread of its own, so that
+// an answer comes even while its window is busy:
+//  - "shown": the window came forward; the later start ends;
+//  - "quitting": the running copy's quit has begun (its files are being
+//    written, or a notice of a file that could not be written waits, and
+//    that notice comes forward). The later start waits until that copy has
+//    ended, then takes the lock and runs: a start made during a quit is not
+//    lost.
+// A copy whose socket cannot be reached (another runtime folder, another
+// machine, no usable runtime folder) cannot be asked: the later start then
+// ends after a moment's patience, recording the lock's path in the
+// "vellorin" logging category.
 //
 // A lock left by a program that did not end normally (SIGKILL, a crash, a
 // power cut) never stops a start: Qt takes the lock over when the process
 // it names no longer runs, runs another program, or ran before the last
 // boot (its age alone never counts: a program may run for weeks); and a
 // lock file that no process holds (the holder keeps it locked with flock()
-// as long as it runs) is taken over whatever it holds, even nothing at all,
-// as a program killed between creating and writing it leaves it.
+// as long as it runs, which Linux carries over NFS as a POSIX lock) is
+// taken over whatever it holds, even nothing at all, as a program killed
+// between creating and writing it leaves it.
 //
-// Where no lock can be taken (no usable runtime folder, one that cannot be
-// written), the program starts as it would without one.
+// Where no lock can be taken (the folder cannot be made, or its place
+// cannot be written), the program starts as it would without one.
 
 #include <QObject>
 #include <QString>
@@ -27,7 +41,6 @@
 #include <chrono>
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
 
 namespace platform {
@@ -35,8 +48,8 @@ namespace platform {
 class ProgramLock : public QObject {
     Q_OBJECT
 public:
-    // For the files of folder; the lock and the socket go to runtimeFolder,
-    // by default the user's runtime folder as Qt finds it.
+    // For the files of folder, which holds the lock; the socket goes to
+    // runtimeFolder, by default the user's runtime folder as Qt finds it.
     explicit ProgramLock(const QString& folder, const QString& runtimeFolder = QString(),
                          QObject* parent = nullptr);
     ~ProgramLock() override;
@@ -45,34 +58,43 @@ public:
 
     enum class Outcome {
         OnlyCopy,    // the lock is this program's until it ends; it listens for later starts
-        AnotherRuns, // another copy holds the lock: it was asked to come forward
+        AnotherRuns, // another copy holds the lock: it came forward, or could not be asked
         Unavailable, // no lock could be taken here: nothing is known of other copies
     };
-    // Takes the lock, or tells another copy to come forward. A copy that
-    // holds the lock but does not answer yet (it has just taken it and
-    // will listen in a moment) is waited for, patience at most; the lock is
-    // tried again meanwhile, so a copy that has just ended leaves the start
-    // to this one.
+    // Takes the lock, or tells another copy to come forward. A folder that
+    // does not exist yet is made first (madeFolder() then says so). A copy
+    // that holds the lock but cannot be asked (it has just taken it and
+    // will listen in a moment, or its socket is out of reach) is waited
+    // for, patience at most; the lock is tried again meanwhile, so a copy
+    // that has just ended leaves the start to this one. A copy that answers
+    // that it is quitting is waited for until it has ended, however long
+    // its quit takes.
     Outcome take(std::chrono::milliseconds patience = std::chrono::seconds(3));
 
-    QString lockFilePath() const { return m_lockPath; }
-    QString socketPath() const { return m_socketPath; }
+    // Whether take() made the folder: there was nothing in it to read.
+    bool madeFolder() const { return m_madeFolder; }
 
-    // The text a later start sends.
-    static QByteArray comeForwardMessage();
+    // This copy's quit has begun and cannot be taken back: from now on a
+    // later start is told so and waits for this copy to end, rather than
+    // being told that the window came forward.
+    void quitBegun();
 
 signals:
-    // A later start over the same folder asked this copy to come forward.
+    // A later start over the same folder asked this copy to come forward;
+    // during the quit too (its notice, if one waits, is to come forward).
     void comeForwardAsked();
 
 private:
+    class Listener;
     void listen();
-    bool askToComeForward() const;
+    void deliverRequest(quint64 id);
 
+    QString m_folder;
     QString m_lockPath;
     QString m_socketPath;
+    bool m_madeFolder = false;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    std::unique_ptr<Listener> m_listener;
 };
 
 } // namespace platform

@@ -25,7 +25,9 @@ PACKAGES=(
 # The tests also run with a second maker's copies of common fonts installed
 # (Debian's URW fonts come with ghostscript): the font database then lists
 # such a family once per maker.
-TEST_PACKAGES=(fonts-urw-base35)
+# strace slows a running program's writes in the test of a start made while
+# that program quits.
+TEST_PACKAGES=(fonts-urw-base35 strace)
 
 # Installs what is missing of PACKAGES and of any package named as argument.
 install_missing() {

@@ -1,12 +1,15 @@
 // The real program, started as a process: one copy at a time over one
 // preferences folder. A later start over the same folder writes nothing,
-// asks the running copy to come forward and ends with status 0; a lock
-// left by a killed copy never stops a start; another folder runs a copy of
-// its own; and a start that is the only copy removes the temporary files a
-// killed write left.
-#include "AnniversaryBytes.h"
+// asks the running copy to come forward and ends with status 0; one made
+// while the running copy quits runs once that quit is over; the lock lives
+// in the preferences folder, so copies with other runtime folders find it
+// too; a lock left by a killed copy never stops a start; another folder
+// runs a copy of its own; and a start that is the only copy removes the
+// temporary files a killed write left, and nothing else.
 #include "PrefBytes.h"
 #include "ProcessSupport.h"
+#include "ProgramHome.h"
+#include "platform/Files.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -17,6 +20,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -24,28 +28,18 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using testsupport::finishes;
+using testsupport::oneAnniversaryFile;
+using testsupport::programBuilt;
+using testsupport::writeFile;
+
 namespace {
-
-QString programBinary()
-{
-    return QStringLiteral(VELLORIN_BINARY_DIR "/vellorin");
-}
-
-// Whether the process runs the program and catches the stop signals: the
-// program sets that up only once it has decided it is the one copy, so from
-// then on it holds the lock. (Before the program is executed, the process is
-// a copy of this one, with its handlers.)
-bool holdsTheLock(qint64 pid)
-{
-    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath()
-               == QFileInfo(programBinary()).canonicalFilePath()
-        && testsupport::catchesStopSignals(pid);
-}
 
 // Every entry below a folder, links not followed: its kind, its bytes (a
 // digest) and its modification time to the nanosecond.
@@ -74,103 +68,16 @@ QMap<QString, QString> everythingBelow(const QString& root)
     return entries;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+// A user's files: preferences, anniversaries, the toolbar's arrangement and a
+// data set; without "pref" when asked, so that the start shows its notice of
+// a missing preference file and waits there.
+void writeUsersFiles(const testsupport::ProgramHome& home, bool withPref = true)
 {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-    ASSERT_TRUE(f.flush());
-    // Dated far back, so that any rewrite shows.
-    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
-}
-
-QByteArray oneAnniversaryFile()
-{
-    using namespace anvsybytes;
-    // The count field holds the records less one, as the writer writes it.
-    return kTag + be32(0) + record("0", "5", "3", "\xE6\x86\xB2\xE6\xB3\x95\xE8\xA8\x98");
-}
-
-// A home of its own: the XDG config, data, cache and runtime folders in a
-// temporary folder, with the program's files in them when asked.
-class ProgramHome {
-public:
-    // The runtime folder as the system makes it: the user's alone (Qt
-    // refuses any other).
-    ProgramHome()
-    {
-        EXPECT_TRUE(QDir().mkpath(runtime()));
-        EXPECT_TRUE(QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                         | QFileDevice::ExeOwner));
-    }
-
-    QString config() const { return home.filePath(QStringLiteral(".config")); }
-    QString prefs() const { return config() + QStringLiteral("/Vellorin初期設定"); }
-    QString data() const { return home.filePath(QStringLiteral(".local/share")); }
-    QString runtime() const { return home.filePath(QStringLiteral("run")); }
-    QString pref() const { return prefs() + QStringLiteral("/pref"); }
-
-    // A user's files: preferences, anniversaries, the toolbar's arrangement
-    // and a data set; without "pref" when asked, so that the start shows its
-    // notice of a missing preference file and waits there.
-    void writeFiles(bool withPref = true) const
-    {
-        if (withPref)
-            writeFile(pref(), prefbytes::defaultPrefFile());
-        writeFile(prefs() + QStringLiteral("/anvsy"), oneAnniversaryFile());
-        writeFile(config() + QStringLiteral("/Vellorin/toolbars.ini"),
-                  "[MySampleToolbar]\nshown=true\n");
-        writeFile(data() + QStringLiteral("/Vellorin/カレンダー"), "not a data set");
-    }
-
-    // Starts the program in this home, offscreen, with the vellorin logging
-    // category on and its output merged; configFolder replaces the XDG
-    // config folder when given.
-    void launch(QProcess& p, const char* autoQuit = nullptr, const QString& configFolder = QString()) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder.isEmpty() ? config() : configFolder);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), data());
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vellorin.info=true"));
-        env.remove(QStringLiteral("QT_LOGGING_CONF"));
-        if (autoQuit)
-            env.insert(QStringLiteral("VELLORIN_AUTOQUIT"), QString::fromLatin1(autoQuit));
-        else
-            env.remove(QStringLiteral("VELLORIN_AUTOQUIT"));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(programBinary(), {});
-        ASSERT_TRUE(p.waitForStarted(10000));
-    }
-
-    // Starts the program and waits until it is the running copy.
-    void launchRunning(QProcess& p) const
-    {
-        launch(p);
-        ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        QElapsedTimer waiting;
-        waiting.start();
-        while (!holdsTheLock(p.processId()) && waiting.elapsed() < 30000 && p.state() == QProcess::Running)
-            QThread::msleep(20);
-        ASSERT_TRUE(holdsTheLock(p.processId()));
-    }
-
-    QTemporaryDir home;
-};
-
-// Waits for the process to end; kills it when it does not in time.
-bool finishes(QProcess& p, int milliseconds = 60000)
-{
-    if (p.waitForFinished(milliseconds))
-        return true;
-    p.kill();
-    p.waitForFinished();
-    return false;
+    if (withPref)
+        writeFile(home.pref(), prefbytes::defaultPrefFile());
+    writeFile(home.inPrefs("anvsy"), oneAnniversaryFile());
+    writeFile(home.config() + QStringLiteral("/Vellorin/toolbars.ini"), "[MySampleToolbar]\nshown=true\n");
+    writeFile(home.dataSets() + QStringLiteral("/カレンダー"), "not a data set");
 }
 
 // Ends a running copy as the desktop would, and checks it ended cleanly.
@@ -195,10 +102,31 @@ bool outputShows(QProcess& p, QByteArray& output, const QByteArray& text)
 }
 
 const QByteArray kBroughtForward("a later start asked the program to come forward");
+const QByteArray kNotAsked("cannot be asked to come forward");
 
-bool programBuilt()
+using Start = testsupport::ProgramHome::Start;
+
+Start autoQuitting(const char* how)
 {
-    return QFileInfo(programBinary()).isExecutable();
+    Start start;
+    start.autoQuit = how;
+    return start;
+}
+
+// The program lock's file, where the README says it lives.
+QString lockFileOf(const testsupport::ProgramHome& home)
+{
+    return home.inPrefs(".lock");
+}
+
+// The child process of a process (the program strace started).
+qint64 onlyChildOf(qint64 pid)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (!children.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> ids = children.readAll().simplified().split(' ');
+    return ids.size() == 1 ? ids.front().toLongLong() : 0;
 }
 
 } // namespace
@@ -217,16 +145,16 @@ TEST(OneProgram, ALaterStartWritesNothingAndBringsTheRunningCopyForward)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProgramHome home;
-        home.writeFiles(c.withPref);
+        testsupport::ProgramHome home;
+        writeUsersFiles(home, c.withPref);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         QProcess first;
         home.launchRunning(first);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         QThread::msleep(500);
-        // A temporary file a killed write left, planted after the running
+        // A temporary file a killed write left, made after the running
         // copy's start: only a copy that holds the lock may remove it.
-        writeFile(home.prefs() + QStringLiteral("/.anvsy.%1-0").arg(testsupport::goneProcessId()), "cut short");
+        ASSERT_FALSE(testsupport::killedWriteLeftover(home.inPrefs("anvsy"), QByteArray(4096, 'n')).isEmpty());
         const QMap<QString, QString> before = everythingBelow(home.home.path());
 
         // Were the later start to go on, it would quit at once and write
@@ -234,7 +162,7 @@ TEST(OneProgram, ALaterStartWritesNothingAndBringsTheRunningCopyForward)
         QProcess later;
         QElapsedTimer took;
         took.start();
-        home.launch(later, "close");
+        home.launch(later, autoQuitting("close"));
         ASSERT_TRUE(finishes(later)) << "the later start did not end";
         EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(later.exitCode(), 0);
@@ -248,14 +176,170 @@ TEST(OneProgram, ALaterStartWritesNothingAndBringsTheRunningCopyForward)
     }
 }
 
+TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    enum class Quit { WaitsOnANotice, WritesSlowly };
+    struct Case {
+        const char* what;
+        Quit quit;
+    };
+    const Case cases[] = {
+        // The anniversary file cannot be written at the quit (a folder has
+        // taken its place): its notice waits until a second stop signal.
+        {"the quit waits on its notice", Quit::WaitsOnANotice},
+        // Every rename of the quit's writes takes two seconds (strace makes
+        // each wait), so the quit's main thread is busy throughout.
+        {"the quit writes slowly", Quit::WritesSlowly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.quit == Quit::WritesSlowly && QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) {
+            ADD_FAILURE() << "strace is not installed (scripts/dev.sh test installs it)";
+            continue;
+        }
+        testsupport::ProgramHome home;
+        writeUsersFiles(home);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+        QProcess first;
+        qint64 firstPid = 0;
+        if (c.quit == Quit::WritesSlowly) {
+            home.launch(first, Start(),
+                        {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                         QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                         QStringLiteral("trace=rename,renameat,renameat2"), QStringLiteral("-e"),
+                         QStringLiteral("inject=rename,renameat,renameat2:delay_enter=2s")});
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            QElapsedTimer waiting;
+            waiting.start();
+            while (!testsupport::holdsTheLock(firstPid = onlyChildOf(first.processId())) && waiting.elapsed() < 30000)
+                QThread::msleep(20);
+            ASSERT_TRUE(testsupport::holdsTheLock(firstPid));
+        } else {
+            home.launchRunning(first);
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            firstPid = first.processId();
+            // Its window's start has read the anniversaries once it answers
+            // a later start: its event loop runs only from then on.
+            QProcess probe;
+            home.launch(probe, autoQuitting("close"));
+            ASSERT_TRUE(finishes(probe));
+            QByteArray upOutput;
+            ASSERT_TRUE(outputShows(first, upOutput, kBroughtForward)) << upOutput.toStdString();
+            ASSERT_TRUE(QFile::remove(home.inPrefs("anvsy")));
+            ASSERT_TRUE(QDir().mkdir(home.inPrefs("anvsy")));
+        }
+        QThread::msleep(500);
+
+        ASSERT_EQ(::kill(pid_t(firstPid), SIGTERM), 0);
+        QByteArray firstOutput;
+        if (c.quit == Quit::WaitsOnANotice)
+            ASSERT_TRUE(outputShows(first, firstOutput, "not replaced, not a regular file")) << firstOutput.toStdString();
+        else
+            QThread::msleep(500);
+
+        QProcess later;
+        home.launch(later);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        QByteArray laterOutput;
+        EXPECT_TRUE(outputShows(later, laterOutput, "the running copy is quitting")) << laterOutput.toStdString();
+        EXPECT_EQ(later.state(), QProcess::Running) << "the start made during the quit ended";
+        if (c.quit == Quit::WaitsOnANotice) {
+            EXPECT_TRUE(outputShows(first, firstOutput, "the quit's notice comes forward"))
+                << firstOutput.toStdString();
+            // A while on, the notice still waits and so does the start.
+            QThread::msleep(1500);
+            EXPECT_EQ(later.state(), QProcess::Running);
+            EXPECT_EQ(first.state(), QProcess::Running);
+            // The user's answer to the notice, as a second stop signal gives it.
+            ASSERT_EQ(::kill(pid_t(firstPid), SIGTERM), 0);
+        }
+        ASSERT_TRUE(finishes(first)) << "the quitting copy did not end";
+        EXPECT_EQ(first.exitCode(), 0);
+
+        // The start goes on as the one copy, over the files the quit wrote.
+        QElapsedTimer waiting;
+        waiting.start();
+        while (!testsupport::holdsTheLock(later.processId()) && waiting.elapsed() < 30000
+               && later.state() == QProcess::Running)
+            QThread::msleep(20);
+        EXPECT_TRUE(testsupport::holdsTheLock(later.processId())) << (laterOutput + later.readAll()).toStdString();
+        EXPECT_GE(QFileInfo(home.pref()).lastModified().date().year(), 2020);
+        if (later.state() == QProcess::Running)
+            stop(later);
+    }
+}
+
+TEST(OneProgram, CopiesWithOtherRuntimeFoldersFindTheLockAndTheLaterStartEnds)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    struct Case {
+        const char* what;
+        const char* firstRuntime; // below the home; "" for the home's own
+        const char* laterRuntime; // below the home; nullptr: not set at all
+    };
+    const Case cases[] = {
+        {"another runtime folder (another session, another machine)", "", "run-elsewhere"},
+        {"no runtime folder set (su, cron, a bare ssh session)", "", nullptr},
+        {"the later start's runtime folder cannot be made", "", "a-file/run"},
+        {"the running copy's runtime folder cannot be made", "a-file/run", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ProgramHome home;
+        writeUsersFiles(home);
+        writeFile(home.home.filePath(QStringLiteral("a-file")), "not a folder");
+        const QString elsewhere = home.home.filePath(QStringLiteral("run-elsewhere"));
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        ASSERT_TRUE(QFile::setPermissions(elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner));
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const auto runtimeOf = [&home](const char* below) -> std::optional<QString> {
+            if (!below)
+                return QString();
+            if (!*below)
+                return std::nullopt;
+            return home.home.filePath(QString::fromLatin1(below));
+        };
+
+        Start firstStart;
+        firstStart.runtimeFolder = runtimeOf(c.firstRuntime);
+        QProcess first;
+        home.launchRunning(first, firstStart);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        QThread::msleep(500);
+        const QMap<QString, QString> before = everythingBelow(home.config());
+        const QMap<QString, QString> dataBefore = everythingBelow(home.data());
+
+        // Were the later start to go on beside the first, it would quit at
+        // once and write its files.
+        Start laterStart = autoQuitting("close");
+        laterStart.runtimeFolder = runtimeOf(c.laterRuntime);
+        QProcess later;
+        home.launch(later, laterStart);
+        ASSERT_TRUE(finishes(later)) << "the later start did not end";
+        EXPECT_EQ(later.exitCode(), 0);
+        const QByteArray output = later.readAll();
+        EXPECT_TRUE(output.contains(kNotAsked)) << output.toStdString();
+        EXPECT_TRUE(output.contains(QFile::encodeName(lockFileOf(home)))) << output.toStdString();
+        EXPECT_EQ(everythingBelow(home.config()), before);
+        EXPECT_EQ(everythingBelow(home.data()), dataBefore);
+        EXPECT_EQ(first.state(), QProcess::Running);
+        stop(first);
+    }
+}
+
 TEST(OneProgram, OfTwoStartsAtTheSameMomentExactlyOneGoesOn)
 {
     if (!programBuilt())
         GTEST_SKIP() << "the program is not built";
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        ProgramHome home;
-        home.writeFiles();
+        testsupport::ProgramHome home;
+        writeUsersFiles(home);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         QProcess a;
         QProcess b;
@@ -292,31 +376,31 @@ TEST(OneProgram, ALockLeftByAKilledCopyNeverStopsAStart)
     const Case cases[] = {{"as the killed copy left it", false}, {"empty", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProgramHome home;
-        home.writeFiles();
+        testsupport::ProgramHome home;
+        writeUsersFiles(home);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         QProcess killed;
         home.launchRunning(killed);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         killed.kill();
         killed.waitForFinished();
-        const QStringList locks = QDir(home.runtime()).entryList({QStringLiteral("*.lock")}, QDir::Files);
-        ASSERT_EQ(locks.size(), 1) << "the killed copy left no lock";
+        ASSERT_TRUE(QFileInfo(lockFileOf(home)).isFile()) << "the killed copy left no lock";
         if (c.emptied) {
-            QFile lock(QDir(home.runtime()).filePath(locks.front()));
+            QFile lock(lockFileOf(home));
             ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60),
                                          QFileDevice::FileModificationTime));
         }
 
         QProcess next;
-        home.launch(next, "close");
+        home.launch(next, autoQuitting("close"));
         ASSERT_TRUE(finishes(next)) << "the start did not end";
         EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(next.exitCode(), 0);
         // It went on: its quit wrote the preferences again.
         EXPECT_GE(QFileInfo(home.pref()).lastModified().date().year(), 2020);
         EXPECT_EQ(QFile(home.pref()).size(), prefbytes::defaultPrefFile().size());
+        EXPECT_FALSE(QFileInfo::exists(lockFileOf(home)));
     }
 }
 
@@ -324,8 +408,8 @@ TEST(OneProgram, AnotherPreferencesFolderRunsACopyOfItsOwn)
 {
     if (!programBuilt())
         GTEST_SKIP() << "the program is not built";
-    ProgramHome home;
-    home.writeFiles();
+    testsupport::ProgramHome home;
+    writeUsersFiles(home);
     const QString otherConfig = home.home.filePath(QStringLiteral("other-config"));
     const QString otherPref = otherConfig + QStringLiteral("/Vellorin初期設定/pref");
     writeFile(otherPref, prefbytes::defaultPrefFile());
@@ -334,8 +418,10 @@ TEST(OneProgram, AnotherPreferencesFolderRunsACopyOfItsOwn)
     home.launchRunning(first);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
+    Start otherStart = autoQuitting("close");
+    otherStart.configFolder = otherConfig;
     QProcess second;
-    home.launch(second, "close", otherConfig);
+    home.launch(second, otherStart);
     ASSERT_TRUE(finishes(second)) << "the second copy did not end";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
@@ -351,23 +437,32 @@ TEST(OneProgram, TheOnlyCopyRemovesTheTemporaryFilesOfKilledWritesAndNothingElse
 {
     if (!programBuilt())
         GTEST_SKIP() << "the program is not built";
-    ProgramHome home;
-    home.writeFiles();
-    const QString gone = QString::number(testsupport::goneProcessId());
-    const QString dataSets = home.data() + QStringLiteral("/Vellorin");
-    const QStringList leftovers{
-        home.prefs() + QStringLiteral("/.anvsy.") + gone + QStringLiteral("-0"),
-        home.prefs() + QStringLiteral("/.pref.") + gone + QStringLiteral("-3"),
-        dataSets + QStringLiteral("/.カレンダー.") + gone + QStringLiteral("-1"),
-    };
+    testsupport::ProgramHome home;
+    writeUsersFiles(home);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // Writes cut short by the end of their process, of the files the
+    // program writes.
+    QStringList leftovers;
+    for (const QString& path : {home.inPrefs("anvsy"), home.pref(), home.dataSets() + QStringLiteral("/カレンダー")})
+        leftovers << testsupport::killedWriteLeftover(path, QByteArray(4096, 'n'));
     for (const QString& path : leftovers)
-        writeFile(path, "cut short");
-    // Names that are not the writer's, and the toolbar's folder, which the
-    // writer never writes to.
+        ASSERT_FALSE(path.isEmpty()) << "a write was not cut short";
+
+    // Hidden files of the writer's naming that no write of the program
+    // left: made by hand, or a data set a user saved under such a name (an
+    // earlier version let a save dialog take it), of a process id that no
+    // longer runs; other names; and the toolbar's folder, which the writer
+    // never writes to.
+    const QString gone = QString::number(testsupport::goneProcessId());
+    const QString savedDataSet = home.dataSets() + QStringLiteral("/.cal.") + gone + QStringLiteral("-12");
+    ASSERT_TRUE(platform::replaceFile(savedDataSet, QByteArray("\x05ver:5", 6) + "kept"));
+    platform::setTypeCode(savedDataSet, "pref");
     const QStringList others{
-        home.prefs() + QStringLiteral("/.anvsy.") + gone,
-        home.prefs() + QStringLiteral("/notes"),
-        dataSets + QStringLiteral("/.カレンダー.x-1"),
+        home.dataSets() + QStringLiteral("/.memo.") + gone + QStringLiteral("-12"),
+        home.inPrefs(".notes.") + gone + QStringLiteral("-3"),
+        home.inPrefs(".anvsy.") + gone,
+        home.inPrefs("notes"),
+        home.dataSets() + QStringLiteral("/.カレンダー.x-1"),
         home.config() + QStringLiteral("/Vellorin/.toolbars.ini.") + gone + QStringLiteral("-0"),
     };
     for (const QString& path : others)
@@ -375,20 +470,14 @@ TEST(OneProgram, TheOnlyCopyRemovesTheTemporaryFilesOfKilledWritesAndNothingElse
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     QProcess p;
-    home.launch(p, "close");
+    home.launch(p, autoQuitting("close"));
     ASSERT_TRUE(finishes(p)) << "the program did not quit";
     EXPECT_EQ(p.exitCode(), 0);
     for (const QString& path : leftovers)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
-    for (const QString& path : others) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-        EXPECT_EQ(f.readAll(), QByteArray("kept"));
-    }
-    QFile anvsy(home.prefs() + QStringLiteral("/anvsy"));
-    ASSERT_TRUE(anvsy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(anvsy.readAll(), oneAnniversaryFile());
-    QFile dataSet(dataSets + QStringLiteral("/カレンダー"));
-    ASSERT_TRUE(dataSet.open(QIODevice::ReadOnly));
-    EXPECT_EQ(dataSet.readAll(), QByteArray("not a data set"));
+    for (const QString& path : others)
+        EXPECT_EQ(platform::readWholeFile(path), QByteArray("kept")) << path.toStdString();
+    EXPECT_EQ(platform::readWholeFile(savedDataSet), QByteArray("\x05ver:5", 6) + "kept");
+    EXPECT_EQ(platform::readWholeFile(home.inPrefs("anvsy")), oneAnniversaryFile());
+    EXPECT_EQ(platform::readWholeFile(home.dataSets() + QStringLiteral("/カレンダー")), QByteArray("not a data set"));
 }

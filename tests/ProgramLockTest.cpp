@@ -1,5 +1,6 @@
-// One running program over one preferences folder: the lock, the request to
-// come forward, and the locks a program that did not end normally leaves.
+// One running program over one preferences folder: the lock in that folder,
+// the request to come forward and its answers, a later start made during the
+// quit, and the locks a program that did not end normally leaves.
 #include "ProcessSupport.h"
 #include "platform/ProgramLock.h"
 
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,17 +28,30 @@ using Outcome = platform::ProgramLock::Outcome;
 
 namespace {
 
-// Waits, running the event loop, until the lock has been asked to come
-// forward; five seconds at most.
-bool askedToComeForward(platform::ProgramLock& lock)
+// A later start over folder, made from another thread while this one runs
+// the event loop, as the running copy's main thread does; how it ended and
+// how long it took.
+struct LaterStart {
+    Outcome outcome = Outcome::Unavailable;
+    qint64 milliseconds = 0;
+};
+LaterStart startLater(const QString& folder, const QString& runtime,
+                      std::chrono::milliseconds patience = std::chrono::seconds(3))
 {
-    bool asked = false;
-    QObject::connect(&lock, &platform::ProgramLock::comeForwardAsked, [&asked] { asked = true; });
-    QElapsedTimer waited;
-    waited.start();
-    while (!asked && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return asked;
+    LaterStart result;
+    std::atomic<bool> done{false};
+    std::thread later([&] {
+        QElapsedTimer took;
+        took.start();
+        platform::ProgramLock lock(folder, runtime);
+        result.outcome = lock.take(patience);
+        result.milliseconds = took.elapsed();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    later.join();
+    return result;
 }
 
 // A lock file as QLockFile writes it: id, program, host name, machine id,
@@ -56,6 +72,8 @@ protected:
     }
     QString runtime() const { return home.filePath(QStringLiteral("run")); }
     QString prefs() const { return home.filePath(QStringLiteral(".config/Vellorin初期設定")); }
+    // Where the lock lives: in the folder it guards.
+    QString lockPath() const { return prefs() + QStringLiteral("/.lock"); }
 
     QTemporaryDir home;
 };
@@ -66,8 +84,8 @@ TEST_F(ProgramLockTest, ALaterStartOverTheSameFolderAsksTheFirstToComeForward)
 {
     platform::ProgramLock first(prefs(), runtime());
     ASSERT_EQ(first.take(), Outcome::OnlyCopy);
-    EXPECT_TRUE(QFileInfo(first.lockFilePath()).isFile());
-    EXPECT_TRUE(first.lockFilePath().startsWith(runtime() + QLatin1Char('/')));
+    EXPECT_TRUE(QFileInfo(lockPath()).isFile());
+    EXPECT_FALSE(first.madeFolder());
 
     // The same folder, however it is reached: as it is, through "..", and
     // through a link to the folder it is in.
@@ -79,12 +97,14 @@ TEST_F(ProgramLockTest, ALaterStartOverTheSameFolderAsksTheFirstToComeForward)
     };
     for (const QString& spelling : spellings) {
         SCOPED_TRACE(spelling.toStdString());
-        platform::ProgramLock later(spelling, runtime());
-        QElapsedTimer took;
-        took.start();
-        EXPECT_EQ(later.take(), Outcome::AnotherRuns);
-        EXPECT_LT(took.elapsed(), 2000); // it answered: no waiting out the patience
-        EXPECT_TRUE(askedToComeForward(first));
+        bool asked = false;
+        const QMetaObject::Connection seen =
+            QObject::connect(&first, &platform::ProgramLock::comeForwardAsked, [&asked] { asked = true; });
+        const LaterStart later = startLater(spelling, runtime());
+        QObject::disconnect(seen);
+        EXPECT_EQ(later.outcome, Outcome::AnotherRuns);
+        EXPECT_LT(later.milliseconds, 2000); // it answered: no waiting out the patience
+        EXPECT_TRUE(asked);
     }
 }
 
@@ -104,13 +124,14 @@ TEST_F(ProgramLockTest, AnotherFolderRunsBesideTheFirst)
 
 TEST_F(ProgramLockTest, TheLockOfACopyThatEndedIsTakenAgain)
 {
-    QString lockPath;
     {
         platform::ProgramLock first(prefs(), runtime());
         ASSERT_EQ(first.take(), Outcome::OnlyCopy);
-        lockPath = first.lockFilePath();
     }
-    EXPECT_FALSE(QFileInfo::exists(lockPath));
+    EXPECT_FALSE(QFileInfo::exists(lockPath()));
+    // Nor is its socket left in the runtime folder.
+    EXPECT_EQ(QDir(runtime()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
     platform::ProgramLock next(prefs(), runtime());
     EXPECT_EQ(next.take(), Outcome::OnlyCopy);
 }
@@ -139,12 +160,7 @@ TEST_F(ProgramLockTest, ALockNoRunningCopyHoldsNeverStopsAStart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QString lockPath;
-        {
-            platform::ProgramLock probe(prefs(), runtime());
-            lockPath = probe.lockFilePath();
-        }
-        QFile file(lockPath);
+        QFile file(lockPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(c.text), c.text.size());
         ASSERT_TRUE(file.flush());
@@ -155,25 +171,90 @@ TEST_F(ProgramLockTest, ALockNoRunningCopyHoldsNeverStopsAStart)
         platform::ProgramLock lock(prefs(), runtime());
         EXPECT_EQ(lock.take(), Outcome::OnlyCopy);
         // The lock is this copy's now: a later start finds it held.
-        platform::ProgramLock later(prefs(), runtime());
-        EXPECT_EQ(later.take(500ms), Outcome::AnotherRuns);
+        EXPECT_EQ(startLater(prefs(), runtime(), 500ms).outcome, Outcome::AnotherRuns);
     }
+}
+
+TEST_F(ProgramLockTest, AStartDuringTheQuitWaitsForTheRunningCopyToEnd)
+{
+    auto first = std::make_unique<platform::ProgramLock>(prefs(), runtime());
+    ASSERT_EQ(first->take(), Outcome::OnlyCopy);
+    first->quitBegun();
+    bool asked = false;
+    QObject::connect(first.get(), &platform::ProgramLock::comeForwardAsked, [&asked] { asked = true; });
+
+    // The quit takes longer than any patience: the start waits all the same,
+    // and takes the lock once the quitting copy has ended.
+    LaterStart later;
+    std::atomic<bool> done{false};
+    std::thread starting([&] {
+        QElapsedTimer took;
+        took.start();
+        platform::ProgramLock lock(prefs(), runtime());
+        later.outcome = lock.take(200ms);
+        later.milliseconds = took.elapsed();
+        done = true;
+    });
+    QElapsedTimer quitting;
+    quitting.start();
+    while (quitting.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(done) << "the start did not wait for the quit";
+    // Asked during the quit as well: a notice of the quit comes forward.
+    EXPECT_TRUE(asked);
+    first.reset();
+    starting.join();
+    EXPECT_EQ(later.outcome, Outcome::OnlyCopy);
+    EXPECT_GE(later.milliseconds, 1500);
+}
+
+TEST_F(ProgramLockTest, TheLockLivesInTheFolderWhateverTheRuntimeFolder)
+{
+    QFile file(home.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString unusable = home.filePath(QStringLiteral("file/run"));
+    const QString other = home.filePath(QStringLiteral("run-elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(other));
+
+    // A runtime folder that cannot be made: the lock is taken all the same,
+    // and a later start with a usable runtime folder, or another one, finds
+    // it held. Nobody can be asked to come forward: it ends after its
+    // patience.
+    platform::ProgramLock first(prefs(), unusable);
+    ASSERT_EQ(first.take(), Outcome::OnlyCopy);
+    for (const QString& runtimeFolder : {runtime(), unusable, other}) {
+        SCOPED_TRACE(runtimeFolder.toStdString());
+        const LaterStart later = startLater(prefs(), runtimeFolder, 300ms);
+        EXPECT_EQ(later.outcome, Outcome::AnotherRuns);
+        EXPECT_GE(later.milliseconds, 300);
+    }
+}
+
+TEST_F(ProgramLockTest, AFolderNotThereYetIsMadeForTheLock)
+{
+    const QString folder = home.filePath(QStringLiteral("first-start/Vellorin初期設定"));
+    platform::ProgramLock lock(folder, runtime());
+    EXPECT_EQ(lock.take(), Outcome::OnlyCopy);
+    EXPECT_TRUE(lock.madeFolder());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/.lock")).isFile());
 }
 
 TEST_F(ProgramLockTest, WithoutAPlaceForTheLockTheStartGoesOnAsBefore)
 {
-    // The runtime folder below a file: nothing can be created there.
+    // The folder below a file: it cannot be made, nor the lock in it.
     QFile file(home.filePath(QStringLiteral("file")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    platform::ProgramLock lock(prefs(), home.filePath(QStringLiteral("file/run")));
+    platform::ProgramLock lock(home.filePath(QStringLiteral("file/Vellorin初期設定")), runtime());
     EXPECT_EQ(lock.take(), Outcome::Unavailable);
+    EXPECT_FALSE(lock.madeFolder());
     // A folder this user may not write to (root may write anywhere).
     if (::geteuid() != 0) {
         const QString readOnly = home.filePath(QStringLiteral("read-only"));
         ASSERT_TRUE(QDir().mkpath(readOnly));
         ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        platform::ProgramLock refused(prefs(), readOnly);
+        platform::ProgramLock refused(readOnly, runtime());
         EXPECT_EQ(refused.take(), Outcome::Unavailable);
         QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }

@@ -4,6 +4,7 @@
 // the signal object alone, on the application and its window in this
 // process, and on the real program started as a process.
 #include "ProcessSupport.h"
+#include "ProgramHome.h"
 #include "AnniversaryBytes.h"
 #include "PrefBytes.h"
 #include "PrefsFolderFixture.h"
@@ -48,6 +49,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using testsupport::finishes;
+using testsupport::oneAnniversaryFile;
+using testsupport::writeFile;
+
 namespace {
 
 struct NamedSignal {
@@ -59,13 +64,6 @@ const NamedSignal kStopSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {S
 QByteArray bytesOf(const QString& path)
 {
     return platform::readWholeFile(path).value_or(QByteArray("<missing>"));
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 // Runs the event loop until something ends it; a guard ends it after ten
@@ -88,14 +86,6 @@ LoopRun runEventLoop(const std::function<void()>& start = {})
         QTimer::singleShot(0, start);
     run.exitCode = QCoreApplication::exec();
     return run;
-}
-
-// The anniversary file of one record, which a save writes back byte for byte.
-QByteArray oneAnniversaryFile()
-{
-    using namespace anvsybytes;
-    return kTag + be32(0) + QByteArray::fromHex("0130" "0135" "0133" "09")
-           + QByteArray("\xE6\x86\xB2\xE6\xB3\x95\xE8\xA8\x98");
 }
 
 // The default preference file, but with the page setup kept between runs.
@@ -416,74 +406,29 @@ int pidfdSignal(int pidfd, int signalNumber)
     return int(::syscall(SYS_pidfd_send_signal, pidfd, signalNumber, nullptr, 0));
 }
 
-QString programBinary()
-{
-    return QStringLiteral(VELLORIN_BINARY_DIR "/vellorin");
-}
-
-// A home folder of its own for one start of the program, with its
-// preferences folder: empty, or holding "pref" (page setup kept), "anvsy"
-// and "printSetup", dated far back so a rewrite shows.
-class ProgramHome {
+// A home with the preferences folder holding "pref" (page setup kept),
+// "anvsy" and "printSetup" when asked.
+class ProgramHome : public testsupport::ProgramHome {
 public:
-    ProgramHome()
-        : folder(home.path() + QStringLiteral("/.config/Vellorin初期設定")),
-          pref(folder + QStringLiteral("/pref")),
-          anvsy(folder + QStringLiteral("/anvsy")),
-          printSetup(folder + QStringLiteral("/printSetup"))
+    QString anvsy() const { return inPrefs("anvsy"); }
+    QString printSetup() const { return inPrefs("printSetup"); }
+
+    void writeFiles(const QString& setup) const
     {
+        writeFile(pref(), prefFileKeepingPageSetup());
+        writeFile(anvsy(), oneAnniversaryFile());
+        writeFile(printSetup(), print::encodePrintSetupFile(setup.toUtf8()));
     }
 
-    void writeFiles(const QString& setup)
-    {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        writeFile(pref, prefFileKeepingPageSetup());
-        writeFile(anvsy, oneAnniversaryFile());
-        writeFile(printSetup, print::encodePrintSetupFile(setup.toUtf8()));
-        const QDateTime longAgo(QDate(2001, 1, 1), QTime(0, 0));
-        for (const QString& path : {pref, anvsy, printSetup}) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
-        }
-    }
-
-    // Starts the program in this home and waits until it catches the stop
-    // signals (thirty seconds at most), then half a second more, well into
-    // its start or waiting on its message, whichever comes.
+    // Starts the program and waits until it runs as the one copy, then half
+    // a second more, well into its start or waiting on its message,
+    // whichever comes.
     void start(QProcess& p) const
     {
-        launch(p, false);
+        Start quiet;
+        quiet.logging = false;
+        launchRunning(p, quiet);
         QThread::msleep(500);
-    }
-
-    // Starts the program in this home, its records of the vellorin logging
-    // category switched on when asked (they come on its merged output), and
-    // waits until it catches the stop signals, thirty seconds at most.
-    void launch(QProcess& p, bool logging) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("VELLORIN_AUTOQUIT"));
-        if (logging) {
-            env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vellorin.info=true"));
-            env.remove(QStringLiteral("QT_LOGGING_CONF"));
-            p.setProcessChannelMode(QProcess::MergedChannels);
-        }
-        p.setProcessEnvironment(env);
-        p.start(programBinary(), {});
-        ASSERT_TRUE(p.waitForStarted(10000));
-        QElapsedTimer waiting;
-        waiting.start();
-        while (!testsupport::catchesStopSignals(p.processId()) && waiting.elapsed() < 30000
-               && p.state() == QProcess::Running)
-            QThread::msleep(20);
-        EXPECT_TRUE(testsupport::catchesStopSignals(p.processId()));
     }
 
     // The files written in the preferences folder as they were written
@@ -491,10 +436,10 @@ public:
     // write cut short leaves its temporary file beside the real one).
     void expectFilesRewrittenWhole(const QString& setup) const
     {
-        EXPECT_EQ(bytesOf(pref), prefFileKeepingPageSetup());
-        EXPECT_EQ(bytesOf(anvsy), oneAnniversaryFile());
-        EXPECT_EQ(bytesOf(printSetup), print::encodePrintSetupFile(setup.toUtf8()));
-        for (const QString& path : {pref, anvsy, printSetup})
+        EXPECT_EQ(bytesOf(pref()), prefFileKeepingPageSetup());
+        EXPECT_EQ(bytesOf(anvsy()), oneAnniversaryFile());
+        EXPECT_EQ(bytesOf(printSetup()), print::encodePrintSetupFile(setup.toUtf8()));
+        for (const QString& path : {pref(), anvsy(), printSetup()})
             EXPECT_GE(QFileInfo(path).lastModified().date().year(), 2020) << path.toStdString();
         expectNothingElseLeft();
     }
@@ -505,32 +450,16 @@ public:
         const QStringList known{QStringLiteral("anvsy"), QStringLiteral("fontList3"), QStringLiteral("pref"),
                                 QStringLiteral("printSetup")};
         const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-        for (const QString& name : QDir(folder).entryList(all))
+        for (const QString& name : QDir(prefs()).entryList(all))
             EXPECT_TRUE(known.contains(name)) << name.toStdString();
     }
-
-    QTemporaryDir home;
-    const QString folder;
-    const QString pref;
-    const QString anvsy;
-    const QString printSetup;
 };
-
-// Waits for the process to end; kills it when it does not within a minute.
-bool finishes(QProcess& p)
-{
-    if (p.waitForFinished(60000))
-        return true;
-    p.kill();
-    p.waitForFinished();
-    return false;
-}
 
 } // namespace
 
 TEST(StopSignalProgram, EachStopSignalEndsTheProgramCleanlyWithItsFilesWritten)
 {
-    if (!QFileInfo(programBinary()).isExecutable())
+    if (!testsupport::programBuilt())
         GTEST_SKIP() << "the program is not built";
     testsupport::SavedPreferences keep;
     const QString setup = aPageSetupText();
@@ -548,8 +477,7 @@ TEST(StopSignalProgram, EachStopSignalEndsTheProgramCleanlyWithItsFilesWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramHome home;
-        ASSERT_TRUE(home.home.isValid());
-        ASSERT_TRUE(QDir().mkpath(home.folder));
+        ASSERT_TRUE(QDir().mkpath(home.prefs()));
         if (!c.noPref)
             home.writeFiles(setup);
 
@@ -562,7 +490,7 @@ TEST(StopSignalProgram, EachStopSignalEndsTheProgramCleanlyWithItsFilesWritten)
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0);
         if (c.noPref)
-            EXPECT_EQ(bytesOf(home.pref), prefbytes::defaultPrefFile());
+            EXPECT_EQ(bytesOf(home.pref()), prefbytes::defaultPrefFile());
         else
             home.expectFilesRewrittenWhole(setup);
     }
@@ -577,7 +505,7 @@ TEST(StopSignalProgram, StopSignalsInQuickSuccessionAllEndInTheOneCleanShutdown)
     // signal's default action. SIGTERM, then SIGINT at once, then further
     // signals one after another until the process has exited, so some of
     // them come in each stage of the ending, the last one included.
-    if (!QFileInfo(programBinary()).isExecutable())
+    if (!testsupport::programBuilt())
         GTEST_SKIP() << "the program is not built";
     testsupport::SavedPreferences keep;
     const QString setup = aPageSetupText();
@@ -585,7 +513,6 @@ TEST(StopSignalProgram, StopSignalsInQuickSuccessionAllEndInTheOneCleanShutdown)
     for (int attempt = 1; attempt <= 6; ++attempt) {
         SCOPED_TRACE("attempt " + std::to_string(attempt));
         ProgramHome home;
-        ASSERT_TRUE(home.home.isValid());
         home.writeFiles(setup);
 
         QProcess p;
@@ -627,7 +554,7 @@ TEST(StopSignalProgram, OneStopSignalWhileANoticeOfTheStartWaitsEndsTheProgram)
     // sent once the program catches stop signals, or once it has recorded the
     // anniversary file it cannot read (which it does just before telling it),
     // is delivered by the notice's loop, whenever the notice appears.
-    if (!QFileInfo(programBinary()).isExecutable())
+    if (!testsupport::programBuilt())
         GTEST_SKIP() << "the program is not built";
     testsupport::SavedPreferences keep;
     const QString setup = aPageSetupText();
@@ -649,22 +576,21 @@ TEST(StopSignalProgram, OneStopSignalWhileANoticeOfTheStartWaitsEndsTheProgram)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramHome home;
-        ASSERT_TRUE(home.home.isValid());
         home.writeFiles(setup);
         if (!c.pref)
-            ASSERT_TRUE(QFile::remove(home.pref));
+            ASSERT_TRUE(QFile::remove(home.pref()));
         if (!c.printSetup)
-            ASSERT_TRUE(QFile::remove(home.printSetup));
+            ASSERT_TRUE(QFile::remove(home.printSetup()));
         if (c.anvsy != Anvsy::Records) {
-            ASSERT_TRUE(QFile::remove(home.anvsy));
+            ASSERT_TRUE(QFile::remove(home.anvsy()));
             if (c.anvsy == Anvsy::Pipe)
-                ASSERT_EQ(::mkfifo(QFile::encodeName(home.anvsy).constData(), 0600), 0);
+                ASSERT_EQ(::mkfifo(QFile::encodeName(home.anvsy()).constData(), 0600), 0);
             else
-                ASSERT_TRUE(QDir().mkdir(home.anvsy));
+                ASSERT_TRUE(QDir().mkdir(home.anvsy()));
         }
 
         QProcess p;
-        home.launch(p, true);
+        home.launchRunning(p);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         QByteArray log;
         if (c.windowStarts) {
@@ -698,20 +624,20 @@ TEST(StopSignalProgram, OneStopSignalWhileANoticeOfTheStartWaitsEndsTheProgram)
         // The preferences written whole: as read, or the defaults of a first
         // start; nothing left beside them.
         if (c.pref) {
-            EXPECT_EQ(bytesOf(home.pref), prefFileKeepingPageSetup());
-            EXPECT_GE(QFileInfo(home.pref).lastModified().date().year(), 2020);
+            EXPECT_EQ(bytesOf(home.pref()), prefFileKeepingPageSetup());
+            EXPECT_GE(QFileInfo(home.pref()).lastModified().date().year(), 2020);
         } else {
-            EXPECT_EQ(bytesOf(home.pref), prefbytes::defaultPrefFile());
+            EXPECT_EQ(bytesOf(home.pref()), prefbytes::defaultPrefFile());
         }
         if (c.printSetup) {
-            EXPECT_EQ(bytesOf(home.printSetup), print::encodePrintSetupFile(setup.toUtf8()));
-            EXPECT_GE(QFileInfo(home.printSetup).lastModified().date().year(), 2020);
+            EXPECT_EQ(bytesOf(home.printSetup()), print::encodePrintSetupFile(setup.toUtf8()));
+            EXPECT_GE(QFileInfo(home.printSetup()).lastModified().date().year(), 2020);
         }
         // What stood in the anniversary file's place is left as it was.
-        const QFileInfo anvsy(home.anvsy);
+        const QFileInfo anvsy(home.anvsy());
         switch (c.anvsy) {
         case Anvsy::Records:
-            EXPECT_EQ(bytesOf(home.anvsy), oneAnniversaryFile());
+            EXPECT_EQ(bytesOf(home.anvsy()), oneAnniversaryFile());
             break;
         case Anvsy::Pipe:
             EXPECT_FALSE(anvsy.isFile());

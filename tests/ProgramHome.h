@@ -1,0 +1,160 @@
+#pragma once
+// The real program, started as a process in a home of its own: the XDG
+// config, data, cache and runtime folders in a temporary folder, with the
+// user's files in them when a test writes them.
+#include "AnniversaryBytes.h"
+#include "ProcessSupport.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace testsupport {
+
+inline QString programBinary()
+{
+    return QStringLiteral(VELLORIN_BINARY_DIR "/vellorin");
+}
+
+inline bool programBuilt()
+{
+    return QFileInfo(programBinary()).isExecutable();
+}
+
+// Writes a file, making its folders, and dates it far back, so that any
+// rewrite shows.
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    ASSERT_TRUE(f.flush());
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+}
+
+// The anniversary file of one record, which a quit writes back byte for
+// byte (the count field holds the records less one, as the writer writes it).
+inline QByteArray oneAnniversaryFile()
+{
+    using namespace anvsybytes;
+    return kTag + be32(0) + record("0", "5", "3", "\xE6\x86\xB2\xE6\xB3\x95\xE8\xA8\x98");
+}
+
+// Waits for the process to end; kills it when it does not in time.
+inline bool finishes(QProcess& p, int milliseconds = 60000)
+{
+    if (p.waitForFinished(milliseconds))
+        return true;
+    p.kill();
+    p.waitForFinished();
+    return false;
+}
+
+// Whether the process runs the program and catches the stop signals: the
+// program sets that up only once it has decided it is the one copy, so from
+// then on it holds the lock. (Before the program is executed, the process is
+// a copy of this one, with its handlers.)
+inline bool holdsTheLock(qint64 pid)
+{
+    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath()
+               == QFileInfo(programBinary()).canonicalFilePath()
+        && catchesStopSignals(pid);
+}
+
+// How one start of the program is made.
+struct ProgramStart {
+    const char* autoQuit = nullptr; // VELLORIN_AUTOQUIT
+    QString configFolder;           // replaces the XDG config folder when given
+    // Replaces the home's runtime folder when given; an empty one leaves
+    // XDG_RUNTIME_DIR unset.
+    std::optional<QString> runtimeFolder;
+    bool logging = true; // the "vellorin" category on, merged into the output
+};
+
+class ProgramHome {
+public:
+    // The runtime folder as the system makes it: the user's alone (Qt
+    // refuses any other).
+    ProgramHome()
+    {
+        EXPECT_TRUE(home.isValid());
+        EXPECT_TRUE(QDir().mkpath(runtime()));
+        EXPECT_TRUE(QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner));
+    }
+
+    QString config() const { return home.filePath(QStringLiteral(".config")); }
+    QString prefs() const { return config() + QStringLiteral("/Vellorin初期設定"); }
+    QString inPrefs(const char* name) const { return prefs() + QLatin1Char('/') + QLatin1String(name); }
+    QString pref() const { return inPrefs("pref"); }
+    QString data() const { return home.filePath(QStringLiteral(".local/share")); }
+    QString dataSets() const { return data() + QStringLiteral("/Vellorin"); }
+    QString runtime() const { return home.filePath(QStringLiteral("run")); }
+
+    using Start = ProgramStart;
+
+    // Starts the program in this home, offscreen; through another program
+    // when wrapper names one with its arguments (the program's path follows
+    // them).
+    void launch(QProcess& p, const Start& start = Start(), const QStringList& wrapper = {}) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), start.configFolder.isEmpty() ? config() : start.configFolder);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data());
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+        const QString runtimeFolder = start.runtimeFolder.value_or(runtime());
+        if (runtimeFolder.isEmpty())
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        else
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (start.logging) {
+            env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vellorin.info=true"));
+            env.remove(QStringLiteral("QT_LOGGING_CONF"));
+            p.setProcessChannelMode(QProcess::MergedChannels);
+        }
+        if (start.autoQuit)
+            env.insert(QStringLiteral("VELLORIN_AUTOQUIT"), QString::fromLatin1(start.autoQuit));
+        else
+            env.remove(QStringLiteral("VELLORIN_AUTOQUIT"));
+        p.setProcessEnvironment(env);
+        if (wrapper.isEmpty())
+            p.start(programBinary(), {});
+        else
+            p.start(wrapper.front(), wrapper.mid(1) << programBinary());
+        ASSERT_TRUE(p.waitForStarted(10000));
+    }
+
+    // Starts the program and waits until it is the running copy (thirty
+    // seconds at most).
+    void launchRunning(QProcess& p, const Start& start = Start()) const
+    {
+        launch(p, start);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        QElapsedTimer waiting;
+        waiting.start();
+        while (!holdsTheLock(p.processId()) && waiting.elapsed() < 30000 && p.state() == QProcess::Running)
+            QThread::msleep(20);
+        ASSERT_TRUE(holdsTheLock(p.processId()));
+    }
+
+    QTemporaryDir home;
+};
+
+} // namespace testsupport
