@@ -77,10 +77,12 @@ QString canonicalPlace(const QString& folder)
 constexpr long kNewLockSeconds = 1;
 
 // Whether some process holds the file locked with flock(); false when it
-// cannot be opened. Nothing is written.
+// cannot be opened. Nothing is written. (Open for writing all the same: over
+// NFS Linux carries flock() as a POSIX lock, and an exclusive one needs a
+// file open for writing.)
 bool heldByAProcess(const QByteArray& native)
 {
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -105,7 +107,7 @@ bool removeUnheldLock(const QString& lockPath)
     QLockFile guard(lockPath + QStringLiteral(".rmlock"));
     if (!guard.tryLock(0))
         return false;
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT; // gone meanwhile: the lock may be taken now
     bool removed = false;
@@ -522,7 +524,19 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
     const QByteArray socketPath = nativePath(m_socketPath);
     QElapsedTimer waited;
     waited.start();
+    const QByteArray nativeLock = nativePath(m_lockPath);
     for (;;) {
+        // Qt reads a lock file it cannot take: a pipe in its place would hold
+        // the start for ever, and a folder or a link would never be judged.
+        // Such a thing is not this program's to remove.
+        struct stat st {};
+        if (::lstat(nativeLock.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            qCInfo(lcVellorin) << "program lock cannot be taken, the start goes on without it: something else is "
+                                  "in its place:"
+                               << m_lockPath;
+            m_lock.reset();
+            return Outcome::Unavailable;
+        }
         if (m_lock->tryLock(0)) {
             listen();
             return Outcome::OnlyCopy;

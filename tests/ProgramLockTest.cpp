@@ -18,8 +18,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -249,6 +251,34 @@ TEST_F(ProgramLockTest, WithoutAPlaceForTheLockTheStartGoesOnAsBefore)
     platform::ProgramLock lock(home.filePath(QStringLiteral("file/Vellorin初期設定")), runtime());
     EXPECT_EQ(lock.take(), Outcome::Unavailable);
     EXPECT_FALSE(lock.madeFolder());
+    // Something other than a lock file in the lock's place, which the start
+    // neither waits on (a pipe) nor removes.
+    struct Odd {
+        const char* what;
+        std::function<bool(const QString&)> make;
+    };
+    const Odd odds[] = {
+        {"a pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"a folder", [](const QString& path) { return QDir().mkdir(path); }},
+        {"a link to a pipe", [this](const QString& path) {
+             const QString pipe = home.filePath(QStringLiteral("pipe"));
+             return ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0 && QFile::link(pipe, path);
+         }},
+    };
+    for (const Odd& odd : odds) {
+        SCOPED_TRACE(odd.what);
+        ASSERT_TRUE(odd.make(lockPath()));
+        QElapsedTimer took;
+        took.start();
+        platform::ProgramLock lock(prefs(), runtime());
+        EXPECT_EQ(lock.take(), Outcome::Unavailable);
+        EXPECT_LT(took.elapsed(), 2000);
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(lockPath()).constData(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+        ASSERT_EQ(::unlink(QFile::encodeName(lockPath()).constData()) == 0 || QDir().rmdir(lockPath()), true);
+        QFile::remove(home.filePath(QStringLiteral("pipe")));
+    }
     // A folder this user may not write to (root may write anywhere).
     if (::geteuid() != 0) {
         const QString readOnly = home.filePath(QStringLiteral("read-only"));
