@@ -51,8 +51,9 @@ int main(int argc, char* argv[])
     const platform::ProgramLock::Outcome lockOutcome = programLock.take();
     if (lockOutcome == platform::ProgramLock::Outcome::AnotherRuns)
         return 0;
-    // The only copy: a temporary file of a process that is gone is a write
-    // that process never finished, never one going on.
+    // The only copy: a temporary file of the program's own (its name and its
+    // mark) of a process that is gone is a write that process never
+    // finished, never one going on.
     if (lockOutcome == platform::ProgramLock::Outcome::OnlyCopy)
         App::removeLeftoverTemporaryFiles();
     render::installFontSubstitutions();
