@@ -512,20 +512,6 @@ testsupport::FlatFrame frameOfKind(FrameKind kind, int side)
     return testsupport::cmykFrame(side, side, false);
 }
 
-// A DC scan of all components, then a first scan of AC coefficients 1 to
-// 63 of each, every one to its last bit.
-std::vector<jpeg_scan_info> dcThenAc(int components)
-{
-    jpeg_scan_info dc{};
-    dc.comps_in_scan = components;
-    for (int c = 0; c < components; ++c)
-        dc.component_index[c] = c;
-    std::vector<jpeg_scan_info> scans = {dc};
-    for (int c = 0; c < components; ++c)
-        scans.push_back(testsupport::scanOf({c}, 1, 63, 0, 0));
-    return scans;
-}
-
 // The file costliest to an arithmetic decoder as it was met: 8000 x 8000,
 // progressive, a DC scan then AC 1 to 63 of each component, every AC
 // coefficient of a magnitude no 8-bit photo gives (the largest magnitude
@@ -534,20 +520,8 @@ std::vector<jpeg_scan_info> dcThenAc(int components)
 QByteArray loudArithmetic(FrameKind kind, bool again)
 {
     const testsupport::FlatFrame frame = frameOfKind(kind, 8000);
-    const QByteArray jpeg = testsupport::loudJpeg(frame, dcThenAc(frame.components), 16385);
+    const QByteArray jpeg = testsupport::loudJpeg(frame, testsupport::dcThenAc(frame), 16385);
     return again ? testsupport::withScansAgain(jpeg, 1, 4) : jpeg;
-}
-
-// The frame header of an arithmetic-coded file set to a square of this
-// side: what the check reads of a file of that size.
-QByteArray resizedArithmetic(QByteArray jpeg, int side)
-{
-    const qsizetype at = jpeg.indexOf(QByteArray("\xFF\xCA", 2));
-    for (const qsizetype place : {at + 5, at + 7}) {
-        jpeg[place] = char(side >> 8);
-        jpeg[place + 1] = char(side);
-    }
-    return jpeg;
 }
 
 // The costliest arithmetic-coded file of this kind the check lets through:
@@ -558,15 +532,15 @@ QByteArray resizedArithmetic(QByteArray jpeg, int side)
 // included, is within the bound.
 QByteArray arithmeticEdge(FrameKind kind, int noiseBits)
 {
-    const int components = frameOfKind(kind, 16).components;
     const auto make = [&](int side) {
-        return testsupport::loudJpeg(frameOfKind(kind, side), dcThenAc(components), 16385, 16385, 0, noiseBits);
+        const testsupport::FlatFrame frame = frameOfKind(kind, side);
+        return testsupport::loudJpeg(frame, testsupport::dcThenAc(frame), 16385, 16385, 0, noiseBits);
     };
     // The data a pixel takes, from a smaller picture of the same values.
     const double bytesPerPixel = double(make(512).size()) / (512.0 * 512.0);
     const QByteArray small = make(16);
     const auto fits = [&](int side) {
-        const pictures::JpegScanScript script = pictures::checkJpegScans(resizedArithmetic(small, side));
+        const pictures::JpegScanScript script = pictures::checkJpegScans(testsupport::claiming(small, side, side));
         const auto data = uint64_t(bytesPerPixel * side * side) * pictures::kArithmeticByteSteps;
         return script.refused.isEmpty() && script.steps + data <= pictures::kMostArithmeticSteps;
     };
@@ -587,11 +561,11 @@ QByteArray arithmeticEdge(FrameKind kind, int noiseBits)
 QByteArray dcScansPastTheData()
 {
     const testsupport::FlatFrame tiny = testsupport::colourFrame(16, 16, true);
-    const jpeg_scan_info dc = dcThenAc(3).front();
+    const jpeg_scan_info dc = testsupport::dcThenAc(tiny).front();
     const QByteArray one = testsupport::loudJpeg(tiny, {dc}, 0, 16385);
-    QByteArray jpeg = resizedArithmetic(one, 8000);
+    QByteArray jpeg = testsupport::claiming(one, 8000, 8000);
     for (int more = 1;; ++more) {
-        const QByteArray next = resizedArithmetic(testsupport::withScansAgain(one, 0, more), 8000);
+        const QByteArray next = testsupport::claiming(testsupport::withScansAgain(one, 0, more), 8000, 8000);
         if (!pictures::checkJpegScans(next).refused.isEmpty())
             return jpeg;
         jpeg = next;
