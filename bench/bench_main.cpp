@@ -512,20 +512,6 @@ testsupport::FlatFrame frameOfKind(FrameKind kind, int side)
     return testsupport::cmykFrame(side, side, false);
 }
 
-// A DC scan of all components, then a first scan of AC coefficients 1 to
-// 63 of each, every one to its last bit.
-std::vector<jpeg_scan_info> dcThenAc(int components)
-{
-    jpeg_scan_info dc{};
-    dc.comps_in_scan = components;
-    for (int c = 0; c < components; ++c)
-        dc.component_index[c] = c;
-    std::vector<jpeg_scan_info> scans = {dc};
-    for (int c = 0; c < components; ++c)
-        scans.push_back(testsupport::scanOf({c}, 1, 63, 0, 0));
-    return scans;
-}
-
 // The file costliest to an arithmetic decoder as it was met: 8000 x 8000,
 // progressive, a DC scan then AC 1 to 63 of each component, every AC
 // coefficient of a magnitude no 8-bit photo gives (the largest magnitude
@@ -534,39 +520,37 @@ std::vector<jpeg_scan_info> dcThenAc(int components)
 QByteArray loudArithmetic(FrameKind kind, bool again)
 {
     const testsupport::FlatFrame frame = frameOfKind(kind, 8000);
-    const QByteArray jpeg = testsupport::loudJpeg(frame, dcThenAc(frame.components), 16385);
+    const QByteArray jpeg = testsupport::loudJpeg(frame, testsupport::dcThenAc(frame), 16385);
     return again ? testsupport::withScansAgain(jpeg, 1, 4) : jpeg;
 }
 
-// The frame header of an arithmetic-coded file set to a square of this
-// side: what the check reads of a file of that size.
-QByteArray resizedArithmetic(QByteArray jpeg, int side)
+// How the scans of an arithmetic-coded file made to cost the most go: a
+// DC scan then AC 1 to 63 of each component, or one sequential scan of
+// all, with a restart marker after every MCU.
+enum class ArithmeticScans { DcThenAc, SequentialRestarts };
+
+// A file of the frame and scans, every coefficient's value at the most
+// decisions its decoder can make (DC values too; with noiseBits, that many
+// low bits of each AC value at random, which the coder cannot predict).
+QByteArray loudest(const testsupport::FlatFrame& frame, ArithmeticScans scans, int noiseBits)
 {
-    const qsizetype at = jpeg.indexOf(QByteArray("\xFF\xCA", 2));
-    for (const qsizetype place : {at + 5, at + 7}) {
-        jpeg[place] = char(side >> 8);
-        jpeg[place + 1] = char(side);
-    }
-    return jpeg;
+    if (scans == ArithmeticScans::SequentialRestarts)
+        return testsupport::loudJpeg(frame, {}, 16385, 16385, 1, noiseBits);
+    return testsupport::loudJpeg(frame, testsupport::dcThenAc(frame), 16385, 16385, 0, noiseBits);
 }
 
 // The costliest arithmetic-coded file of this kind the check lets through:
-// the same scans, every coefficient's value at the most decisions its
-// decoder can make (DC values too; with noiseBits, that many low bits of
-// each AC value at random, which the coder cannot predict), on the largest
-// square picture (a side of whole 16-pixel MCUs) whose work, its data's
-// included, is within the bound.
-QByteArray arithmeticEdge(FrameKind kind, int noiseBits)
+// the loudest of these scans on the largest square picture (a side of
+// whole 16-pixel MCUs) whose work, its data's included, is within the
+// bound.
+QByteArray arithmeticEdge(FrameKind kind, int noiseBits, ArithmeticScans scans = ArithmeticScans::DcThenAc)
 {
-    const int components = frameOfKind(kind, 16).components;
-    const auto make = [&](int side) {
-        return testsupport::loudJpeg(frameOfKind(kind, side), dcThenAc(components), 16385, 16385, 0, noiseBits);
-    };
+    const auto make = [&](int side) { return loudest(frameOfKind(kind, side), scans, noiseBits); };
     // The data a pixel takes, from a smaller picture of the same values.
     const double bytesPerPixel = double(make(512).size()) / (512.0 * 512.0);
     const QByteArray small = make(16);
     const auto fits = [&](int side) {
-        const pictures::JpegScanScript script = pictures::checkJpegScans(resizedArithmetic(small, side));
+        const pictures::JpegScanScript script = pictures::checkJpegScans(testsupport::claiming(small, side, side));
         const auto data = uint64_t(bytesPerPixel * side * side) * pictures::kArithmeticByteSteps;
         return script.refused.isEmpty() && script.steps + data <= pictures::kMostArithmeticSteps;
     };
@@ -587,15 +571,30 @@ QByteArray arithmeticEdge(FrameKind kind, int noiseBits)
 QByteArray dcScansPastTheData()
 {
     const testsupport::FlatFrame tiny = testsupport::colourFrame(16, 16, true);
-    const jpeg_scan_info dc = dcThenAc(3).front();
+    const jpeg_scan_info dc = testsupport::dcThenAc(tiny).front();
     const QByteArray one = testsupport::loudJpeg(tiny, {dc}, 0, 16385);
-    QByteArray jpeg = resizedArithmetic(one, 8000);
+    QByteArray jpeg = testsupport::claiming(one, 8000, 8000);
     for (int more = 1;; ++more) {
-        const QByteArray next = resizedArithmetic(testsupport::withScansAgain(one, 0, more), 8000);
+        const QByteArray next = testsupport::claiming(testsupport::withScansAgain(one, 0, more), 8000, 8000);
         if (!pictures::checkJpegScans(next).refused.isEmpty())
             return jpeg;
         jpeg = next;
     }
+}
+
+// A sequential arithmetic-coded grey picture 7056 pixels wide, a restart
+// marker after every MCU, every AC value of the largest magnitude class
+// with its 14 low bits at random: data the coder cannot predict, nearly
+// all of it after the first restart marker; as many rows (at most 5292)
+// as about 62 MB of such data take (3416).
+QByteArray restartNoise()
+{
+    const auto make = [](int width, int height) {
+        return loudest(testsupport::greyFrame(width, height), ArithmeticScans::SequentialRestarts, 14);
+    };
+    const double bytesPerPixel = double(make(512, 512).size()) / (512.0 * 512.0);
+    const int rows = std::min(5292, int(62e6 / bytesPerPixel / 7056) / 8 * 8);
+    return make(7056, rows);
 }
 
 // The hostile pictures and the standard progressive photos they are
@@ -628,6 +627,10 @@ enum HostileCase {
     NoisyArithmeticEdge,    // the same with 14 low bits of every AC value at random
     NoisyArithmeticEdgeFull,
     MonthOfArithmeticEdges,  // a month folder of twelve ArithmeticEdge files
+    RestartNoise,            // sequential arithmetic-coded grey, a restart marker every MCU, 60 to 64 MB of data
+    MonthOfRestartNoise,     // a month folder of twelve of them
+    RestartEdgeGrey,         // the costliest file of that kind let through
+    MonthOfRestartEdges,     // a month folder of twelve of those
 };
 
 QString hostileFolder()
@@ -653,7 +656,8 @@ QString hostilePicture(HostileCase which)
                                         "loud-arith-again", "loud-arith-grey", "loud-arith-444", "loud-arith-cmyk",
                                         "loud-arith-grey-again", "loud-arith-444-again", "loud-arith-cmyk-again", "",
                                         "dc-scans-past-the-data", "arith-edge-grey", "arith-edge", "arith-edge-444",
-                                        "arith-edge-cmyk", "arith-edge-noisy", "arith-edge-noisy-444", ""};
+                                        "arith-edge-cmyk", "arith-edge-noisy", "arith-edge-noisy-444", "",
+                                        "restart-noise", "", "restart-edge-grey", ""};
     const QString path = hostileFolder() + QStringLiteral("/%1.jpg").arg(QLatin1String(names[which]));
     if (QFileInfo(path).size() > 0)
         return path;
@@ -687,6 +691,10 @@ QString hostilePicture(HostileCase which)
     case NoisyArithmeticEdge: jpeg = arithmeticEdge(FrameKind::Subsampled, 14); break;
     case NoisyArithmeticEdgeFull: jpeg = arithmeticEdge(FrameKind::Full, 14); break;
     case MonthOfArithmeticEdges: break;
+    case RestartNoise: jpeg = restartNoise(); break;
+    case MonthOfRestartNoise: break;
+    case RestartEdgeGrey: jpeg = arithmeticEdge(FrameKind::Grey, 14, ArithmeticScans::SequentialRestarts); break;
+    case MonthOfRestartEdges: break;
     }
     platform::replaceFile(path, jpeg);
     return path;
@@ -711,8 +719,10 @@ QString monthOf(HostileCase which, const QString& name)
 // One picture opened as the program opens a background picture (a hostile
 // one, refused or shown, or a standard progressive photo), or a data set
 // whose month folder holds twelve copies of one hostile file (the costliest
-// CMYK file let through, the costliest arithmetic-coded file met, or the
-// costliest arithmetic-coded 4:2:0 file let through) loaded as File > Open
+// CMYK file let through, the costliest arithmetic-coded file met, the
+// costliest arithmetic-coded 4:2:0 file let through, the sequential
+// arithmetic-coded noise with a restart marker every MCU, or the costliest
+// file of that kind let through) loaded as File > Open
 // loads it. Counters: the resident-set peak above what was resident before
 // (MiB), the pictures shown, the file's size (MB).
 void OpenHostilePictures(benchmark::State& state)
@@ -731,14 +741,24 @@ void OpenHostilePictures(benchmark::State& state)
                                          "arithmetic DC scans past the data", "arithmetic edge grey",
                                          "arithmetic edge 4:2:0",         "arithmetic edge 4:4:4",
                                          "arithmetic edge CMYK",          "arithmetic noisy edge 4:2:0",
-                                         "arithmetic noisy edge 4:4:4",   "month folder of 12 arithmetic edges 4:2:0"};
+                                         "arithmetic noisy edge 4:4:4",   "month folder of 12 arithmetic edges 4:2:0",
+                                         "arithmetic sequential noise, restart every MCU",
+                                         "month folder of 12 arithmetic sequential noise, restart every MCU",
+                                         "arithmetic sequential edge grey, restart every MCU",
+                                         "month folder of 12 arithmetic sequential edges grey, restart every MCU"};
     state.SetLabel(labels[which]);
     QString path;
     QString dataSet;
-    if (which == MonthOfBudgetEdges || which == MonthOfLoudArithmetic || which == MonthOfArithmeticEdges) {
-        const QString folder = which == MonthOfBudgetEdges      ? monthOf(CmykBudgetEdge, QStringLiteral("month-cmyk"))
-                               : which == MonthOfLoudArithmetic ? monthOf(LoudArithmeticAgain, QStringLiteral("month-arith"))
-                                                                : monthOf(ArithmeticEdge, QStringLiteral("month-arith-edge"));
+    if (which == MonthOfBudgetEdges || which == MonthOfLoudArithmetic || which == MonthOfArithmeticEdges
+        || which == MonthOfRestartNoise || which == MonthOfRestartEdges) {
+        QString folder;
+        switch (which) {
+        case MonthOfBudgetEdges: folder = monthOf(CmykBudgetEdge, QStringLiteral("month-cmyk")); break;
+        case MonthOfLoudArithmetic: folder = monthOf(LoudArithmeticAgain, QStringLiteral("month-arith")); break;
+        case MonthOfArithmeticEdges: folder = monthOf(ArithmeticEdge, QStringLiteral("month-arith-edge")); break;
+        case MonthOfRestartNoise: folder = monthOf(RestartNoise, QStringLiteral("month-restart-noise")); break;
+        default: folder = monthOf(RestartEdgeGrey, QStringLiteral("month-restart-edge")); break;
+        }
         path = folder + QStringLiteral("/1.jpg");
         documents::DesignRecord design = documents::newDesign(QDate(2025, 3, 1), Globals::gPref);
         design.set(DesignKey::size, int64_t(2));
@@ -933,7 +953,7 @@ BENCHMARK(bench::ExportJpeg)->ArgNames({"size", "full"})->ArgsProduct({{0, 1, 2,
 BENCHMARK(bench::PrintYear)->ArgNames({"size", "full"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::ResolveTwelveMonths)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bench::OpenPhoneSizedPhotos)->ArgNames({"photos"})->Arg(12)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(bench::OpenHostilePictures)->ArgNames({"case"})->DenseRange(0, 26)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::OpenHostilePictures)->ArgNames({"case"})->DenseRange(0, 30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::DrawPageWithAnniversariesAtTheBound)->ArgNames({"list"})->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::AnniversaryDialogAtTheBound)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,9 @@
 // The walk over a JPEG's markers and scan headers that every JPEG passes
 // before any decoder: on any bytes it reads nothing past their end and
 // finds the same read from bytes and from a device in pieces, leaving the
-// device where it was; and whenever it lets a file through, libjpeg
+// device where it was; it accounts for every byte given, as a marker's, a
+// segment's, stray, data or after its end, and prices every byte of an
+// arithmetic-coded picture's data; and whenever it lets a file through, libjpeg
 // decoding the same bytes starts no more scans, and does no more work by
 // the same count, than the walk counted (only for pictures small enough
 // to decode at once: the walk's allowed work tells their size, and of an
@@ -30,6 +32,23 @@ constexpr uint64_t kMostArithmeticStepsDecoded = 1'000'000'000;
     std::abort();
 }
 
+// Every byte given is of one kind, and data costs what its bytes cost.
+void holdsItsAccount(const pictures::JpegScanScript& script, size_t size)
+{
+    if (script.markerBytes < 0 || script.segmentBytes < 0 || script.strayBytes < 0 || script.dataBytes < 0
+        || script.trailingBytes < 0)
+        fail("a count of bytes below zero");
+    if (uint64_t(script.markerBytes + script.segmentBytes + script.strayBytes + script.dataBytes
+                 + script.trailingBytes)
+        != size)
+        fail("the bytes accounted for are not the bytes given");
+    // Only an arithmetic-coded frame is allowed kMostArithmeticSteps (a
+    // Huffman-coded one would need more pixels than any picture may have).
+    const bool arithmetic = script.mostSteps == pictures::kMostArithmeticSteps;
+    if (script.dataSteps != (arithmetic ? uint64_t(script.dataBytes) * pictures::kArithmeticByteSteps : 0))
+        fail("the data's work is not its bytes' price");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,8 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fail("the buffer cannot be opened");
     const pictures::JpegScanScript fromDevice = pictures::checkJpegScans(device, qint64(size));
     if (fromDevice.refused != walked.refused || fromDevice.scans != walked.scans || fromDevice.steps != walked.steps
-        || fromDevice.dataSteps != walked.dataSteps)
+        || fromDevice.dataSteps != walked.dataSteps || fromDevice.markerBytes != walked.markerBytes
+        || fromDevice.segmentBytes != walked.segmentBytes || fromDevice.strayBytes != walked.strayBytes
+        || fromDevice.dataBytes != walked.dataBytes || fromDevice.trailingBytes != walked.trailingBytes)
         fail("the walk over a device differs from the walk over the bytes");
+    holdsItsAccount(walked, size);
     if (device.pos() != 5)
         fail("the device was not put back");
 

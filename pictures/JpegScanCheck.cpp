@@ -112,16 +112,16 @@ public:
         count -= here;
         if (count == 0)
             return true;
-        if (!m_device || count > m_left)
+        if (!m_device)
             return false;
         // A large segment (a camera's thumbnail, say) is passed over
-        // without being read.
-        const qint64 skipped = m_device->skip(count);
-        if (skipped != count)
-            return false;
-        m_left -= count;
-        m_passed += count;
-        return true;
+        // without being read; one that runs past the bytes allowed, to
+        // their end, as past the end of an array.
+        const qint64 wanted = std::min(count, m_left);
+        const qint64 skipped = std::max<qint64>(m_device->skip(wanted), 0);
+        m_passed += skipped;
+        m_left = skipped == wanted ? m_left - skipped : 0;
+        return skipped == count;
     }
 
     // Moves to just past the next 0xFF byte; false when there is none.
@@ -214,8 +214,12 @@ uint64_t dividedUp(uint64_t a, uint64_t b)
 // a segment's length as libjpeg does and refuses where libjpeg would stop
 // with an error. It ends where libjpeg stops reading: at the end marker or
 // the end of the bytes (libjpeg then supplies an end marker itself), or
-// after the one scan of a sequential picture that codes all its
-// components in it.
+// where the data of the one scan of a sequential picture that codes all
+// its components in it ends.
+//
+// Every byte it moves over is counted at once as a marker's, a segment's,
+// stray or data, and data is charged as it is counted: a byte of data
+// cannot pass unpriced, wherever it stands.
 class Walk {
 public:
     explicit Walk(ByteWalk& in)
@@ -225,7 +229,9 @@ public:
 
     JpegScanScript run()
     {
-        if (m_in.next() != 0xFF || m_in.next() != kSoi)
+        const bool started = m_in.next() == 0xFF && m_in.next() == kSoi;
+        counted(m_script.markerBytes);
+        if (!started)
             return refused(QStringLiteral("damaged jpeg picture: no start marker"));
         for (;;) {
             int marker = 0;
@@ -234,12 +240,13 @@ public:
             if (marker < 0 || marker == kEoi)
                 break;
             const Step step = take(marker);
+            counted(m_script.segmentBytes);
             if (step == Step::Refused)
                 return m_script;
-            if (step == Step::End) {
-                // The data of the one scan of a sequential picture is
-                // decoded all the same.
-                if (m_arithmeticData && !nextMarkerAfterData(marker))
+            if (step == Step::BytesEnd)
+                break;
+            if (step == Step::OneScan) {
+                if (m_arithmeticData && !passOverTheOneScan())
                     return m_script;
                 break;
             }
@@ -250,7 +257,38 @@ public:
     }
 
 private:
-    enum class Step { Go, End, Refused };
+    // Go on; the bytes end inside a segment; the picture's one scan has
+    // begun (libjpeg reads no other); refused.
+    enum class Step { Go, BytesEnd, OneScan, Refused };
+
+    // Counts the bytes moved over since the last count as of one kind.
+    void counted(qint64& kind)
+    {
+        const qint64 here = m_in.position();
+        kind += here - m_counted;
+        m_counted = here;
+    }
+
+    // The data of the one scan of a sequential arithmetic-coded picture,
+    // priced to where its decoder takes no more of it. At each restart
+    // interval the decoder reads on past a restart marker, or, past a
+    // marker libjpeg knows no use for (below 0xC0, the temporary marker
+    // among them), to the next marker, where it may take up the data
+    // again (jpeg_resync_to_restart); any other marker (the end marker, a
+    // table, a comment, a scan) ends its data for good, the rest of the
+    // picture decoded from zero bits. False when the work is beyond the
+    // bound.
+    bool passOverTheOneScan()
+    {
+        for (;;) {
+            int marker = 0;
+            if (!nextMarkerAfterData(marker))
+                return false;
+            const bool restart = marker >= kRst0 && marker <= kRst7;
+            if (marker < 0 || !(restart || marker < kSof0))
+                return true;
+        }
+    }
 
     Step refuse(const QString& why)
     {
@@ -265,20 +303,25 @@ private:
     }
 
     // The next marker (negative at the end of the file). What is passed
-    // over before it is the data of an arithmetic-coded scan when one has
-    // begun, and its bytes are charged: each may cost its decoder beyond
-    // what the decisions it can make are priced at (see
-    // kArithmeticByteSteps). False when the work is beyond the bound.
+    // over before it is data once a scan has begun (stray bytes before),
+    // and of an arithmetic-coded picture each byte of it is charged: each
+    // may cost its decoder beyond what the decisions it can make are
+    // priced at (see kArithmeticByteSteps). False when the work is beyond
+    // the bound.
     bool nextMarkerAfterData(int& marker)
     {
-        const qint64 before = m_in.position();
         marker = nextMarker();
-        return !m_arithmeticData || chargeData(m_in.position() - before - (marker < 0 ? 0 : 2));
+        const qint64 here = m_in.position();
+        const qint64 passed = (marker < 0 ? here : m_markerStart) - m_counted;
+        (m_scanBegun ? m_script.dataBytes : m_script.strayBytes) += passed;
+        m_script.markerBytes += here - m_counted - passed;
+        m_counted = here;
+        return !m_arithmeticData || chargeData(passed);
     }
 
     bool chargeData(qint64 bytes)
     {
-        m_script.dataSteps += uint64_t(std::max<qint64>(bytes, 0)) * kArithmeticByteSteps;
+        m_script.dataSteps += uint64_t(bytes) * kArithmeticByteSteps;
         if (m_script.steps + m_script.dataSteps <= m_script.mostSteps)
             return true;
         refusedForWork();
@@ -303,12 +346,14 @@ private:
     }
 
     // libjpeg's next_marker: the first 0xFF followed (after any more 0xFF)
-    // by a byte other than 0x00; -1 when the bytes end first.
+    // by a byte other than 0x00; -1 when the bytes end first. The marker
+    // begins at m_markerStart, with its first 0xFF.
     int nextMarker()
     {
         for (;;) {
             if (!m_in.pastNextFF())
                 return -1;
+            m_markerStart = m_in.position() - 1;
             int c = m_in.next();
             while (c == 0xFF)
                 c = m_in.next();
@@ -348,7 +393,7 @@ private:
                 return damaged("a restart interval of the wrong length");
             const int interval = m_in.next16();
             if (length < 0 || interval < 0)
-                return Step::End;
+                return Step::BytesEnd;
             m_restartInterval = unsigned(interval);
             return Step::Go;
         }
@@ -360,7 +405,7 @@ private:
             // no more than the length's own two bytes.
             const int length = m_in.next16();
             if (length < 0 || !m_in.skip(std::max(length - 2, 0)))
-                return Step::End;
+                return Step::BytesEnd;
             return Step::Go;
         }
         if ((marker >= kRst0 && marker <= kRst7) || marker == kTem)
@@ -507,11 +552,12 @@ private:
         m_script.steps += jpegScanSteps(work);
         if (m_script.steps + m_script.dataSteps > m_script.mostSteps)
             return refusedForWork();
+        m_scanBegun = true;
         m_arithmeticData = m_frame.arithmetic;
         // A sequential picture whose first scan codes all its components
         // has that one scan: libjpeg decodes no other.
         if (m_script.scans == 1 && !m_frame.progressive && count == m_frame.components)
-            return Step::End;
+            return Step::OneScan;
         return Step::Go;
     }
 
@@ -520,7 +566,10 @@ private:
     Frame m_frame;
     bool m_framed = false;
     unsigned int m_restartInterval = 0;
-    bool m_arithmeticData = false;  // what lies between markers is an arithmetic-coded scan's data
+    bool m_scanBegun = false;       // what lies between markers is a scan's data
+    bool m_arithmeticData = false;  // and that of an arithmetic-coded scan
+    qint64 m_counted = 0;           // the bytes counted, from the start
+    qint64 m_markerStart = 0;       // where the last marker found begins
 };
 
 } // namespace
@@ -528,7 +577,9 @@ private:
 JpegScanScript checkJpegScans(const QByteArray& bytes)
 {
     ByteWalk in(bytes);
-    return Walk(in).run();
+    JpegScanScript script = Walk(in).run();
+    script.trailingBytes = bytes.size() - in.position();
+    return script;
 }
 
 JpegScanScript checkJpegScans(QIODevice& device, qint64 maxBytes)
@@ -538,6 +589,8 @@ JpegScanScript checkJpegScans(QIODevice& device, qint64 maxBytes)
     {
         ByteWalk in(device, maxBytes);
         script = Walk(in).run();
+        const qint64 given = device.isSequential() ? in.position() : std::min(maxBytes, device.size() - start);
+        script.trailingBytes = std::max<qint64>(given - in.position(), 0);
     }
     if (!device.seek(start) && script.refused.isEmpty())
         script.refused = QStringLiteral("cannot be read again");

@@ -54,16 +54,20 @@ namespace pictures {
 // scan the DC value and 63 AC values. Those counts hold whatever the
 // scan's point transform, which only shifts what was decoded. Decisions
 // the coder cannot predict cost the decoder more, each one at least a
-// bit of the data: every byte of a scan's data costs kArithmeticByteSteps
-// more (counted by the walk, which passes over the data; a decoder meeting
-// the end of the data decodes the rest from zero bits, which it predicts).
+// bit of the data: every byte of data costs kArithmeticByteSteps more (a
+// decoder meeting the end of the data decodes the rest from zero bits,
+// which it predicts). The walk charges every byte the decoder may take as
+// a scan's data as it passes over it: from the first scan header on,
+// every byte that is neither a marker nor inside a marker segment, between
+// restart markers and after the last one alike.
 // Since such a picture may cost hundreds of ordinary passes, it is given
 // no count of passes but a fixed amount of work, kMostArithmeticSteps,
 // whatever its size: what libjpeg's standard progressive script costs,
 // priced so, of a 4:2:0 colour picture of 21 million pixels whose data
-// cost nothing, or of a 12-megapixel one with 17 MB of data. Data made to
-// cost the most within it took libjpeg up to a quarter longer than the
-// standard progressive CMYK photo of 8000 x 8000 pixels took to load.
+// cost nothing, or of a 12-megapixel one with 17 MB of data. The files
+// made to cost the most within it load in at most about 1.5 times what
+// the standard progressive CMYK photo of 8000 x 8000 pixels takes (the
+// README gives the figures as measured).
 inline constexpr int kMostScans = 100;
 inline constexpr uint64_t kBlockSteps = 64;
 inline constexpr uint64_t kRefineSteps = 192;
@@ -105,6 +109,16 @@ struct JpegScanScript {
     uint64_t steps = 0;      // their work
     uint64_t dataSteps = 0;  // the work of their data's bytes (arithmetic coding only)
     uint64_t mostSteps = 0;  // the work allowed (0 before a frame header)
+    // Every byte given, by what the walk took it for. The walk counts the
+    // bytes it moves over as it moves, so the first four add up to the
+    // bytes it walked, and with the bytes after where it ended to all the
+    // bytes given. Of an arithmetic-coded file, dataSteps is dataBytes
+    // times kArithmeticByteSteps: no byte of data goes unpriced.
+    qint64 markerBytes = 0;    // markers: fill bytes 0xFF, the 0xFF and the code
+    qint64 segmentBytes = 0;   // what follows a marker as its segment (a length and what it counts)
+    qint64 strayBytes = 0;     // bytes between segments before the first scan, which libjpeg passes over
+    qint64 dataBytes = 0;      // bytes between markers from the first scan header on: scan data
+    qint64 trailingBytes = 0;  // bytes after where the walk ended, not read
 };
 
 // The walk over these bytes.
@@ -112,7 +126,9 @@ JpegScanScript checkJpegScans(const QByteArray& bytes);
 
 // The walk over an open device, from its current position, reading at most
 // maxBytes in 64 KB pieces; the device is put back at that position
-// afterwards (the file is refused when it cannot be).
+// afterwards (the file is refused when it cannot be). Its trailing bytes
+// are those of the maxBytes (or of the device, if it ends first) it did
+// not walk; of a sequential device, whose size is unknown, none.
 JpegScanScript checkJpegScans(QIODevice& device, qint64 maxBytes);
 
 } // namespace pictures

@@ -386,22 +386,40 @@ TEST(JpegScanCheck, DamagedHeadersAreRefusedAsLibjpegRefusesThem)
 
 // A sequential picture that codes all its components in its first scan is
 // decoded from that scan alone, whatever follows it: what follows is not
-// counted, nor refused.
+// counted, nor refused by the check. An arithmetic-coded one's data is
+// priced to the first marker that ends it, past its restart markers, and
+// no further. (Its decode, which reads the whole picture's coefficients
+// and so on to the end marker, then stops at the scan libjpeg does not
+// expect: it is refused after the one scan's decode.)
 TEST(JpegScanCheck, ASinglescanPictureEndsWithItsScan)
 {
     const QImage image = detailed(64, 48);
-    const QByteArray baseline = testsupport::jpegWithScript(image, {});
     // Hundreds of scans after the one, as a bomb would put them.
     const testsupport::FlatJpegParts bomb =
         testsupport::flatJpegParts(testsupport::colourFrame(64, 48, true), refinedAgain(3, 300));
-    QByteArray followed = baseline.chopped(2);
+    QByteArray scans;
     for (const QByteArray& scan : bomb.scans)
-        followed += scan;
-    followed += bomb.end;
-    const pictures::JpegScanScript walked = pictures::checkJpegScans(followed);
-    EXPECT_TRUE(walked.refused.isEmpty()) << walked.refused.toStdString();
-    EXPECT_EQ(walked.scans, 1);
-    EXPECT_FALSE(pictures::decodePicture(followed).isNull());
+        scans += scan;
+    struct Case {
+        const char* name;
+        QByteArray jpeg;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"baseline", testsupport::jpegWithScript(image, {}), true},
+        {"arithmetic, a restart marker every row of MCUs",
+         testsupport::jpegWithScript(image, {}, true, JpegColours::Subsampled, 0, 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray followed = c.jpeg.chopped(2) + scans + bomb.end;
+        const pictures::JpegScanScript alone = pictures::checkJpegScans(c.jpeg);
+        const pictures::JpegScanScript walked = pictures::checkJpegScans(followed);
+        EXPECT_TRUE(walked.refused.isEmpty()) << walked.refused.toStdString();
+        EXPECT_EQ(walked.scans, 1);
+        EXPECT_EQ(walked.dataSteps, alone.dataSteps);
+        EXPECT_EQ(pictures::decodePicture(followed).isNull(), !c.shown);
+    }
 }
 
 // The walk over a file reads it in pieces, and counts what the walk over
@@ -445,19 +463,7 @@ TEST(JpegScanCheck, AFileIsWalkedInPiecesAsItsBytesAre)
 
 namespace {
 
-// The frame header of an arithmetic-coded file made to claim this size: what
-// the check reads of a file of that size (its data then ends early).
-QByteArray claiming(QByteArray jpeg, int width, int height)
-{
-    qsizetype at = jpeg.indexOf(QByteArray("\xFF\xCA", 2));
-    if (at < 0)
-        at = jpeg.indexOf(QByteArray("\xFF\xC9", 2));
-    jpeg[at + 5] = char(height >> 8);
-    jpeg[at + 6] = char(height);
-    jpeg[at + 7] = char(width >> 8);
-    jpeg[at + 8] = char(width);
-    return jpeg;
-}
+using testsupport::claiming;
 
 FlatFrame sampled(int components, int h0, int v0, int h1 = 1, int v1 = 1)
 {
@@ -472,34 +478,25 @@ FlatFrame sampled(int components, int h0, int v0, int h1 = 1, int v1 = 1)
 
 // The scripts the arithmetic cases are written with.
 enum class Script {
-    DcThenAc,    // a DC scan of each component, then AC 1-63 of each
+    DcThenAc,    // the DC scans, then AC 1-63 of each component
     Sequential,  // one sequential scan of all components
     Refined,     // DC and AC 1-63 a bit short, then each refined by that bit
-    DcAgain,     // a DC scan of each component, 27 times over
+    DcAgain,     // the DC scans, 27 times over
 };
 
-std::vector<jpeg_scan_info> scriptOf(Script script, int components)
+std::vector<jpeg_scan_info> scriptOf(Script script, const FlatFrame& frame)
 {
-    std::vector<jpeg_scan_info> scans;
-    const int al = script == Script::Refined ? 1 : 0;
-    if (script == Script::Sequential) {
-        jpeg_scan_info all{};
-        all.comps_in_scan = components;
-        for (int c = 0; c < components; ++c)
-            all.component_index[c] = c;
-        all.Se = 63;
-        return {all};
+    if (script == Script::Sequential)
+        return {};  // loudJpeg's one sequential scan
+    std::vector<jpeg_scan_info> scans = testsupport::dcThenAc(frame, script == Script::Refined ? 1 : 0);
+    if (script == Script::DcAgain) {
+        while (scans.back().Ss != 0)
+            scans.pop_back();
     }
-    for (int c = 0; c < components; ++c)
-        scans.push_back(scanOf({c}, 0, 0, 0, al));
-    if (script == Script::DcAgain)
-        return scans;
-    for (int c = 0; c < components; ++c)
-        scans.push_back(scanOf({c}, 1, 63, 0, al));
     if (script == Script::Refined) {
-        for (int c = 0; c < components; ++c)
+        for (int c = 0; c < frame.components; ++c)
             scans.push_back(scanOf({c}, 0, 0, 1, 0));
-        for (int c = 0; c < components; ++c)
+        for (int c = 0; c < frame.components; ++c)
             scans.push_back(scanOf({c}, 1, 63, 1, 0));
     }
     return scans;
@@ -514,43 +511,25 @@ QByteArray loudFile(const FlatFrame& frame, Script script)
 {
     const int magnitude = script == Script::Refined ? 32767 : 16385;
     const int dc = script == Script::DcAgain ? magnitude : 0;
-    QByteArray jpeg = testsupport::loudJpeg(frame, scriptOf(script, frame.components), magnitude, dc);
+    QByteArray jpeg = testsupport::loudJpeg(frame, scriptOf(script, frame), magnitude, dc);
     if (script == Script::DcAgain)
         jpeg = testsupport::withScansAgain(jpeg, 0, 26);
     return jpeg;
-}
-
-// The work of a file of this script over a picture of this many blocks (of
-// all its components), by the rule: each scan's ordinary part for every
-// block it covers (kBlockSteps and a step a coefficient of its band, or
-// kRefineSteps for an AC refinement) and kArithmeticBlockSteps, and
-// kArithmeticDecisionSteps for each of the most decisions the decoder can
-// make: 32 for a DC value, 33 for each AC value of a first scan, 3 for each
-// AC coefficient refined and 1 for a DC one.
-uint64_t arithmeticWork(Script script, uint64_t blocks)
-{
-    using namespace pictures;
-    const uint64_t dc = kBlockSteps + 1 + kArithmeticBlockSteps;
-    const uint64_t ac = kBlockSteps + 63 + kArithmeticBlockSteps;
-    const uint64_t refineAc = kRefineSteps + kArithmeticBlockSteps;
-    switch (script) {
-    case Script::DcThenAc:
-        return blocks * (dc + ac + (32 + 63 * 33) * kArithmeticDecisionSteps);
-    case Script::Sequential:
-        return blocks * (kBlockSteps + 64 + kArithmeticBlockSteps + (32 + 63 * 33) * kArithmeticDecisionSteps);
-    case Script::Refined:
-        return blocks * (dc + ac + dc + refineAc + (32 + 63 * 33 + 1 + 63 * 3) * kArithmeticDecisionSteps);
-    case Script::DcAgain:
-        return 27 * blocks * (dc + 32 * kArithmeticDecisionSteps);
-    }
-    return 0;
 }
 
 struct ArithmeticCase {
     const char* name;
     FlatFrame frame;
     Script script;
-    uint64_t blocks;  // of the 64 x 64 picture, all components
+    // Whether the file claiming 8000 x 8000 pixels costs more than the
+    // 20,000 million steps any arithmetic-coded picture may cost. By the
+    // rule, a block of a sequential scan at the most decisions costs
+    // 64 + 64 + 64 + (32 + 63 x 33) x 16 = 33,968 steps, of a DC scan and
+    // an AC scan 129 + 191 + 33,776 = 34,096, of 27 DC scans
+    // 27 x (129 + 32 x 16) = 17,307: an 8000 x 8000 grey picture has a
+    // million blocks (125 x 125 times the 64 of 64 x 64 pixels), a 4:2:0
+    // one 1.5 million, so only the grey 27 DC scans stay within it.
+    bool beyondAt8000;
 };
 
 // Frames of every kind, 64 x 64 pixels: grey, colour 4:2:0 and 4:4:4,
@@ -563,22 +542,22 @@ std::vector<ArithmeticCase> arithmeticCases()
     const FlatFrame full = testsupport::colourFrame(64, 64, false);
     const FlatFrame cmyk = testsupport::cmykFrame(64, 64, false);
     return {
-        {"grey", grey, Script::DcThenAc, 64},
-        {"4:2:0", subsampled, Script::DcThenAc, 64 + 16 + 16},
-        {"4:4:4", full, Script::DcThenAc, 3 * 64},
-        {"CMYK", cmyk, Script::DcThenAc, 4 * 64},
-        {"4:1:1", sampled(3, 4, 1), Script::DcThenAc, 64 + 16 + 16},
-        {"2x1 brightness, 1x2 blue", sampled(3, 2, 1, 1, 2), Script::DcThenAc, 32 + 32 + 16},
-        {"4x4 brightness", sampled(3, 4, 4), Script::DcThenAc, 64 + 4 + 4},
-        {"1x4 brightness", sampled(3, 1, 4), Script::DcThenAc, 64 + 16 + 16},
-        {"grey, sequential", grey, Script::Sequential, 64},
-        {"4:2:0, sequential", subsampled, Script::Sequential, 64 + 16 + 16},
-        {"CMYK, sequential", cmyk, Script::Sequential, 4 * 64},
-        {"2x1 brightness, 1x2 blue, sequential", sampled(3, 2, 1, 1, 2), Script::Sequential, 32 + 32 + 16},
-        {"grey, refined", grey, Script::Refined, 64},
-        {"4:4:4, refined", full, Script::Refined, 3 * 64},
-        {"grey, 27 DC scans", grey, Script::DcAgain, 64},
-        {"4:2:0, 27 DC scans", subsampled, Script::DcAgain, 64 + 16 + 16},
+        {"grey", grey, Script::DcThenAc, true},
+        {"4:2:0", subsampled, Script::DcThenAc, true},
+        {"4:4:4", full, Script::DcThenAc, true},
+        {"CMYK", cmyk, Script::DcThenAc, true},
+        {"4:1:1", sampled(3, 4, 1), Script::DcThenAc, true},
+        {"2x1 brightness, 1x2 blue", sampled(3, 2, 1, 1, 2), Script::DcThenAc, true},
+        {"4x4 brightness", sampled(3, 4, 4), Script::DcThenAc, true},
+        {"1x4 brightness", sampled(3, 1, 4), Script::DcThenAc, true},
+        {"grey, sequential", grey, Script::Sequential, true},
+        {"4:2:0, sequential", subsampled, Script::Sequential, true},
+        {"CMYK, sequential", cmyk, Script::Sequential, true},
+        {"2x1 brightness, 1x2 blue, sequential", sampled(3, 2, 1, 1, 2), Script::Sequential, true},
+        {"grey, refined", grey, Script::Refined, true},
+        {"4:4:4, refined", full, Script::Refined, true},
+        {"grey, 27 DC scans", grey, Script::DcAgain, false},
+        {"4:2:0, 27 DC scans", subsampled, Script::DcAgain, true},
     };
 }
 
@@ -588,9 +567,9 @@ std::vector<ArithmeticCase> arithmeticCases()
 // the coder predicts well take next to no bits: a file of a few bytes a
 // block can make it decide for microseconds a block. So an arithmetic-coded
 // scan is priced at the most decisions its decoder can make on any data,
-// for every kind of frame, and libjpeg's decode of such a file is counted
-// the same. The files load: the values are no photo's, but within what
-// the decoder takes.
+// for every kind of frame. The walk counts the scans libjpeg decodes of
+// such a file as libjpeg starts them, and the files load: the values are
+// no photo's, but within what the decoder takes.
 TEST(JpegScanCheck, ArithmeticScansArePricedAtTheMostTheirDecoderDecides)
 {
     QTemporaryDir dir;
@@ -598,13 +577,12 @@ TEST(JpegScanCheck, ArithmeticScansArePricedAtTheMostTheirDecoderDecides)
     for (const ArithmeticCase& c : arithmeticCases()) {
         SCOPED_TRACE(c.name);
         const QByteArray jpeg = loudFile(c.frame, c.script);
-        const uint64_t work = arithmeticWork(c.script, c.blocks);
         const pictures::JpegScanScript walked = pictures::checkJpegScans(jpeg);
         EXPECT_TRUE(walked.refused.isEmpty()) << walked.refused.toStdString();
-        EXPECT_EQ(walked.steps, work);
         const DecodedScans decoded = testsupport::decodedScans(jpeg);
         EXPECT_TRUE(decoded.completed);
-        EXPECT_EQ(decoded.steps, work);
+        EXPECT_EQ(walked.scans, decoded.scans);
+        EXPECT_EQ(walked.steps, decoded.steps);
         // DC scans alone leave the picture without its detail: refused,
         // by the rule for the end of the data, after the decode.
         const bool complete = c.script != Script::DcAgain;
@@ -625,11 +603,8 @@ TEST(JpegScanCheck, ArithmeticPicturesBeyondTheWorkAreRefusedBeforeDecoding)
     ASSERT_TRUE(dir.isValid());
     for (const ArithmeticCase& c : arithmeticCases()) {
         SCOPED_TRACE(c.name);
-        const uint64_t blocks8000 = c.blocks * 125 * 125;  // the 64 x 64 picture's blocks, 125 x 125 times
-        const bool beyond = arithmeticWork(c.script, blocks8000) > pictures::kMostArithmeticSteps;
-        EXPECT_EQ(beyond, std::string(c.name) != "grey, 27 DC scans");
         const QByteArray jpeg = claiming(loudFile(c.frame, c.script), 8000, 8000);
-        EXPECT_EQ(refusedForWork(jpeg), beyond) << pictures::checkJpegScans(jpeg).refused.toStdString();
+        EXPECT_EQ(refusedForWork(jpeg), c.beyondAt8000) << pictures::checkJpegScans(jpeg).refused.toStdString();
         for (const testsupport::Read& way : bothWays(dir))
             EXPECT_TRUE(way.read(jpeg).isNull()) << way.how;
     }
@@ -677,33 +652,194 @@ TEST(JpegScanCheck, TheLargestArithmeticPicturesAreThoseTheReadmeStates)
     }
 }
 
-// Decisions the coder cannot predict cost the decoder more, each at least a
-// bit of the data: every byte of an arithmetic-coded scan's data, up to the
-// next marker, counts kArithmeticByteSteps, so a picture of few blocks but
-// of data enough is refused too.
-TEST(JpegScanCheck, TheDataOfArithmeticScansCounts)
+namespace {
+
+// The bytes of an arithmetic-coded file's scans' data, counted as the
+// format lays it out: from the end of each scan header to the next marker
+// that ends the scan, 0xFF 0x00 pairs being data and restart markers
+// (0xFF 0xD0 to 0xD7, the only markers such an encoder puts in a scan)
+// being none.
+qint64 scanDataBytes(const QByteArray& jpeg)
 {
-    // Every AC value's 14 low bits at random: about 2 bytes a value.
-    const QByteArray noisy = testsupport::loudJpeg(testsupport::greyFrame(64, 64), scriptOf(Script::DcThenAc, 1),
-                                                   16385, 0, 0, 14);
-    // The data of each scan, from the end of its header to the next marker
-    // that is no stuffed byte.
-    qint64 dataBytes = 0;
-    for (qsizetype at = noisy.indexOf(QByteArray("\xFF\xDA", 2)); at >= 0;
-         at = noisy.indexOf(QByteArray("\xFF\xDA", 2), at + 2)) {
-        qsizetype end = at + 2 + (uchar(noisy[at + 2]) << 8 | uchar(noisy[at + 3]));
-        const qsizetype start = end;
-        while (!(uchar(noisy[end]) == 0xFF && noisy[end + 1] != '\0'))
-            ++end;
-        dataBytes += end - start;
+    const auto byte = [&](qsizetype at) { return uchar(jpeg[at]); };
+    qint64 bytes = 0;
+    for (qsizetype at = jpeg.indexOf(QByteArray("\xFF\xDA", 2)); at >= 0;
+         at = jpeg.indexOf(QByteArray("\xFF\xDA", 2), at + 2)) {
+        qsizetype end = at + 2 + (byte(at + 2) << 8 | byte(at + 3));
+        for (; end + 1 < jpeg.size(); ++end) {
+            if (byte(end) != 0xFF || byte(end + 1) == 0x00) {
+                ++bytes;
+            } else if (byte(end + 1) >= 0xD0 && byte(end + 1) <= 0xD7) {
+                ++end;
+            } else {
+                break;
+            }
+        }
     }
-    ASSERT_GT(dataBytes, 64 * 63);
-    const pictures::JpegScanScript walked = pictures::checkJpegScans(noisy);
-    EXPECT_TRUE(walked.refused.isEmpty()) << walked.refused.toStdString();
-    EXPECT_EQ(walked.steps, arithmeticWork(Script::DcThenAc, 64));
-    EXPECT_EQ(walked.dataSteps, uint64_t(dataBytes) * pictures::kArithmeticByteSteps);
-    // Data bytes enough for the whole bound after the last scan's own.
-    const qsizetype more = qsizetype(pictures::kMostArithmeticSteps / pictures::kArithmeticByteSteps);
-    const QByteArray padded = noisy.chopped(2) + QByteArray(more, '\0') + noisy.right(2);
-    EXPECT_TRUE(refusedForWork(padded)) << pictures::checkJpegScans(padded).refused.toStdString();
+    return bytes;
+}
+
+} // namespace
+
+// Decisions the coder cannot predict cost the decoder more, each at least a
+// bit of the data: every byte of an arithmetic-coded scan's data counts
+// kArithmeticByteSteps, wherever it stands: before the first restart
+// marker, between two, after the last, in the one scan of a sequential
+// picture or in any scan of a progressive one. So a picture of few blocks
+// but of data enough is refused, wherever its data lies.
+TEST(JpegScanCheck, EveryByteOfArithmeticDataIsPriced)
+{
+    const FlatFrame grey = testsupport::greyFrame(64, 64);
+    // Every AC value's 14 low bits at random: about 2 bytes a value.
+    struct File {
+        const char* name;
+        QByteArray jpeg;
+    };
+    const File files[] = {
+        {"sequential", testsupport::loudJpeg(grey, {}, 16385, 0, 0, 14)},
+        {"sequential, a restart marker every MCU", testsupport::loudJpeg(grey, {}, 16385, 0, 1, 14)},
+        {"progressive, a restart marker every MCU",
+         testsupport::loudJpeg(grey, testsupport::dcThenAc(grey), 16385, 0, 1, 14)},
+    };
+    // Data enough to cost all the work any picture may cost, by itself.
+    const qsizetype overTheBound = qsizetype(pictures::kMostArithmeticSteps / pictures::kArithmeticByteSteps) + 1;
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        const qint64 dataBytes = scanDataBytes(f.jpeg);
+        ASSERT_GT(dataBytes, 64 * 63);
+        const pictures::JpegScanScript walked = pictures::checkJpegScans(f.jpeg);
+        EXPECT_TRUE(walked.refused.isEmpty()) << walked.refused.toStdString();
+        EXPECT_EQ(walked.dataBytes, dataBytes);
+        EXPECT_EQ(walked.dataSteps, uint64_t(dataBytes) * pictures::kArithmeticByteSteps);
+        EXPECT_FALSE(pictures::decodePicture(f.jpeg).isNull());
+
+        const qsizetype firstData = f.jpeg.indexOf(QByteArray("\xFF\xDA", 2)) + 2 + 8;
+        const qsizetype firstRestart = f.jpeg.indexOf(QByteArray("\xFF\xD0", 2), firstData);
+        struct Place {
+            const char* name;
+            qsizetype at;
+        };
+        std::vector<Place> places = {{"at the start of the first scan's data", firstData},
+                                     {"before the end marker", f.jpeg.size() - 2}};
+        if (firstRestart >= 0) {
+            places.push_back({"just after the first restart marker", firstRestart + 2});
+            places.push_back({"between two restart markers, far on", f.jpeg.lastIndexOf(QByteArray("\xFF\xD3", 2))});
+        }
+        for (const Place& place : places) {
+            SCOPED_TRACE(place.name);
+            QByteArray padded = f.jpeg;
+            padded.insert(place.at, QByteArray(overTheBound, '\0'));
+            const pictures::JpegScanScript script = pictures::checkJpegScans(padded);
+            EXPECT_TRUE(script.refused.contains(QStringLiteral("too much work"))) << script.refused.toStdString();
+        }
+    }
+}
+
+// The walk accounts for every byte of a file as it moves over it: a
+// sequential arithmetic-coded picture with restart markers, its data made
+// by hand (stuffed bytes, fill bytes before a marker, a marker libjpeg
+// has no use for), followed by bytes after its end marker.
+TEST(JpegScanCheck, EveryByteOfAFileIsAccountedFor)
+{
+    const QByteArray made = testsupport::loudJpeg(testsupport::greyFrame(16, 16), {}, 16385, 0, 1);
+    // Everything up to the end of the scan header: the start marker, then
+    // segments only, each a marker and what its length counts.
+    const qsizetype scanAt = made.indexOf(QByteArray("\xFF\xDA", 2));
+    const qsizetype headersEnd = scanAt + 2 + 8;  // one component: a length of 8
+    ASSERT_EQ(made[scanAt + 3], '\x08');
+    int segments = 0;
+    qsizetype at = 2;
+    for (; at < headersEnd; at += 2 + (uchar(made[at + 2]) << 8 | uchar(made[at + 3]))) {
+        ASSERT_EQ(made[at], '\xFF');
+        ++segments;
+    }
+    ASSERT_EQ(at, headersEnd);
+    const QByteArray headers = made.left(headersEnd);
+    const QByteArray data = QByteArray("\x12\x34\xFF\x00\x56", 5)  // 5 bytes of data
+                            + QByteArray("\xFF\xFF\xD0", 3)       // a restart marker after a fill byte
+                            + QByteArray("\x78", 1)               // 1 byte
+                            + QByteArray("\xFF\x01", 2)           // the temporary marker
+                            + QByteArray("\x9A", 1)               // 1 byte
+                            + QByteArray("\xFF\xD1", 2)           // a restart marker
+                            + QByteArray("\xBC\xDE", 2);          // 2 bytes
+    struct Case {
+        const char* name;
+        QByteArray end;
+        qint64 markerBytes, segmentBytes, trailingBytes;  // of the end
+    };
+    const Case cases[] = {
+        {"the end marker, then other bytes", QByteArray("\xFF\xD9" "after", 7), 2, 0, 5},
+        {"no end marker", QByteArray(), 0, 0, 0},
+        // The decoder takes no more data past a comment: what follows is
+        // for no decoder to read.
+        {"a comment, then bytes", QByteArray("\xFF\xFE\x00\x04" "ab" "\x11\x22\xFF\xD2\x33", 11), 2, 0, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray jpeg = headers + data + c.end;
+        const pictures::JpegScanScript script = pictures::checkJpegScans(jpeg);
+        EXPECT_TRUE(script.refused.isEmpty()) << script.refused.toStdString();
+        EXPECT_EQ(script.markerBytes, 2 + 2 * segments + 3 + 2 + 2 + c.markerBytes);
+        EXPECT_EQ(script.segmentBytes, headersEnd - 2 - 2 * segments + c.segmentBytes);
+        EXPECT_EQ(script.strayBytes, 0);
+        EXPECT_EQ(script.dataBytes, 5 + 1 + 1 + 2);
+        EXPECT_EQ(script.dataSteps, 9 * pictures::kArithmeticByteSteps);
+        EXPECT_EQ(script.trailingBytes, c.trailingBytes);
+        // From a device as from the bytes.
+        QByteArray stored = jpeg;
+        QBuffer device(&stored);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        const pictures::JpegScanScript fromDevice = pictures::checkJpegScans(device, stored.size());
+        EXPECT_EQ(fromDevice.markerBytes, script.markerBytes);
+        EXPECT_EQ(fromDevice.segmentBytes, script.segmentBytes);
+        EXPECT_EQ(fromDevice.dataBytes, script.dataBytes);
+        EXPECT_EQ(fromDevice.trailingBytes, script.trailingBytes);
+    }
+    // Stray bytes between two segments before the scan are passed over
+    // unpriced: no decoder reads them as data.
+    const qsizetype secondSegment = 2 + 2 + (uchar(made[4]) << 8 | uchar(made[5]));
+    const QByteArray stray = made.left(secondSegment) + QByteArray("xyz") + made.mid(secondSegment);
+    const pictures::JpegScanScript script = pictures::checkJpegScans(stray);
+    EXPECT_TRUE(script.refused.isEmpty()) << script.refused.toStdString();
+    EXPECT_EQ(script.strayBytes, 3);
+    EXPECT_EQ(script.dataSteps, uint64_t(script.dataBytes) * pictures::kArithmeticByteSteps);
+    EXPECT_EQ(script.markerBytes + script.segmentBytes + script.strayBytes + script.dataBytes + script.trailingBytes,
+              stray.size());
+}
+
+// Ordinary arithmetic-coded photos with a restart marker every row of
+// MCUs (as `cjpeg -arithmetic -restart 1` writes them) load, and a
+// 12-megapixel one (4032 x 3024, 4:2:0) passes with up to 20 MB of data
+// sequential and 17 MB progressive, as the README states: its blocks cost
+// 9,700 and 11,400 million of the 20,000 million steps, a MB of data 500
+// million.
+TEST(JpegScanCheck, ArithmeticPhotosWithRestartMarkersLoad)
+{
+    const QImage image = detailed(320, 240);
+    struct Case {
+        const char* name;
+        std::vector<jpeg_scan_info> script;
+        qsizetype mostData;  // MB of data the 12-megapixel photo may hold
+    };
+    const Case cases[] = {
+        {"sequential", {}, 20},
+        {"progressive", testsupport::standardScript(3, JCS_YCbCr), 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray jpeg = testsupport::jpegWithScript(image, c.script, true, JpegColours::Subsampled, 0, 1);
+        ASSERT_TRUE(jpeg.contains(QByteArray("\xFF\xD0", 2)));
+        const pictures::JpegScanScript walked = pictures::checkJpegScans(jpeg);
+        EXPECT_TRUE(walked.refused.isEmpty()) << walked.refused.toStdString();
+        EXPECT_EQ(walked.dataBytes, scanDataBytes(jpeg));
+        EXPECT_FALSE(pictures::decodePicture(jpeg).isNull());
+        // The same claiming 4032 x 3024 pixels, its data grown after its
+        // first restart marker.
+        const QByteArray large = claiming(jpeg, 4032, 3024);
+        const qsizetype at = large.indexOf(QByteArray("\xFF\xD0", 2)) + 2;
+        const qsizetype mb = 1000 * 1000;
+        const qsizetype room = c.mostData * mb - walked.dataBytes;
+        EXPECT_TRUE(passes(QByteArray(large).insert(at, QByteArray(room, '\0'))));
+        EXPECT_TRUE(refusedForWork(QByteArray(large).insert(at, QByteArray(room + mb, '\0'))));
+    }
 }

@@ -362,6 +362,43 @@ QByteArray loudJpeg(const FlatFrame& frame, const std::vector<jpeg_scan_info>& s
     return encoder.finished();
 }
 
+std::vector<jpeg_scan_info> dcThenAc(const FlatFrame& frame, int al)
+{
+    int blocksInMcu = 0;
+    for (int c = 0; c < frame.components; ++c)
+        blocksInMcu += frame.h[c] * frame.v[c];
+    std::vector<jpeg_scan_info> scans;
+    if (frame.components == 1 || blocksInMcu <= C_MAX_BLOCKS_IN_MCU) {
+        jpeg_scan_info dc{};
+        dc.comps_in_scan = frame.components;
+        for (int c = 0; c < frame.components; ++c)
+            dc.component_index[c] = c;
+        dc.Al = al;
+        scans.push_back(dc);
+    } else {
+        for (int c = 0; c < frame.components; ++c)
+            scans.push_back(scanOf({c}, 0, 0, 0, al));
+    }
+    for (int c = 0; c < frame.components; ++c)
+        scans.push_back(scanOf({c}, 1, 63, 0, al));
+    return scans;
+}
+
+QByteArray claiming(QByteArray jpeg, int width, int height)
+{
+    qsizetype at = jpeg.indexOf(QByteArray("\xFF\xCA", 2));
+    if (at < 0)
+        at = jpeg.indexOf(QByteArray("\xFF\xC9", 2));
+    // A file of another kind would pass for one of the size claimed.
+    if (at < 0 || at + 9 > jpeg.size())
+        qFatal("claiming: no arithmetic-coded frame header");
+    jpeg[at + 5] = char(height >> 8);
+    jpeg[at + 6] = char(height);
+    jpeg[at + 7] = char(width >> 8);
+    jpeg[at + 8] = char(width);
+    return jpeg;
+}
+
 QByteArray withScansAgain(const QByteArray& jpeg, int from, int times)
 {
     // Where each scan begins (its header) and ends (the next marker that

@@ -124,6 +124,18 @@ FlatJpegParts flatJpegParts(const FlatFrame& frame, const std::vector<jpeg_scan_
 QByteArray loudJpeg(const FlatFrame& frame, const std::vector<jpeg_scan_info>& scans, int ac, int dc = 0,
                     int restartInterval = 0, int noiseBits = 0);
 
+// A DC scan of all the frame's components (a DC scan of each, when their
+// MCU would hold more blocks than libjpeg takes in one scan), then a first
+// scan of AC coefficients 1 to 63 of each; every one to its last bit, or
+// al bits short.
+std::vector<jpeg_scan_info> dcThenAc(const FlatFrame& frame, int al = 0);
+
+// An arithmetic-coded file (sequential or progressive) with its frame
+// header set to claim this size: what the pre-decode check reads of a file
+// of that size (its data then ends early, and a decoder would make every
+// block past it up from zero bits).
+QByteArray claiming(QByteArray jpeg, int width, int height);
+
 // The file with its scans from the from-th (0 the first) on sent again,
 // as they are, this many times more before its end marker (libjpeg only
 // warns of a first scan sent again, and decodes it).
