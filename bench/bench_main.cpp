@@ -631,6 +631,7 @@ enum HostileCase {
     MonthOfRestartNoise,     // a month folder of twelve of them
     RestartEdgeGrey,         // the costliest file of that kind let through
     MonthOfRestartEdges,     // a month folder of twelve of those
+    MonthOfStandardCmyk,     // a month folder of twelve StandardCmyk photos, what the months above are measured against
 };
 
 QString hostileFolder()
@@ -657,7 +658,7 @@ QString hostilePicture(HostileCase which)
                                         "loud-arith-grey-again", "loud-arith-444-again", "loud-arith-cmyk-again", "",
                                         "dc-scans-past-the-data", "arith-edge-grey", "arith-edge", "arith-edge-444",
                                         "arith-edge-cmyk", "arith-edge-noisy", "arith-edge-noisy-444", "",
-                                        "restart-noise", "", "restart-edge-grey", ""};
+                                        "restart-noise", "", "restart-edge-grey", "", ""};
     const QString path = hostileFolder() + QStringLiteral("/%1.jpg").arg(QLatin1String(names[which]));
     if (QFileInfo(path).size() > 0)
         return path;
@@ -695,6 +696,7 @@ QString hostilePicture(HostileCase which)
     case MonthOfRestartNoise: break;
     case RestartEdgeGrey: jpeg = arithmeticEdge(FrameKind::Grey, 14, ArithmeticScans::SequentialRestarts); break;
     case MonthOfRestartEdges: break;
+    case MonthOfStandardCmyk: break;
     }
     platform::replaceFile(path, jpeg);
     return path;
@@ -721,8 +723,9 @@ QString monthOf(HostileCase which, const QString& name)
 // whose month folder holds twelve copies of one hostile file (the costliest
 // CMYK file let through, the costliest arithmetic-coded file met, the
 // costliest arithmetic-coded 4:2:0 file let through, the sequential
-// arithmetic-coded noise with a restart marker every MCU, or the costliest
-// file of that kind let through) loaded as File > Open
+// arithmetic-coded noise with a restart marker every MCU, the costliest
+// file of that kind let through, or the standard progressive CMYK photo they
+// are all measured against) loaded as File > Open
 // loads it. Counters: the resident-set peak above what was resident before
 // (MiB), the pictures shown, the file's size (MB).
 void OpenHostilePictures(benchmark::State& state)
@@ -745,18 +748,20 @@ void OpenHostilePictures(benchmark::State& state)
                                          "arithmetic sequential noise, restart every MCU",
                                          "month folder of 12 arithmetic sequential noise, restart every MCU",
                                          "arithmetic sequential edge grey, restart every MCU",
-                                         "month folder of 12 arithmetic sequential edges grey, restart every MCU"};
+                                         "month folder of 12 arithmetic sequential edges grey, restart every MCU",
+                                         "month folder of 12 standard progressive CMYK 8000x8000"};
     state.SetLabel(labels[which]);
     QString path;
     QString dataSet;
     if (which == MonthOfBudgetEdges || which == MonthOfLoudArithmetic || which == MonthOfArithmeticEdges
-        || which == MonthOfRestartNoise || which == MonthOfRestartEdges) {
+        || which == MonthOfRestartNoise || which == MonthOfRestartEdges || which == MonthOfStandardCmyk) {
         QString folder;
         switch (which) {
         case MonthOfBudgetEdges: folder = monthOf(CmykBudgetEdge, QStringLiteral("month-cmyk")); break;
         case MonthOfLoudArithmetic: folder = monthOf(LoudArithmeticAgain, QStringLiteral("month-arith")); break;
         case MonthOfArithmeticEdges: folder = monthOf(ArithmeticEdge, QStringLiteral("month-arith-edge")); break;
         case MonthOfRestartNoise: folder = monthOf(RestartNoise, QStringLiteral("month-restart-noise")); break;
+        case MonthOfStandardCmyk: folder = monthOf(StandardCmyk, QStringLiteral("month-standard-cmyk")); break;
         default: folder = monthOf(RestartEdgeGrey, QStringLiteral("month-restart-edge")); break;
         }
         path = folder + QStringLiteral("/1.jpg");
@@ -953,7 +958,7 @@ BENCHMARK(bench::ExportJpeg)->ArgNames({"size", "full"})->ArgsProduct({{0, 1, 2,
 BENCHMARK(bench::PrintYear)->ArgNames({"size", "full"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::ResolveTwelveMonths)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bench::OpenPhoneSizedPhotos)->ArgNames({"photos"})->Arg(12)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(bench::OpenHostilePictures)->ArgNames({"case"})->DenseRange(0, 30)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::OpenHostilePictures)->ArgNames({"case"})->DenseRange(0, 31)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::DrawPageWithAnniversariesAtTheBound)->ArgNames({"list"})->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::AnniversaryDialogAtTheBound)->Iterations(3)->Unit(benchmark::kMillisecond);
 
