@@ -51,6 +51,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <signal.h>
 #include <spawn.h>
@@ -718,6 +719,25 @@ QString monthOf(HostileCase which, const QString& name)
     return folder;
 }
 
+// The file a case's month folder holds twelve copies of, and the folder's
+// name; nothing for a case of one picture.
+struct MonthCase {
+    HostileCase file;
+    QString folder;
+};
+std::optional<MonthCase> monthCase(HostileCase which)
+{
+    switch (which) {
+    case MonthOfBudgetEdges: return MonthCase{CmykBudgetEdge, QStringLiteral("month-cmyk")};
+    case MonthOfLoudArithmetic: return MonthCase{LoudArithmeticAgain, QStringLiteral("month-arith")};
+    case MonthOfArithmeticEdges: return MonthCase{ArithmeticEdge, QStringLiteral("month-arith-edge")};
+    case MonthOfRestartNoise: return MonthCase{RestartNoise, QStringLiteral("month-restart-noise")};
+    case MonthOfRestartEdges: return MonthCase{RestartEdgeGrey, QStringLiteral("month-restart-edge")};
+    case MonthOfStandardCmyk: return MonthCase{StandardCmyk, QStringLiteral("month-standard-cmyk")};
+    default: return std::nullopt;
+    }
+}
+
 // One picture opened as the program opens a background picture (a hostile
 // one, refused or shown, or a standard progressive photo), or a data set
 // whose month folder holds twelve copies of one hostile file (the costliest
@@ -753,17 +773,8 @@ void OpenHostilePictures(benchmark::State& state)
     state.SetLabel(labels[which]);
     QString path;
     QString dataSet;
-    if (which == MonthOfBudgetEdges || which == MonthOfLoudArithmetic || which == MonthOfArithmeticEdges
-        || which == MonthOfRestartNoise || which == MonthOfRestartEdges || which == MonthOfStandardCmyk) {
-        QString folder;
-        switch (which) {
-        case MonthOfBudgetEdges: folder = monthOf(CmykBudgetEdge, QStringLiteral("month-cmyk")); break;
-        case MonthOfLoudArithmetic: folder = monthOf(LoudArithmeticAgain, QStringLiteral("month-arith")); break;
-        case MonthOfArithmeticEdges: folder = monthOf(ArithmeticEdge, QStringLiteral("month-arith-edge")); break;
-        case MonthOfRestartNoise: folder = monthOf(RestartNoise, QStringLiteral("month-restart-noise")); break;
-        case MonthOfStandardCmyk: folder = monthOf(StandardCmyk, QStringLiteral("month-standard-cmyk")); break;
-        default: folder = monthOf(RestartEdgeGrey, QStringLiteral("month-restart-edge")); break;
-        }
+    if (const std::optional<MonthCase> month = monthCase(which)) {
+        const QString folder = monthOf(month->file, month->folder);
         path = folder + QStringLiteral("/1.jpg");
         documents::DesignRecord design = documents::newDesign(QDate(2025, 3, 1), Globals::gPref);
         design.set(DesignKey::size, int64_t(2));

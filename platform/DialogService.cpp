@@ -136,6 +136,16 @@ void QtDialogs::beep()
 }
 
 namespace {
+QString hiddenNameMessage()
+{
+    return QStringLiteral("ピリオド（.）で始まる名前は使用できません。");
+}
+
+QString hiddenNameExplanation()
+{
+    return QStringLiteral("これらの名前はシステム用に予約されています。別の名前を選択してください。");
+}
+
 // A save dialog that takes no name beginning with "." (a hidden file: the
 // data-set list, like every file list of the desktop, never shows one, so
 // a design saved so would be lost from sight). It tells so, as a sheet on
@@ -164,16 +174,6 @@ public:
     }
 };
 } // namespace
-
-QString hiddenNameMessage()
-{
-    return QStringLiteral("ピリオド（.）で始まる名前は使用できません。");
-}
-
-QString hiddenNameExplanation()
-{
-    return QStringLiteral("これらの名前はシステム用に予約されています。別の名前を選択してください。");
-}
 
 std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& r, FileDialogKind kind)
 {

@@ -106,8 +106,6 @@ int messageBoxLineLimit(const QMessageBox& box);
 // open.
 enum class FileDialogKind { Open, Save, Folder };
 std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& request, FileDialogKind kind);
-QString hiddenNameMessage();
-QString hiddenNameExplanation();
 
 // The service in use; the real Qt one unless a test installed another.
 DialogService& dialogs();

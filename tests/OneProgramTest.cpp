@@ -212,11 +212,8 @@ TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
                          QStringLiteral("trace=rename,renameat,renameat2"), QStringLiteral("-e"),
                          QStringLiteral("inject=rename,renameat,renameat2:delay_enter=2s")});
             ASSERT_FALSE(::testing::Test::HasFatalFailure());
-            QElapsedTimer waiting;
-            waiting.start();
-            while (!testsupport::holdsTheLock(firstPid = onlyChildOf(first.processId())) && waiting.elapsed() < 30000)
-                QThread::msleep(20);
-            ASSERT_TRUE(testsupport::holdsTheLock(firstPid));
+            firstPid = testsupport::waitUntilHoldsTheLock(first, onlyChildOf);
+            ASSERT_NE(firstPid, 0);
         } else {
             home.launchRunning(first);
             ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -260,12 +257,7 @@ TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
         EXPECT_EQ(first.exitCode(), 0);
 
         // The start goes on as the one copy, over the files the quit wrote.
-        QElapsedTimer waiting;
-        waiting.start();
-        while (!testsupport::holdsTheLock(later.processId()) && waiting.elapsed() < 30000
-               && later.state() == QProcess::Running)
-            QThread::msleep(20);
-        EXPECT_TRUE(testsupport::holdsTheLock(later.processId())) << (laterOutput + later.readAll()).toStdString();
+        EXPECT_NE(testsupport::waitUntilHoldsTheLock(later), 0) << (laterOutput + later.readAll()).toStdString();
         EXPECT_GE(QFileInfo(home.pref()).lastModified().date().year(), 2020);
         if (later.state() == QProcess::Running)
             stop(later);

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace testsupport {
@@ -74,6 +75,24 @@ inline bool holdsTheLock(qint64 pid)
     return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath()
                == QFileInfo(programBinary()).canonicalFilePath()
         && catchesStopSignals(pid);
+}
+
+// Waits until the program holds the lock, while the process runs (thirty
+// seconds at most): the process itself, or the program programOf names for
+// it (one the process started). The program's id, or 0 when it never came
+// to hold the lock.
+inline qint64 waitUntilHoldsTheLock(const QProcess& p, const std::function<qint64(qint64)>& programOf = {})
+{
+    QElapsedTimer waiting;
+    waiting.start();
+    for (;;) {
+        const qint64 pid = programOf ? programOf(p.processId()) : p.processId();
+        if (holdsTheLock(pid))
+            return pid;
+        if (waiting.elapsed() >= 30000 || p.state() != QProcess::Running)
+            return 0;
+        QThread::msleep(20);
+    }
 }
 
 // How one start of the program is made.
@@ -147,11 +166,7 @@ public:
     {
         launch(p, start);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        QElapsedTimer waiting;
-        waiting.start();
-        while (!holdsTheLock(p.processId()) && waiting.elapsed() < 30000 && p.state() == QProcess::Running)
-            QThread::msleep(20);
-        ASSERT_TRUE(holdsTheLock(p.processId()));
+        ASSERT_NE(waitUntilHoldsTheLock(p), 0);
     }
 
     QTemporaryDir home;

@@ -31,30 +31,46 @@ using Outcome = platform::ProgramLock::Outcome;
 namespace {
 
 // A later start over folder, made from another thread while this one runs
-// the event loop, as the running copy's main thread does; how it ended and
-// how long it took.
-struct LaterStart {
-    Outcome outcome = Outcome::Unavailable;
-    qint64 milliseconds = 0;
+// the event loop, as the running copy's main thread does.
+class LaterStart {
+public:
+    LaterStart(const QString& folder, const QString& runtime,
+               std::chrono::milliseconds patience = std::chrono::seconds(3))
+        : m_thread([this, folder, runtime, patience] {
+            QElapsedTimer took;
+            took.start();
+            platform::ProgramLock lock(folder, runtime);
+            m_outcome = lock.take(patience);
+            m_milliseconds = took.elapsed();
+            m_done = true;
+        })
+    {
+    }
+    ~LaterStart()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    bool done() const { return m_done; }
+
+    // Runs the event loop until the start has ended; how it ended.
+    Outcome finish()
+    {
+        while (!m_done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        m_thread.join();
+        return m_outcome;
+    }
+    // How long it took, once finished.
+    qint64 milliseconds() const { return m_milliseconds; }
+
+private:
+    Outcome m_outcome = Outcome::Unavailable;
+    qint64 m_milliseconds = 0;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread; // last: it starts once the rest is made
 };
-LaterStart startLater(const QString& folder, const QString& runtime,
-                      std::chrono::milliseconds patience = std::chrono::seconds(3))
-{
-    LaterStart result;
-    std::atomic<bool> done{false};
-    std::thread later([&] {
-        QElapsedTimer took;
-        took.start();
-        platform::ProgramLock lock(folder, runtime);
-        result.outcome = lock.take(patience);
-        result.milliseconds = took.elapsed();
-        done = true;
-    });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    later.join();
-    return result;
-}
 
 // A lock file as QLockFile writes it: id, program, host name, machine id,
 // boot id, one a line.
@@ -102,10 +118,10 @@ TEST_F(ProgramLockTest, ALaterStartOverTheSameFolderAsksTheFirstToComeForward)
         bool asked = false;
         const QMetaObject::Connection seen =
             QObject::connect(&first, &platform::ProgramLock::comeForwardAsked, [&asked] { asked = true; });
-        const LaterStart later = startLater(spelling, runtime());
+        LaterStart later(spelling, runtime());
+        EXPECT_EQ(later.finish(), Outcome::AnotherRuns);
         QObject::disconnect(seen);
-        EXPECT_EQ(later.outcome, Outcome::AnotherRuns);
-        EXPECT_LT(later.milliseconds, 2000); // it answered: no waiting out the patience
+        EXPECT_LT(later.milliseconds(), 2000); // it answered: no waiting out the patience
         EXPECT_TRUE(asked);
     }
 }
@@ -173,7 +189,7 @@ TEST_F(ProgramLockTest, ALockNoRunningCopyHoldsNeverStopsAStart)
         platform::ProgramLock lock(prefs(), runtime());
         EXPECT_EQ(lock.take(), Outcome::OnlyCopy);
         // The lock is this copy's now: a later start finds it held.
-        EXPECT_EQ(startLater(prefs(), runtime(), 500ms).outcome, Outcome::AnotherRuns);
+        EXPECT_EQ(LaterStart(prefs(), runtime(), 500ms).finish(), Outcome::AnotherRuns);
     }
 }
 
@@ -187,27 +203,17 @@ TEST_F(ProgramLockTest, AStartDuringTheQuitWaitsForTheRunningCopyToEnd)
 
     // The quit takes longer than any patience: the start waits all the same,
     // and takes the lock once the quitting copy has ended.
-    LaterStart later;
-    std::atomic<bool> done{false};
-    std::thread starting([&] {
-        QElapsedTimer took;
-        took.start();
-        platform::ProgramLock lock(prefs(), runtime());
-        later.outcome = lock.take(200ms);
-        later.milliseconds = took.elapsed();
-        done = true;
-    });
+    LaterStart later(prefs(), runtime(), 200ms);
     QElapsedTimer quitting;
     quitting.start();
     while (quitting.elapsed() < 1500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(done) << "the start did not wait for the quit";
+    EXPECT_FALSE(later.done()) << "the start did not wait for the quit";
     // Asked during the quit as well: a notice of the quit comes forward.
     EXPECT_TRUE(asked);
     first.reset();
-    starting.join();
-    EXPECT_EQ(later.outcome, Outcome::OnlyCopy);
-    EXPECT_GE(later.milliseconds, 1500);
+    EXPECT_EQ(later.finish(), Outcome::OnlyCopy);
+    EXPECT_GE(later.milliseconds(), 1500);
 }
 
 TEST_F(ProgramLockTest, TheLockLivesInTheFolderWhateverTheRuntimeFolder)
@@ -227,9 +233,9 @@ TEST_F(ProgramLockTest, TheLockLivesInTheFolderWhateverTheRuntimeFolder)
     ASSERT_EQ(first.take(), Outcome::OnlyCopy);
     for (const QString& runtimeFolder : {runtime(), unusable, other}) {
         SCOPED_TRACE(runtimeFolder.toStdString());
-        const LaterStart later = startLater(prefs(), runtimeFolder, 300ms);
-        EXPECT_EQ(later.outcome, Outcome::AnotherRuns);
-        EXPECT_GE(later.milliseconds, 300);
+        LaterStart later(prefs(), runtimeFolder, 300ms);
+        EXPECT_EQ(later.finish(), Outcome::AnotherRuns);
+        EXPECT_GE(later.milliseconds(), 300);
     }
 }
 
