@@ -553,7 +553,7 @@ QByteArray arithmeticEdge(FrameKind kind, int noiseBits, ArithmeticScans scans =
     const auto fits = [&](int side) {
         const pictures::JpegScanScript script = pictures::checkJpegScans(testsupport::claiming(small, side, side));
         const auto data = uint64_t(bytesPerPixel * side * side) * pictures::kArithmeticByteSteps;
-        return script.refused.isEmpty() && script.steps + data <= pictures::kMostArithmeticSteps;
+        return script.refused.isEmpty() && pictures::jpegScriptSteps(script) + data <= pictures::kMostArithmeticSteps;
     };
     int side = 16;
     while (side + 16 <= 8000 && fits(side + 16))
@@ -598,6 +598,37 @@ QByteArray restartNoise()
     return make(7056, rows);
 }
 
+// A tiny arithmetic-coded CMYK file whose frame claims the largest square
+// picture (a side of whole 16-pixel MCUs) the check lets through. Its data,
+// a 64 x 64 picture's with every value at the most decisions, is next to
+// nothing; past it its decoder makes the rest of the frame up from zero
+// bits. Sequential: the values it makes up are those it learnt, every one
+// at the most decisions, so the whole budget is spent on decisions, and
+// the end rule refuses it after its decode. Progressive, a DC scan and AC
+// 1 to 8 of each component: the frame is larger, its coefficients held
+// whole, though this decoder gives up each AC scan at a code no encoder
+// writes soon after the data.
+QByteArray zeroBitsCmykEdge(bool sequential)
+{
+    testsupport::FlatFrame small = testsupport::cmykFrame(64, 64, false);
+    std::vector<jpeg_scan_info> scans;
+    if (sequential) {
+        small.progressive = false;
+    } else {
+        scans = testsupport::dcThenAc(small);
+        for (size_t i = 1; i < scans.size(); ++i)
+            scans[i].Se = 8;
+    }
+    const QByteArray jpeg = testsupport::loudJpeg(small, scans, 16385, 16385);
+    const auto passes = [&](int side) {
+        return pictures::checkJpegScans(testsupport::claiming(jpeg, side, side)).refused.isEmpty();
+    };
+    int side = 64;
+    while (side + 16 <= 8000 && passes(side + 16))
+        side += 16;
+    return testsupport::claiming(jpeg, side, side);
+}
+
 // The hostile pictures and the standard progressive photos they are
 // measured against, made once into the build folder.
 enum HostileCase {
@@ -633,6 +664,9 @@ enum HostileCase {
     RestartEdgeGrey,         // the costliest file of that kind let through
     MonthOfRestartEdges,     // a month folder of twelve of those
     MonthOfStandardCmyk,     // a month folder of twelve StandardCmyk photos, what the months above are measured against
+    ZeroBitsCmyk,            // the largest CMYK frame let through of a sequential scan made up from zero bits
+    ZeroBitsCmykProgressive, // the same of a DC scan and AC 1 to 8 of each component
+    MonthOfZeroBitsCmyk,     // a month folder of twelve ZeroBitsCmyk files
 };
 
 QString hostileFolder()
@@ -659,7 +693,8 @@ QString hostilePicture(HostileCase which)
                                         "loud-arith-grey-again", "loud-arith-444-again", "loud-arith-cmyk-again", "",
                                         "dc-scans-past-the-data", "arith-edge-grey", "arith-edge", "arith-edge-444",
                                         "arith-edge-cmyk", "arith-edge-noisy", "arith-edge-noisy-444", "",
-                                        "restart-noise", "", "restart-edge-grey", "", ""};
+                                        "restart-noise", "", "restart-edge-grey", "", "",
+                                        "zero-bits-cmyk", "zero-bits-cmyk-progressive", ""};
     const QString path = hostileFolder() + QStringLiteral("/%1.jpg").arg(QLatin1String(names[which]));
     if (QFileInfo(path).size() > 0)
         return path;
@@ -698,6 +733,9 @@ QString hostilePicture(HostileCase which)
     case RestartEdgeGrey: jpeg = arithmeticEdge(FrameKind::Grey, 14, ArithmeticScans::SequentialRestarts); break;
     case MonthOfRestartEdges: break;
     case MonthOfStandardCmyk: break;
+    case ZeroBitsCmyk: jpeg = zeroBitsCmykEdge(true); break;
+    case ZeroBitsCmykProgressive: jpeg = zeroBitsCmykEdge(false); break;
+    case MonthOfZeroBitsCmyk: break;
     }
     platform::replaceFile(path, jpeg);
     return path;
@@ -734,6 +772,7 @@ std::optional<MonthCase> monthCase(HostileCase which)
     case MonthOfRestartNoise: return MonthCase{RestartNoise, QStringLiteral("month-restart-noise")};
     case MonthOfRestartEdges: return MonthCase{RestartEdgeGrey, QStringLiteral("month-restart-edge")};
     case MonthOfStandardCmyk: return MonthCase{StandardCmyk, QStringLiteral("month-standard-cmyk")};
+    case MonthOfZeroBitsCmyk: return MonthCase{ZeroBitsCmyk, QStringLiteral("month-zero-bits-cmyk")};
     default: return std::nullopt;
     }
 }
@@ -744,8 +783,9 @@ std::optional<MonthCase> monthCase(HostileCase which)
 // CMYK file let through, the costliest arithmetic-coded file met, the
 // costliest arithmetic-coded 4:2:0 file let through, the sequential
 // arithmetic-coded noise with a restart marker every MCU, the costliest
-// file of that kind let through, or the standard progressive CMYK photo they
-// are all measured against) loaded as File > Open
+// file of that kind let through, the largest CMYK frame let through made
+// up from zero bits, or the standard progressive CMYK photo they are all
+// measured against) loaded as File > Open
 // loads it. Counters: the resident-set peak above what was resident before
 // (MiB), the pictures shown, the file's size (MB).
 void OpenHostilePictures(benchmark::State& state)
@@ -769,7 +809,10 @@ void OpenHostilePictures(benchmark::State& state)
                                          "month folder of 12 arithmetic sequential noise, restart every MCU",
                                          "arithmetic sequential edge grey, restart every MCU",
                                          "month folder of 12 arithmetic sequential edges grey, restart every MCU",
-                                         "month folder of 12 standard progressive CMYK 8000x8000"};
+                                         "month folder of 12 standard progressive CMYK 8000x8000",
+                                         "arithmetic CMYK edge, sequential, made up from zero bits",
+                                         "arithmetic CMYK edge, DC and AC 1-8, made up from zero bits",
+                                         "month folder of 12 arithmetic CMYK edges made up from zero bits"};
     state.SetLabel(labels[which]);
     QString path;
     QString dataSet;
@@ -969,7 +1012,7 @@ BENCHMARK(bench::ExportJpeg)->ArgNames({"size", "full"})->ArgsProduct({{0, 1, 2,
 BENCHMARK(bench::PrintYear)->ArgNames({"size", "full"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::ResolveTwelveMonths)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bench::OpenPhoneSizedPhotos)->ArgNames({"photos"})->Arg(12)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(bench::OpenHostilePictures)->ArgNames({"case"})->DenseRange(0, 31)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::OpenHostilePictures)->ArgNames({"case"})->DenseRange(0, 34)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::DrawPageWithAnniversariesAtTheBound)->ArgNames({"list"})->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::AnniversaryDialogAtTheBound)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -3,9 +3,10 @@
 // finds the same read from bytes and from a device in pieces, leaving the
 // device where it was; it accounts for every byte given, as a marker's, a
 // segment's, stray, data or after its end, and prices every byte of an
-// arithmetic-coded picture's data; and whenever it lets a file through, libjpeg
+// arithmetic-coded picture; and whenever it lets a file through, libjpeg
 // decoding the same bytes starts no more scans, and does no more work by
-// the same count, than the walk counted (only for pictures small enough
+// the same count, than the walk counted, and reads the frame the walk
+// priced (only for pictures small enough
 // to decode at once: the walk's allowed work tells their size, and of an
 // arithmetic-coded picture, which is allowed a fixed amount of work, the
 // work the walk counted).
@@ -32,7 +33,9 @@ constexpr uint64_t kMostArithmeticStepsDecoded = 1'000'000'000;
     std::abort();
 }
 
-// Every byte given is of one kind, and data costs what its bytes cost.
+// Every byte given is of one kind, and of an arithmetic-coded picture every
+// byte costs its price: data what its bytes cost, the others what walking
+// them costs.
 void holdsItsAccount(const pictures::JpegScanScript& script, size_t size)
 {
     if (script.markerBytes < 0 || script.segmentBytes < 0 || script.strayBytes < 0 || script.dataBytes < 0
@@ -42,11 +45,14 @@ void holdsItsAccount(const pictures::JpegScanScript& script, size_t size)
                  + script.trailingBytes)
         != size)
         fail("the bytes accounted for are not the bytes given");
-    // Only an arithmetic-coded frame is allowed kMostArithmeticSteps (a
-    // Huffman-coded one would need more pixels than any picture may have).
-    const bool arithmetic = script.mostSteps == pictures::kMostArithmeticSteps;
+    const bool arithmetic = script.arithmetic;
     if (script.dataSteps != (arithmetic ? uint64_t(script.dataBytes) * pictures::kArithmeticByteSteps : 0))
         fail("the data's work is not its bytes' price");
+    const auto walked = uint64_t(script.markerBytes + script.segmentBytes + script.strayBytes + script.trailingBytes);
+    if (script.walkedSteps != (arithmetic ? walked * pictures::kWalkedByteSteps : 0))
+        fail("the work of the bytes walked is not their price");
+    if (arithmetic != (script.mostSteps == pictures::kMostArithmeticSteps) && script.mostSteps != 0)
+        fail("an arithmetic-coded frame is not allowed the arithmetic-coded bound");
 }
 
 } // namespace
@@ -72,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (!walked.refused.isEmpty())
         return 0;
-    if (walked.scans < 1 || walked.scans > pictures::kMostScans || walked.steps + walked.dataSteps > walked.mostSteps)
+    if (walked.scans < 1 || walked.scans > pictures::kMostScans || pictures::jpegScriptSteps(walked) > walked.mostSteps)
         fail("a file beyond the bound passed");
-    const bool arithmetic = walked.mostSteps == pictures::kMostArithmeticSteps;
+    const bool arithmetic = walked.arithmetic;
     if (arithmetic ? walked.steps > kMostArithmeticStepsDecoded : walked.mostSteps > kMostStepsDecoded)
         return 0;
     const testsupport::DecodedScans decoded = testsupport::decodedScans(bytes);
@@ -82,5 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fail("libjpeg decoded more scans than the walk counted");
     if (decoded.steps > walked.steps)
         fail("libjpeg did more work than the walk counted");
+    if (decoded.completed && decoded.frameSteps != walked.frameSteps)
+        fail("the frame libjpeg read is not priced as the walk priced it");
     return 0;
 }

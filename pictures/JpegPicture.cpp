@@ -28,8 +28,9 @@ namespace {
 // The work bound of JpegScanCheck.h, which every file passed before its
 // decode, is applied again to the scans as libjpeg starts them: the walk
 // and the decoder read the file alike, and this keeps the decoder to the
-// bound whatever the walk may have missed (the work of an arithmetic-coded
-// scan's data bytes, which the walk adds, is left to the walk).
+// bound whatever the walk may have missed: the scans, and of an
+// arithmetic-coded picture its frame (the work of its bytes, which the walk
+// adds, is left to the walk).
 
 // A decode that holds the whole picture's coefficients until its last scan
 // (a progressive JPEG, or a sequential one in several scans) takes two
@@ -96,7 +97,7 @@ void noteJpeg(j_common_ptr info, int level)
 struct ScanWatch {
     jpeg_progress_mgr manager;  // first: libjpeg sees only this part
     int lastScan;
-    uint64_t steps;     // the work of the scans so far
+    uint64_t steps;     // the work of the scans so far (and of an arithmetic-coded frame)
     uint64_t mostSteps; // the work allowed
     unsigned int componentsScanned; // a bit a component
     // Of an arithmetic-coded picture: scan dataEndedInScan met the end of
@@ -146,8 +147,8 @@ void watchScans(j_common_ptr info)
     for (int i = 0; i < decoder->comps_in_scan; ++i)
         watch->componentsScanned |= 1u << (decoder->cur_comp_info[i]->component_index & 31);
     if (watch->steps > watch->mostSteps && decoder->arith_code)
-        stopJpeg(info, "too much work: its first %d scans may cost its arithmetic decoder more than any picture is "
-                 "allowed", decoder->input_scan_number);
+        stopJpeg(info, "too much work: its frame and its first %d scans may cost its arithmetic-coded decode more "
+                 "than any picture is allowed", decoder->input_scan_number);
     if (watch->steps > watch->mostSteps)
         stopJpeg(info, "too much work: its first %d scans cost more than %d passes over every block",
                  decoder->input_scan_number, int(kMostPasses));
@@ -181,6 +182,8 @@ bool readJpegHeader(JpegJob* job, jpeg_source_mgr* source)
     for (int c = 0; c < job->info.num_components; ++c)
         blocks += uint64_t(job->info.comp_info[c].width_in_blocks) * job->info.comp_info[c].height_in_blocks;
     job->scans.mostSteps = jpegMostSteps(blocks, job->info.arith_code);
+    // An arithmetic-coded picture's bound holds its frame's work too.
+    job->scans.steps = job->info.arith_code ? jpegFrameSteps(jpegFrameShapeOf(job->info)) : 0;
     return true;
 }
 

@@ -61,6 +61,42 @@ uint64_t jpegScanSteps(const JpegScan& scan)
     return steps;
 }
 
+uint64_t jpegFrameSteps(const JpegFrameShape& frame)
+{
+    const int components = std::clamp(frame.components, 0, 4);
+    int hMost = 1, vMost = 1;
+    for (int c = 0; c < components; ++c) {
+        hMost = std::max(hMost, frame.h[c]);
+        vMost = std::max(vMost, frame.v[c]);
+    }
+    const auto dividedUp = [](uint64_t a, uint64_t b) { return (a + b - 1) / b; };
+    const auto width = uint64_t(std::max(frame.width, 0));
+    const auto height = uint64_t(std::max(frame.height, 0));
+    // libjpeg holds each component's coefficients in whole MCUs: its
+    // blocks across and down rounded up to its sampling factors.
+    uint64_t blocks = 0;
+    for (int c = 0; c < components; ++c) {
+        const auto h = uint64_t(std::max(frame.h[c], 1));
+        const auto v = uint64_t(std::max(frame.v[c], 1));
+        blocks += dividedUp(dividedUp(width * h, uint64_t(hMost) * 8), h) * h
+                  * (dividedUp(dividedUp(height * v, uint64_t(vMost) * 8), v) * v);
+    }
+    return blocks * kCoefficientBlockSteps + width * height * (kPixelSteps + uint64_t(components) * kSampleSteps);
+}
+
+JpegFrameShape jpegFrameShapeOf(const jpeg_decompress_struct& decoder)
+{
+    JpegFrameShape frame;
+    frame.width = int(std::min<JDIMENSION>(decoder.image_width, 65535));
+    frame.height = int(std::min<JDIMENSION>(decoder.image_height, 65535));
+    frame.components = std::clamp(decoder.num_components, 0, 4);
+    for (int c = 0; c < frame.components; ++c) {
+        frame.h[c] = decoder.comp_info[c].h_samp_factor;
+        frame.v[c] = decoder.comp_info[c].v_samp_factor;
+    }
+    return frame;
+}
+
 uint64_t jpegMostSteps(uint64_t pictureBlocks, bool arithmetic)
 {
     if (arithmetic)
@@ -69,6 +105,13 @@ uint64_t jpegMostSteps(uint64_t pictureBlocks, bool arithmetic)
 }
 
 namespace {
+
+QString arithmeticRefusal(int scans)
+{
+    return QStringLiteral("jpeg picture refused, too much work: its frame, its first %1 scans and its bytes may cost "
+                          "its arithmetic-coded decode more than any picture is allowed")
+        .arg(scans);
+}
 
 // The bytes walked, front to back: a whole array, or a device read in
 // pieces of 64 KB, never more than the bound given.
@@ -322,18 +365,26 @@ private:
     bool chargeData(qint64 bytes)
     {
         m_script.dataSteps += uint64_t(bytes) * kArithmeticByteSteps;
-        if (m_script.steps + m_script.dataSteps <= m_script.mostSteps)
+        if (withinTheBound())
             return true;
         refusedForWork();
         return false;
     }
 
+    // Whether all the work counted so far, of an arithmetic-coded picture
+    // the bytes walked besides its data included, is within the bound.
+    bool withinTheBound()
+    {
+        if (m_script.arithmetic)
+            m_script.walkedSteps = uint64_t(m_script.markerBytes + m_script.segmentBytes + m_script.strayBytes)
+                                   * kWalkedByteSteps;
+        return jpegScriptSteps(m_script) <= m_script.mostSteps;
+    }
+
     Step refusedForWork()
     {
         if (m_frame.arithmetic)
-            return refuse(QStringLiteral("jpeg picture refused, too much work: its first %1 scans and their data may "
-                                         "cost its arithmetic decoder more than any picture is allowed")
-                              .arg(m_script.scans));
+            return refuse(arithmeticRefusal(m_script.scans));
         return refuse(QStringLiteral("jpeg picture refused, too much work: its first %1 scans cost more than %2 "
                                      "passes over every block")
                           .arg(m_script.scans)
@@ -435,6 +486,10 @@ private:
         // here shows a picture of any other number.
         if (components != 1 && components != 3 && components != 4)
             return refuse(QStringLiteral("a jpeg picture of %1 components").arg(components));
+        JpegFrameShape shape;
+        shape.width = width;
+        shape.height = height;
+        shape.components = components;
         Frame f;
         f.width = width;
         f.height = height;
@@ -447,8 +502,8 @@ private:
             const int sampling = m_in.next();
             if (m_in.next() < 0)
                 return damaged("the data ends in the frame header");
-            f.h[c] = sampling >> 4;
-            f.v[c] = sampling & 15;
+            f.h[c] = shape.h[c] = sampling >> 4;
+            f.v[c] = shape.v[c] = sampling & 15;
             if (f.h[c] < 1 || f.h[c] > kMostSampling || f.v[c] < 1 || f.v[c] > kMostSampling)
                 return damaged("bad sampling factors");
             hMost = std::max(hMost, f.h[c]);
@@ -480,6 +535,14 @@ private:
         m_frame = f;
         m_framed = true;
         m_script.mostSteps = jpegMostSteps(pictureBlocks, arithmetic);
+        m_script.arithmetic = arithmetic;
+        if (arithmetic) {
+            m_script.frameSteps = jpegFrameSteps(shape);
+            // The frame header's own bytes are counted once it is read.
+            counted(m_script.segmentBytes);
+            if (!withinTheBound())
+                return refusedForWork();
+        }
         return Step::Go;
     }
 
@@ -550,7 +613,8 @@ private:
         if (m_script.scans > kMostScans)
             return refuse(QStringLiteral("jpeg picture refused, too much work: more than %1 scans").arg(kMostScans));
         m_script.steps += jpegScanSteps(work);
-        if (m_script.steps + m_script.dataSteps > m_script.mostSteps)
+        counted(m_script.segmentBytes);
+        if (!withinTheBound())
             return refusedForWork();
         m_scanBegun = true;
         m_arithmeticData = m_frame.arithmetic;
@@ -572,13 +636,32 @@ private:
     qint64 m_markerStart = 0;       // where the last marker found begins
 };
 
+// The bytes after where the walk ended are counted, and of an
+// arithmetic-coded picture priced with the rest: libjpeg may read on
+// through them to an end marker.
+void countTrailing(JpegScanScript& script, qint64 trailingBytes)
+{
+    script.trailingBytes = trailingBytes;
+    if (!script.arithmetic)
+        return;
+    script.walkedSteps = uint64_t(script.markerBytes + script.segmentBytes + script.strayBytes + trailingBytes)
+                         * kWalkedByteSteps;
+    if (script.refused.isEmpty() && jpegScriptSteps(script) > script.mostSteps)
+        script.refused = arithmeticRefusal(script.scans);
+}
+
 } // namespace
+
+uint64_t jpegScriptSteps(const JpegScanScript& script)
+{
+    return script.steps + script.frameSteps + script.dataSteps + script.walkedSteps;
+}
 
 JpegScanScript checkJpegScans(const QByteArray& bytes)
 {
     ByteWalk in(bytes);
     JpegScanScript script = Walk(in).run();
-    script.trailingBytes = bytes.size() - in.position();
+    countTrailing(script, bytes.size() - in.position());
     return script;
 }
 
@@ -590,7 +673,7 @@ JpegScanScript checkJpegScans(QIODevice& device, qint64 maxBytes)
         ByteWalk in(device, maxBytes);
         script = Walk(in).run();
         const qint64 given = device.isSequential() ? in.position() : std::min(maxBytes, device.size() - start);
-        script.trailingBytes = std::max<qint64>(given - in.position(), 0);
+        countTrailing(script, std::max<qint64>(given - in.position(), 0));
     }
     if (!device.seek(start) && script.refused.isEmpty())
         script.refused = QStringLiteral("cannot be read again");

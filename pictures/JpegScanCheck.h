@@ -62,12 +62,27 @@ namespace pictures {
 // restart markers and after the last one alike.
 // Since such a picture may cost hundreds of ordinary passes, it is given
 // no count of passes but a fixed amount of work, kMostArithmeticSteps,
-// whatever its size: what libjpeg's standard progressive script costs,
-// priced so, of a 4:2:0 colour picture of 21 million pixels whose data
-// cost nothing, or of a 12-megapixel one with 17 MB of data. The files
-// made to cost the most within it load in at most about 1.5 times what
-// the standard progressive CMYK photo of 8000 x 8000 pixels takes (the
-// README gives the figures as measured).
+// whatever its size, and everything its decode costs goes into it, not
+// only its scans:
+//  - its frame (jpegFrameSteps), what the decode of a picture of that size
+//    costs whatever its scans and data: kCoefficientBlockSteps for every
+//    block of the coefficients libjpeg holds (the memory handed out for
+//    them and cleared, page by page, is most of it; their transforms back
+//    into samples when the rows are made), and kPixelSteps, with
+//    kSampleSteps for each component, for every pixel made (the
+//    components brought up to full size, turned into colours, averaged
+//    into the kept pixels);
+//  - every byte of the file that is not a scan's data, kWalkedByteSteps:
+//    markers, fill bytes, segments, bytes before the first scan and after
+//    where the walk ended, which libjpeg reads on to the end marker after
+//    the one scan of a sequential picture.
+// So a picture of the largest frame whose scans cost next to nothing in
+// bytes cannot spend on its decisions what its frame takes. The limit is
+// what libjpeg's standard progressive script costs, priced so, of a 4:2:0
+// photo of 12 megapixels with 6 MB of data, or of a 15-megapixel one whose
+// data cost nothing. The files made to cost the most within it load in at
+// most about 1.5 times what the standard progressive CMYK photo of 8000 x
+// 8000 pixels takes (the README gives the figures as measured).
 inline constexpr int kMostScans = 100;
 inline constexpr uint64_t kBlockSteps = 64;
 inline constexpr uint64_t kRefineSteps = 192;
@@ -80,7 +95,11 @@ inline constexpr uint64_t kArithmeticAcDecisions = 33;
 inline constexpr uint64_t kArithmeticRefineDecisions = 3;
 inline constexpr uint64_t kArithmeticByteSteps = 500;
 inline constexpr uint64_t kArithmeticRestartSteps = 192;
-inline constexpr uint64_t kMostArithmeticSteps = 20'000'000'000;
+inline constexpr uint64_t kCoefficientBlockSteps = 2048;
+inline constexpr uint64_t kPixelSteps = 32;
+inline constexpr uint64_t kSampleSteps = 8;
+inline constexpr uint64_t kWalkedByteSteps = 32;
+inline constexpr uint64_t kMostArithmeticSteps = 16'000'000'000;
 
 // One scan as the decoder starts it.
 struct JpegScan {
@@ -98,6 +117,27 @@ uint64_t jpegScanSteps(const JpegScan& scan);
 // The scan a libjpeg decoder has just started, as the model counts it.
 JpegScan jpegScanStarted(const jpeg_decompress_struct& decoder);
 
+// A frame as the decoder is given it: its size, and each component's
+// sampling factors.
+struct JpegFrameShape {
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    int h[4] = {1, 1, 1, 1};
+    int v[4] = {1, 1, 1, 1};
+};
+
+// What decoding a picture of this frame costs whatever its scans and data,
+// in steps: its coefficients as libjpeg holds them (each component's
+// blocks in whole MCUs) and every pixel made at full size. Charged to an
+// arithmetic-coded picture only: a Huffman-coded one is allowed passes
+// over its own blocks, which grow with the frame as this does, and its
+// bytes cost it more than their walk does.
+uint64_t jpegFrameSteps(const JpegFrameShape& frame);
+
+// The frame of a decoder that has read the file's header.
+JpegFrameShape jpegFrameShapeOf(const jpeg_decompress_struct& decoder);
+
 // The most work all scans of a picture of this many blocks (of all its
 // components) may cost; an arithmetic-coded one's is kMostArithmeticSteps.
 uint64_t jpegMostSteps(uint64_t pictureBlocks, bool arithmetic);
@@ -108,18 +148,30 @@ struct JpegScanScript {
     int scans = 0;           // the scans a decoder will start, as far as the walk went
     uint64_t steps = 0;      // their work
     uint64_t dataSteps = 0;  // the work of their data's bytes (arithmetic coding only)
+    // Arithmetic coding only: the work of the frame (jpegFrameSteps), and
+    // of every byte that is not data (kWalkedByteSteps each: markers,
+    // segments, stray and trailing bytes).
+    uint64_t frameSteps = 0;
+    uint64_t walkedSteps = 0;
     uint64_t mostSteps = 0;  // the work allowed (0 before a frame header)
+    bool arithmetic = false;  // the frame is arithmetic-coded
     // Every byte given, by what the walk took it for. The walk counts the
     // bytes it moves over as it moves, so the first four add up to the
     // bytes it walked, and with the bytes after where it ended to all the
     // bytes given. Of an arithmetic-coded file, dataSteps is dataBytes
-    // times kArithmeticByteSteps: no byte of data goes unpriced.
+    // times kArithmeticByteSteps, and walkedSteps the other four counts
+    // times kWalkedByteSteps: no byte of the file goes unpriced.
     qint64 markerBytes = 0;    // markers: fill bytes 0xFF, the 0xFF and the code
     qint64 segmentBytes = 0;   // what follows a marker as its segment (a length and what it counts)
     qint64 strayBytes = 0;     // bytes between segments before the first scan, which libjpeg passes over
     qint64 dataBytes = 0;      // bytes between markers from the first scan header on: scan data
     qint64 trailingBytes = 0;  // bytes after where the walk ended, not read
 };
+
+// All the work a walk counted: of its scans, and of an arithmetic-coded
+// picture its frame and all its bytes besides. A file is let through when
+// it is at most mostSteps.
+uint64_t jpegScriptSteps(const JpegScanScript& script);
 
 // The walk over these bytes.
 JpegScanScript checkJpegScans(const QByteArray& bytes);

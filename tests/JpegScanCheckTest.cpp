@@ -5,6 +5,7 @@
 // then decode it. The walk must never count fewer scans, or less work,
 // than libjpeg then decodes, however the bytes between the scans are
 // dressed; the scan scripts real writers use pass it.
+#include "pictures/JpegPicture.h"
 #include "pictures/JpegScanCheck.h"
 #include "pictures/Pictures.h"
 #include "tests/PictureReads.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -481,7 +484,7 @@ enum class Script {
     DcThenAc,    // the DC scans, then AC 1-63 of each component
     Sequential,  // one sequential scan of all components
     Refined,     // DC and AC 1-63 a bit short, then each refined by that bit
-    DcAgain,     // the DC scans, 27 times over
+    DcAgain,     // the DC scans, 17 times over
 };
 
 std::vector<jpeg_scan_info> scriptOf(Script script, const FlatFrame& frame)
@@ -513,7 +516,7 @@ QByteArray loudFile(const FlatFrame& frame, Script script)
     const int dc = script == Script::DcAgain ? magnitude : 0;
     QByteArray jpeg = testsupport::loudJpeg(frame, scriptOf(script, frame), magnitude, dc);
     if (script == Script::DcAgain)
-        jpeg = testsupport::withScansAgain(jpeg, 0, 26);
+        jpeg = testsupport::withScansAgain(jpeg, 0, 16);
     return jpeg;
 }
 
@@ -522,13 +525,16 @@ struct ArithmeticCase {
     FlatFrame frame;
     Script script;
     // Whether the file claiming 8000 x 8000 pixels costs more than the
-    // 20,000 million steps any arithmetic-coded picture may cost. By the
+    // 16,000 million steps any arithmetic-coded picture may cost. By the
     // rule, a block of a sequential scan at the most decisions costs
     // 64 + 64 + 64 + (32 + 63 x 33) x 16 = 33,968 steps, of a DC scan and
-    // an AC scan 129 + 191 + 33,776 = 34,096, of 27 DC scans
-    // 27 x (129 + 32 x 16) = 17,307: an 8000 x 8000 grey picture has a
+    // an AC scan 129 + 191 + 33,776 = 34,096, of 17 DC scans
+    // 17 x (129 + 32 x 16) = 10,897: an 8000 x 8000 grey picture has a
     // million blocks (125 x 125 times the 64 of 64 x 64 pixels), a 4:2:0
-    // one 1.5 million, so only the grey 27 DC scans stay within it.
+    // one 1.5 million. Its frame costs besides 2,048 steps a block and
+    // 32 + 8 a component a pixel: 4,608 million of grey, 6,656 million of
+    // 4:2:0. So only the grey 17 DC scans (10,897 + 4,608 million) stay
+    // within it.
     bool beyondAt8000;
 };
 
@@ -556,8 +562,8 @@ std::vector<ArithmeticCase> arithmeticCases()
         {"2x1 brightness, 1x2 blue, sequential", sampled(3, 2, 1, 1, 2), Script::Sequential, true},
         {"grey, refined", grey, Script::Refined, true},
         {"4:4:4, refined", full, Script::Refined, true},
-        {"grey, 27 DC scans", grey, Script::DcAgain, false},
-        {"4:2:0, 27 DC scans", subsampled, Script::DcAgain, true},
+        {"grey, 17 DC scans", grey, Script::DcAgain, false},
+        {"4:2:0, 17 DC scans", subsampled, Script::DcAgain, true},
     };
 }
 
@@ -595,7 +601,7 @@ TEST(JpegScanCheck, ArithmeticScansArePricedAtTheMostTheirDecoderDecides)
 // and the decoder would make up every block past it from zero bits) are
 // refused by the check, before any decode, wherever the most their decoder
 // could be made to do on so many blocks is beyond the work any picture is
-// allowed: all but the grey picture's 27 DC scans, which the rule for the
+// allowed: all but the grey picture's 17 DC scans, which the rule for the
 // end of the data refuses after their decode.
 TEST(JpegScanCheck, ArithmeticPicturesBeyondTheWorkAreRefusedBeforeDecoding)
 {
@@ -607,6 +613,128 @@ TEST(JpegScanCheck, ArithmeticPicturesBeyondTheWorkAreRefusedBeforeDecoding)
         EXPECT_EQ(refusedForWork(jpeg), c.beyondAt8000) << pictures::checkJpegScans(jpeg).refused.toStdString();
         for (const testsupport::Read& way : bothWays(dir))
             EXPECT_TRUE(way.read(jpeg).isNull()) << way.how;
+    }
+}
+
+namespace {
+
+// A tiny arithmetic-coded CMYK file (a 64 x 64 picture, every value at the
+// most decisions) whose frame claims side x side pixels: its data ends at
+// once, and a decoder would make every block past it up from zero bits.
+QByteArray claimingCmyk(int side, bool sequential)
+{
+    FlatFrame small = testsupport::cmykFrame(64, 64, false);
+    std::vector<jpeg_scan_info> scans;
+    if (sequential) {
+        small.progressive = false;
+    } else {
+        // A DC scan, then AC 1 to 8 of each component.
+        scans = testsupport::dcThenAc(small);
+        for (size_t i = 1; i < scans.size(); ++i)
+            scans[i].Se = 8;
+    }
+    return claiming(testsupport::loudJpeg(small, scans, 16385, 16385), side, side);
+}
+
+} // namespace
+
+// What a picture costs apart from its scans and its data grows with its
+// frame: the coefficients libjpeg holds and clears, the rows it makes and
+// turns into colours. An arithmetic-coded picture of a large frame whose
+// data is next to nothing is charged that too, by the walk and by the
+// decoder alike, so its frame takes from what its decisions may spend.
+TEST(JpegScanCheck, AnArithmeticPicturesFrameIsPricedBesidesItsScans)
+{
+    struct Case {
+        const char* name;
+        bool sequential;
+        int side;             // refused: its frame takes it over the bound
+        uint64_t scanSteps;   // of that side: all its scans, within the bound
+        uint64_t frameSteps;
+        int smallerSide;      // let through
+        uint64_t smallerScanSteps;
+        uint64_t smallerFrameSteps;
+    };
+    // By the rule, each of the four components of a CMYK picture has a
+    // block for every 64 pixels; a block of a sequential scan at the most
+    // decisions costs 33,968 steps, of a DC scan 64 + 1 + 64 + 32 x 16 = 641
+    // and of AC 1 to 8 64 + 8 + 64 + 8 x 33 x 16 = 4,360; the frame 2,048 a
+    // block and 32 + 4 x 8 = 64 a pixel.
+    //  - 2720 x 2720: 462,400 blocks, 7,398,400 pixels; sequential
+    //    15,706,803,200 steps, frame 946,995,200 + 473,497,600.
+    //  - 2560 x 2560: 409,600 blocks, 6,553,600 pixels: sequential
+    //    13,913,292,800, frame 838,860,800 + 419,430,400.
+    //  - 6400 x 6400: 2,560,000 blocks, 40,960,000 pixels; DC and AC 1-8
+    //    2,560,000 x 5,001 = 12,802,560,000, frame 5,242,880,000 +
+    //    2,621,440,000.
+    //  - 4800 x 4800: 1,440,000 blocks, 23,040,000 pixels: DC and AC 1-8
+    //    7,201,440,000, frame 2,949,120,000 + 1,474,560,000.
+    const Case cases[] = {
+        {"sequential", true, 2720, 15'706'803'200, 1'420'492'800, 2560, 13'913'292'800, 1'258'291'200},
+        {"a DC scan, then AC 1 to 8", false, 6400, 12'802'560'000, 7'864'320'000, 4800, 7'201'440'000,
+         4'423'680'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray jpeg = claimingCmyk(c.side, c.sequential);
+        const pictures::JpegScanScript walked = pictures::checkJpegScans(jpeg);
+        EXPECT_EQ(walked.frameSteps, c.frameSteps);
+        // Its scans, its data and its bytes alone are within the bound.
+        EXPECT_LE(c.scanSteps + walked.dataSteps + walked.walkedSteps, pictures::kMostArithmeticSteps);
+        EXPECT_TRUE(walked.refused.contains(QStringLiteral("too much work"))) << walked.refused.toStdString();
+
+        const pictures::JpegScanScript smaller = pictures::checkJpegScans(claimingCmyk(c.smallerSide, c.sequential));
+        EXPECT_TRUE(smaller.refused.isEmpty()) << smaller.refused.toStdString();
+        EXPECT_EQ(smaller.steps, c.smallerScanSteps);
+        EXPECT_EQ(smaller.frameSteps, c.smallerFrameSteps);
+    }
+    // The decoder, given the file without the walk, stops it as its one
+    // scan starts, before decoding any of it.
+    platform::Picture picture;
+    QString why;
+    EXPECT_EQ(pictures::decodeJpeg(claimingCmyk(2720, true), picture, why), pictures::JpegOutcome::Refused);
+    EXPECT_TRUE(why.contains(QStringLiteral("too much work"))) << why.toStdString();
+}
+
+// Every byte of an arithmetic-coded file that is not data is priced at
+// what walking it costs, the walk's and libjpeg's, which reads on to an end
+// marker after the one scan of a sequential picture: comments before the
+// frame, restart markers after the scan, bytes after the end marker. A
+// picture whose frame and scans leave room for 25 million such bytes at 32
+// steps (2560 x 2560 above: 15,172 million steps with its data) takes 24
+// million and is refused with 28 million, wherever they stand.
+TEST(JpegScanCheck, EveryByteBesidesTheDataIsPriced)
+{
+    const QByteArray jpeg = claimingCmyk(2560, true);
+    ASSERT_TRUE(passes(jpeg));
+    const auto comments = [](qsizetype bytes) {
+        QByteArray segments;
+        while (segments.size() + 4 <= bytes) {
+            const qsizetype length = std::min<qsizetype>(bytes - segments.size() - 2, 0xFFFF);
+            segments += QByteArray("\xFF\xFE", 2) + char(length >> 8) + char(length & 0xFF)
+                        + QByteArray(length - 2, 'c');
+        }
+        return segments + QByteArray(bytes - segments.size(), '\xFF');  // fill bytes before the next marker
+    };
+    const auto restarts = [](qsizetype bytes) { return QByteArray("\xFF\xD0", 2).repeated(bytes / 2); };
+    const auto trailing = [](qsizetype bytes) { return QByteArray(bytes, '\0'); };
+    struct Place {
+        const char* name;
+        qsizetype at;
+        std::function<QByteArray(qsizetype)> bytes;
+    };
+    const Place places[] = {
+        {"comments before the frame", 2, comments},
+        {"restart markers after the scan", jpeg.size() - 2, restarts},
+        {"bytes after the end marker", jpeg.size(), trailing},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        const QByteArray room = QByteArray(jpeg).insert(place.at, place.bytes(24'000'000));
+        const pictures::JpegScanScript within = pictures::checkJpegScans(room);
+        EXPECT_TRUE(within.refused.isEmpty()) << within.refused.toStdString();
+        EXPECT_GE(within.walkedSteps, uint64_t(24'000'000) * pictures::kWalkedByteSteps);
+        EXPECT_TRUE(refusedForWork(QByteArray(jpeg).insert(place.at, place.bytes(28'000'000))));
     }
 }
 
@@ -628,14 +756,14 @@ TEST(JpegScanCheck, TheLargestArithmeticPicturesAreThoseTheReadmeStates)
         int width, height;  // the largest accepted
     };
     const Case cases[] = {
-        {"grey, sequential", grey, JpegColours::Subsampled, false, 7072, 5304},
-        {"grey, progressive", grey, JpegColours::Subsampled, true, 6448, 4836},
-        {"4:2:0, sequential", image, JpegColours::Subsampled, false, 5776, 4332},
-        {"4:2:0, progressive", image, JpegColours::Subsampled, true, 5344, 4008},
-        {"4:4:4, sequential", image, JpegColours::Full, false, 4080, 3060},
-        {"4:4:4, progressive", image, JpegColours::Full, true, 3824, 2868},
-        {"CMYK, sequential", image, JpegColours::Cmyk, false, 3536, 2652},
-        {"CMYK, progressive", image, JpegColours::Cmyk, true, 3216, 2412},
+        {"grey, sequential", grey, JpegColours::Subsampled, false, 5936, 4452},
+        {"grey, progressive", grey, JpegColours::Subsampled, true, 5472, 4104},
+        {"4:2:0, sequential", image, JpegColours::Subsampled, false, 4864, 3648},
+        {"4:2:0, progressive", image, JpegColours::Subsampled, true, 4528, 3396},
+        {"4:4:4, sequential", image, JpegColours::Full, false, 3488, 2616},
+        {"4:4:4, progressive", image, JpegColours::Full, true, 3280, 2460},
+        {"CMYK, sequential", image, JpegColours::Cmyk, false, 3024, 2268},
+        {"CMYK, progressive", image, JpegColours::Cmyk, true, 2784, 2088},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -785,6 +913,9 @@ TEST(JpegScanCheck, EveryByteOfAFileIsAccountedFor)
         EXPECT_EQ(script.dataBytes, 5 + 1 + 1 + 2);
         EXPECT_EQ(script.dataSteps, 9 * pictures::kArithmeticByteSteps);
         EXPECT_EQ(script.trailingBytes, c.trailingBytes);
+        // Every other byte, read by the walk or by libjpeg on to an end
+        // marker, costs what walking it costs.
+        EXPECT_EQ(script.walkedSteps, uint64_t(jpeg.size() - 9) * pictures::kWalkedByteSteps);
         // From a device as from the bytes.
         QByteArray stored = jpeg;
         QBuffer device(&stored);
@@ -795,24 +926,26 @@ TEST(JpegScanCheck, EveryByteOfAFileIsAccountedFor)
         EXPECT_EQ(fromDevice.dataBytes, script.dataBytes);
         EXPECT_EQ(fromDevice.trailingBytes, script.trailingBytes);
     }
-    // Stray bytes between two segments before the scan are passed over
-    // unpriced: no decoder reads them as data.
+    // Stray bytes between two segments before the scan are passed over,
+    // priced as walked: no decoder reads them as data.
     const qsizetype secondSegment = 2 + 2 + (uchar(made[4]) << 8 | uchar(made[5]));
     const QByteArray stray = made.left(secondSegment) + QByteArray("xyz") + made.mid(secondSegment);
     const pictures::JpegScanScript script = pictures::checkJpegScans(stray);
     EXPECT_TRUE(script.refused.isEmpty()) << script.refused.toStdString();
     EXPECT_EQ(script.strayBytes, 3);
     EXPECT_EQ(script.dataSteps, uint64_t(script.dataBytes) * pictures::kArithmeticByteSteps);
+    EXPECT_EQ(script.walkedSteps, uint64_t(stray.size() - script.dataBytes) * pictures::kWalkedByteSteps);
     EXPECT_EQ(script.markerBytes + script.segmentBytes + script.strayBytes + script.dataBytes + script.trailingBytes,
               stray.size());
 }
 
 // Ordinary arithmetic-coded photos with a restart marker every row of
 // MCUs (as `cjpeg -arithmetic -restart 1` writes them) load, and a
-// 12-megapixel one (4032 x 3024, 4:2:0) passes with up to 20 MB of data
-// sequential and 17 MB progressive, as the README states: its blocks cost
-// 9,700 and 11,400 million of the 20,000 million steps, a MB of data 500
-// million.
+// 12-megapixel one (4032 x 3024, 4:2:0) passes with up to 10 MB of data
+// sequential and 6 MB progressive, as the README states: its blocks cost
+// 9,700 and 11,400 million of the 16,000 million steps, its frame 1,270
+// million (285,768 blocks at 2,048 steps, 12.2 million pixels at 32 + 3 x
+// 8), a MB of data 500 million.
 TEST(JpegScanCheck, ArithmeticPhotosWithRestartMarkersLoad)
 {
     const QImage image = detailed(320, 240);
@@ -822,8 +955,8 @@ TEST(JpegScanCheck, ArithmeticPhotosWithRestartMarkersLoad)
         qsizetype mostData;  // MB of data the 12-megapixel photo may hold
     };
     const Case cases[] = {
-        {"sequential", {}, 20},
-        {"progressive", testsupport::standardScript(3, JCS_YCbCr), 17},
+        {"sequential", {}, 10},
+        {"progressive", testsupport::standardScript(3, JCS_YCbCr), 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

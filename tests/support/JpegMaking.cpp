@@ -438,6 +438,7 @@ struct Counting {
     int lastScan;
     int scans;
     uint64_t steps;
+    uint64_t frameSteps;
 };
 
 void failCounting(j_common_ptr info)
@@ -483,6 +484,8 @@ bool countScans(CountJob* job, const unsigned char* data, unsigned long size)
     job->info.progress = &job->counting.manager;
     jpeg_mem_src(&job->info, data, size);
     jpeg_read_header(&job->info, TRUE);
+    if (job->info.arith_code)
+        job->counting.frameSteps = pictures::jpegFrameSteps(pictures::jpegFrameShapeOf(job->info));
     // The coefficients of every scan until the end, as a progressive
     // decode reads them before its first row; no pixels.
     jpeg_read_coefficients(&job->info);
@@ -502,6 +505,7 @@ DecodedScans decodedScans(const QByteArray& jpeg)
     decoded.completed = completed;
     decoded.scans = job.counting.scans;
     decoded.steps = job.counting.steps;
+    decoded.frameSteps = job.counting.frameSteps;
     return decoded;
 }
 

@@ -144,11 +144,13 @@ QByteArray withScansAgain(const QByteArray& jpeg, int from, int times);
 // What libjpeg itself decodes of a file (read as the decoders read it,
 // every scan until the end marker or the end of the bytes, no pixels
 // made): the scans it started and their work counted by the pre-decode
-// check's model, and whether it came to the end without an error.
+// check's model, of an arithmetic-coded picture the work of the frame
+// libjpeg read, and whether it came to the end without an error.
 struct DecodedScans {
     bool completed = false;
     int scans = 0;
     uint64_t steps = 0;
+    uint64_t frameSteps = 0;
 };
 DecodedScans decodedScans(const QByteArray& jpeg);
 
