@@ -148,15 +148,45 @@ QByteArray linkTarget(QByteArray path)
     return path;
 }
 
-// A new file beside the one it will replace, under a name of its own; it is
-// removed again unless renameTo() made it the file.
+// A new file beside the one it will replace. Whenever a name leads to it,
+// that name is one of temporaryFileName()'s and the file carries the
+// writer's mark naming it (Files.h), so a write killed at any step leaves
+// nothing that a later start cannot prove its own, on a file system that
+// keeps user attributes. It is removed again unless renameTo() made it the
+// file.
 class TemporaryFile {
 public:
+    enum class Kind {
+        // Made without a name (O_TMPFILE), marked, and given its name only
+        // once its bytes are on the disk: a write killed before that leaves
+        // nothing at all.
+        Unnamed,
+        // Made under its name (O_EXCL) and marked at once, for a file system
+        // that makes no unnamed file: a write killed between the two leaves
+        // an empty file without the mark.
+        Named,
+    };
+
     // folder ends with a slash (or is empty: the current folder).
-    TemporaryFile(const QByteArray& folder, const QByteArray& name, mode_t mode)
+    TemporaryFile(const QByteArray& folder, const QByteArray& name, mode_t mode, Kind kind)
+        : m_folder(folder), m_base(name)
     {
-        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-            m_name = folder + temporaryFileName(name, quint64(::getpid()), counter()++);
+        if (kind == Kind::Unnamed) {
+            const QByteArray where = folder.isEmpty() ? QByteArray(".") : folder;
+            do {
+                m_fd = ::open(where.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+            } while (m_fd < 0 && errno == EINTR);
+            if (m_fd < 0)
+                return;
+            // The name it will be given, already in its mark, so the mark
+            // goes to the disk with the bytes.
+            m_unnamed = true;
+            m_name = nextName();
+            mark();
+            return;
+        }
+        for (int attempt = 0; attempt < kAttempts && m_fd < 0; ++attempt) {
+            m_name = nextName();
             do {
                 m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
             } while (m_fd < 0 && errno == EINTR);
@@ -167,17 +197,15 @@ public:
             m_name.clear();
             return;
         }
-        // The mark that tells a later start this file is the writer's own
-        // (Files.h). A file system that keeps no user attributes refuses it:
-        // the file is written all the same, and never swept.
-        const QByteArray base = m_name.mid(folder.size());
-        m_marked = ::fsetxattr(m_fd, kTemporaryMarkAttribute, base.constData(), size_t(base.size()), 0) == 0;
+        mark();
     }
     ~TemporaryFile()
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        if (!m_name.isEmpty())
+        if (m_markFd >= 0)
+            ::close(m_markFd);
+        if (!m_unnamed && !m_name.isEmpty())
             ::unlink(m_name.constData());
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -200,41 +228,104 @@ public:
         }
         return true;
     }
-    // Takes the mark off once the bytes are on the disk, before the file
-    // becomes the real one. A program killed between the two leaves a
-    // complete temporary file without the mark: it stays, as any file the
-    // sweep cannot prove its own. Should the removal fail, the file is
-    // still written: a mark names the temporary file, never the file it
-    // becomes, so the sweep can never take that file for one.
-    void unmark()
+    // Gives an unnamed file the name its mark holds; a name another file
+    // has taken meanwhile is passed over for the next, as the named kind's
+    // creation does. False when the file cannot be given a name here (no
+    // /proc and no right to link a descriptor, or a refusal of the folder):
+    // the caller then writes through a named file instead.
+    bool giveName()
     {
-        if (m_marked)
-            ::fremovexattr(m_fd, kTemporaryMarkAttribute);
-        m_marked = false;
+        for (int attempt = 0; m_unnamed && attempt < kAttempts; ++attempt) {
+            if (attempt > 0) {
+                m_name = nextName();
+                // The mark must name the file before the name leads to it.
+                if (m_marked && !mark())
+                    return false;
+            }
+            if (linkDescriptor(m_fd, m_name))
+                m_unnamed = false;
+            else if (errno != EEXIST)
+                break;
+        }
+        return !m_unnamed;
     }
+    // Closes the written file, whose last errors (those of a network file
+    // system) a close reports; a second descriptor stays open to take the
+    // mark off after the rename.
     bool close()
     {
+        if (m_marked) {
+            m_markFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+            if (m_markFd < 0)
+                return false;
+        }
         const int fd = m_fd;
         m_fd = -1;
         return ::close(fd) == 0;
     }
+    // The mark comes off only once the file bears the real name, through
+    // its descriptor: until the rename, the temporary name never leads to
+    // an unmarked file. A program killed between the rename and the
+    // removal leaves the mark on the real file, where it does no harm: it
+    // names the temporary file, which that file is not, and the sweep
+    // looks only at a file the mark names. Should the removal fail, the
+    // same holds.
     bool renameTo(const QByteArray& target)
     {
         if (::rename(m_name.constData(), target.constData()) != 0)
             return false;
         m_name.clear();
+        if (m_markFd >= 0) {
+            ::fremovexattr(m_markFd, kTemporaryMarkAttribute);
+            ::close(m_markFd);
+            m_markFd = -1;
+        }
+        m_marked = false;
         return true;
     }
 
 private:
+    // How many names are tried before the write gives up; a name is passed
+    // over only when a file of this process's id and that number is there.
+    static constexpr int kAttempts = 100;
+
     static std::atomic<quint64>& counter()
     {
         static std::atomic<quint64> next{0};
         return next;
     }
+    QByteArray nextName() const
+    {
+        return m_folder + temporaryFileName(m_base, quint64(::getpid()), counter()++);
+    }
+    // The mark that tells a later start this file is the writer's own
+    // (Files.h). A file system that keeps no user attributes refuses it: the
+    // file is written all the same, and never swept.
+    bool mark()
+    {
+        const QByteArray name = m_name.mid(m_folder.size());
+        m_marked = ::fsetxattr(m_fd, kTemporaryMarkAttribute, name.constData(), size_t(name.size()), 0) == 0;
+        return m_marked;
+    }
+    // A name for the file of an unnamed descriptor: through its entry in
+    // /proc, or, where /proc is not mounted, through the descriptor itself
+    // (which the system allows only to some). Sets errno on failure.
+    static bool linkDescriptor(int fd, const QByteArray& name)
+    {
+        const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+        if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno == EEXIST)
+            return false;
+        return ::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0;
+    }
 
+    QByteArray m_folder;
+    QByteArray m_base;
     int m_fd = -1;
-    QByteArray m_name;
+    int m_markFd = -1;
+    QByteArray m_name; // the full name; for an unnamed file, the one it will be given
+    bool m_unnamed = false;
     bool m_marked = false;
 };
 
@@ -269,25 +360,42 @@ bool replaceFile(const QString& path, const QByteArray& bytes)
     // of any new file (0666 less the umask).
     struct stat old {};
     const bool hadFile = ::stat(target.constData(), &old) == 0;
-    TemporaryFile temp(folder, base, hadFile ? mode_t(old.st_mode & 07777) : mode_t(0666));
-    if (!temp.isOpen())
-        return false;
-    if (hadFile && ::fchmod(temp.fd(), old.st_mode & 07777) != 0)
-        return false;
-    if (!temp.write(bytes))
-        return false;
-    // The bytes must be on the disk before the rename makes them the file:
-    // otherwise a crash soon after could leave an empty file in its place.
-    if (::fsync(temp.fd()) != 0 && errno != EINVAL && errno != EROFS)
-        return false;
-    temp.unmark();
-    if (!temp.close())
-        return false;
-    // Looked at again just before the rename: a pipe or a device put in the
-    // place while the bytes were written is not replaced either.
-    if (!replaceable(native, path))
-        return false;
-    return temp.renameTo(target);
+    const mode_t mode = hadFile ? mode_t(old.st_mode & 07777) : mode_t(0666);
+    // An unnamed temporary file first; where the folder's file system makes
+    // none (O_TMPFILE unknown to it or to the kernel), or the file cannot be
+    // given its name, a named one, whatever the reason: the named way's
+    // own failure is then the answer.
+    for (const auto kind : {TemporaryFile::Kind::Unnamed, TemporaryFile::Kind::Named}) {
+        const bool lastWay = kind == TemporaryFile::Kind::Named;
+        TemporaryFile temp(folder, base, mode, kind);
+        if (!temp.isOpen()) {
+            if (lastWay)
+                return false;
+            continue;
+        }
+        if (hadFile && ::fchmod(temp.fd(), old.st_mode & 07777) != 0)
+            return false;
+        if (!temp.write(bytes))
+            return false;
+        // The bytes must be on the disk before the rename makes them the
+        // file: otherwise a crash soon after could leave an empty file in
+        // its place.
+        if (::fsync(temp.fd()) != 0 && errno != EINVAL && errno != EROFS)
+            return false;
+        if (!temp.giveName()) {
+            if (lastWay)
+                return false;
+            continue;
+        }
+        if (!temp.close())
+            return false;
+        // Looked at again just before the rename: a pipe or a device put in
+        // the place while the bytes were written is not replaced either.
+        if (!replaceable(native, path))
+            return false;
+        return temp.renameTo(target);
+    }
+    return false;
 }
 
 QByteArray temporaryFileName(const QByteArray& name, quint64 pid, quint64 number)

@@ -33,12 +33,20 @@ bool replaceFile(const QString& path, const QByteArray& bytes);
 //
 // A name alone proves nothing: a user may give a file any name, and another
 // program may make one of that shape. So the writer also marks each of its
-// temporary files, from its creation until the bytes are on the disk, with
-// the extended attribute kTemporaryMarkAttribute holding the temporary
-// file's own name. The mark is taken off again before the file is renamed
-// into place, so no file the program leaves under its real name carries it.
-// On a file system without user attributes the mark cannot be set: such a
-// temporary file is never taken for a left-over one.
+// temporary files with the extended attribute kTemporaryMarkAttribute,
+// holding the temporary file's own name, before any name leads to it: the
+// file is made without a name (O_TMPFILE), marked, written and synced, and
+// only then given its temporary name and renamed into place. The mark is
+// taken off through the file's descriptor after the rename, so a write
+// killed at any step leaves under a temporary name only a marked file. One
+// killed between the rename and that removal leaves the mark on the real
+// file; it names the temporary file, not that one, so the sweep never takes
+// the real file for a leftover. Where the file system makes no unnamed
+// file, the temporary file is made under its name and marked at once: a
+// write killed in between leaves an empty file of that name without the
+// mark, which stays. On a file system without user attributes the mark
+// cannot be set at all: such a temporary file is never taken for a
+// left-over one.
 inline constexpr const char* kTemporaryMarkAttribute = "user.vellorin.temporary";
 QByteArray temporaryFileName(const QByteArray& name, quint64 pid, quint64 number);
 struct TemporaryFileName {

@@ -1,7 +1,6 @@
-// The temporary files the writer leaves when its process is killed part-way
-// through a write, and their removal at a later start: only regular files of
-// the writer's own naming that carry its mark, only of a process that is
-// gone.
+// The temporary files the writer leaves when its process is killed during a
+// write, and their removal at a later start: only regular files of the
+// writer's own naming that carry its mark, only of a process that is gone.
 #include "ProcessSupport.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
@@ -14,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -53,6 +54,51 @@ bool carriesMark(const QString& path)
     char value[256];
     return ::lgetxattr(platform::nativePath(path).constData(), platform::kTemporaryMarkAttribute, value, sizeof value)
         >= 0;
+}
+
+mode_t modeOf(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+// Whether the folder's file system makes unnamed files (O_TMPFILE): where it
+// makes none, the writer names its temporary file from the start.
+bool makesUnnamedFiles(const QString& folder)
+{
+    const int fd = ::open(platform::nativePath(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// What a watch on a folder has seen since it was last asked, of the names
+// that begin with prefix: those made, and those written to, in order.
+struct FolderEvents {
+    QList<QByteArray> created;
+    QList<QByteArray> written;
+};
+FolderEvents folderEvents(int watch, const QByteArray& prefix)
+{
+    FolderEvents events;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        if (n <= 0)
+            return events;
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            const QByteArray name(event->name, qsizetype(::strnlen(event->name, event->len)));
+            if (name.startsWith(prefix)) {
+                if (event->mask & IN_CREATE)
+                    events.created << name;
+                if ((event->mask & IN_MODIFY) && !events.written.contains(name))
+                    events.written << name;
+            }
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
 }
 
 } // namespace
@@ -104,38 +150,163 @@ TEST(TemporaryFileNames, OnlyTheWritersOwnNamesAreReadAsOnes)
     }
 }
 
-TEST(LeftoverTemporaryFiles, AWriteKilledPartWayLeavesItsFileAndALaterSweepRemovesIt)
+TEST(LeftoverTemporaryFiles, AWriteKilledAtAnyStepLeavesOnlyMarkedFilesAndALaterSweepRemovesThem)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("anvsy"));
-    const QByteArray earlier("the earlier list");
-    ASSERT_TRUE(platform::replaceFile(path, earlier));
+    // Wherever a write is killed, the earlier file stays as it was, and a
+    // file left under a temporary's name carries the mark naming it, so the
+    // next start removes it. The one exception is the named temporary file
+    // of a file system that makes no unnamed ones, killed between its
+    // creation and its mark: an empty file the sweep cannot prove its own,
+    // which stays.
+    enum class Left { Nothing, FirstKilobyte, Whole, UnmarkedEmpty };
+    struct Case {
+        const char* what;
+        testsupport::WriteEnd end;
+        Left unnamedWay; // where the file system makes unnamed files
+        Left namedWay;   // where it makes none
+    };
+    const Case cases[] = {
+        {"killed while writing", testsupport::WriteEnd::Writing, Left::Nothing, Left::FirstKilobyte},
+        {"killed as it marks", testsupport::WriteEnd::Marking, Left::Nothing, Left::UnmarkedEmpty},
+        {"killed at the rename", testsupport::WriteEnd::Renaming, Left::Whole, Left::Whole},
+    };
+    const QByteArray bytes(1 << 20, 'n');
+    for (const Case& c : cases) {
+        for (const bool namedOnly : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (namedOnly ? ", no unnamed files" : ""));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString path = dir.filePath(QStringLiteral("anvsy"));
+            const QByteArray earlier("the earlier list");
+            ASSERT_TRUE(platform::replaceFile(path, earlier));
+            const Left expected = namedOnly || !makesUnnamedFiles(dir.path()) ? c.namedWay : c.unnamedWay;
 
-    const QString leftover = testsupport::killedWriteLeftover(path, QByteArray(1 << 20, 'n'));
-    ASSERT_FALSE(leftover.isEmpty()) << "the write was not cut short";
-    EXPECT_EQ(QFileInfo(leftover).size(), 1024);
+            const testsupport::KilledWrite write = testsupport::killWrite(path, bytes, c.end, namedOnly);
+            ASSERT_TRUE(write.endedThere) << "the write was not ended as planned";
+            EXPECT_EQ(platform::readWholeFile(path), earlier);
+            QStringList kept{QStringLiteral("anvsy")};
+            if (expected == Left::Nothing) {
+                EXPECT_TRUE(write.left.isEmpty()) << write.left.join(u' ').toStdString();
+            } else {
+                ASSERT_EQ(write.left.size(), 1) << write.left.join(u' ').toStdString();
+                const QString leftover = write.left.front();
+                const qint64 size = expected == Left::FirstKilobyte ? 1024
+                                    : expected == Left::Whole       ? bytes.size()
+                                                                    : 0;
+                EXPECT_EQ(QFileInfo(leftover).size(), size);
+                EXPECT_EQ(testsupport::temporaryMarkOf(leftover), expected == Left::UnmarkedEmpty
+                                                ? std::nullopt
+                                                : std::optional(platform::nativePath(QFileInfo(leftover).fileName())));
+                if (expected == Left::UnmarkedEmpty)
+                    kept << QFileInfo(leftover).fileName();
+            }
 
-    EXPECT_EQ(platform::removeLeftoverTemporaryFiles(dir.path()), 1);
-    EXPECT_FALSE(QFileInfo::exists(leftover));
-    EXPECT_EQ(platform::readWholeFile(path), earlier);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("anvsy")});
+            EXPECT_EQ(platform::removeLeftoverTemporaryFiles(dir.path()),
+                      expected == Left::Nothing || expected == Left::UnmarkedEmpty ? 0 : 1);
+            EXPECT_EQ(platform::readWholeFile(path), earlier);
+            kept.sort();
+            EXPECT_EQ(QDir(dir.path())
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+                          .join(u' ')
+                          .toStdString(),
+                      kept.join(u' ').toStdString());
+        }
+    }
 }
 
-TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMark)
+TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMarkWhicheverWayItsTemporaryFileIsMade)
 {
     // The mark is the temporary file's alone: the file it becomes, first
-    // written or replaced, carries none.
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral(".カレンダー.2024-12"));
-    for (const char* bytes : {"first", "second"}) {
-        ASSERT_TRUE(platform::replaceFile(path, bytes));
-        EXPECT_EQ(platform::readWholeFile(path), QByteArray(bytes));
-        EXPECT_FALSE(carriesMark(path)) << bytes;
+    // written or replaced, carries none. A temporary name that another file
+    // has taken is passed over, and that file is left as it is. Bytes go to
+    // a file that a temporary name leads to only where the system makes no
+    // unnamed file, or cannot give one a name. Each way runs in a child
+    // process, whose system calls are refused as such a system refuses them.
+    QTemporaryDir probe;
+    ASSERT_TRUE(probe.isValid());
+    struct Case {
+        const char* what;
+        testsupport::SystemCallRules rules;
+        bool unnamed; // the bytes are written before any name leads to them
+    };
+    testsupport::SystemCallRules noUnnamedFiles;
+    noUnnamedFiles.refuseUnnamedFiles = true;
+    testsupport::SystemCallRules noLinks;
+    noLinks.refuseLinks = true;
+    const Case cases[] = {
+        {"as the file system allows", {}, makesUnnamedFiles(probe.path())},
+        {"a file system without unnamed files", noUnnamedFiles, false},
+        {"unnamed files that cannot be given a name", noLinks, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray folder = platform::nativePath(dir.path());
+        const QByteArray base(".カレンダー.2024-12");
+        const QString path = dir.filePath(QString::fromUtf8(base));
+        const auto report = testsupport::inChildProcess([&]() -> QByteArray {
+            QByteArray failures;
+            const auto check = [&failures](bool holds, const QByteArray& what) {
+                if (!holds)
+                    failures += what + '\n';
+            };
+            if (!testsupport::applySystemCallRules(c.rules))
+                return "the system took no rules for its calls\n";
+            ::umask(022);
+            const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            if (watch < 0 || ::inotify_add_watch(watch, folder.constData(), IN_CREATE | IN_MODIFY) < 0)
+                return "the folder cannot be watched\n";
+            const QByteArray ours = '.' + base + '.' + QByteArray::number(::getpid()) + '-';
+
+            check(platform::replaceFile(path, "first"), "the first write failed");
+            check(platform::readWholeFile(path) == QByteArray("first"), "the first bytes are not the file's");
+            check(!carriesMark(path), "the first file carries the mark");
+            check(modeOf(folder + '/' + base) == 0644, "the first file has not a new file's permissions");
+            const auto first = folderEvents(watch, ours);
+            check(first.created.size() == 1, "the first write made not one temporary name");
+            check(first.written.isEmpty() == c.unnamed, "the first bytes went where they should not");
+            if (first.created.size() != 1)
+                return failures;
+            const auto number = platform::parseTemporaryFileName(first.created.front())->number;
+
+            // The next three names the writer would take, taken by files of
+            // someone else's.
+            QList<QByteArray> taken;
+            for (quint64 n = number + 1; n <= number + 3; ++n) {
+                taken << platform::temporaryFileName(base, quint64(::getpid()), n);
+                check(makeRegularFile(folder + '/' + taken.back(), "someone's"), "a name cannot be taken");
+            }
+            check(::chmod((folder + '/' + base).constData(), 0640) == 0, "the file's permissions cannot be set");
+            (void)folderEvents(watch, ours);
+
+            check(platform::replaceFile(path, "second"), "the second write failed");
+            check(platform::readWholeFile(path) == QByteArray("second"), "the second bytes are not the file's");
+            check(!carriesMark(path), "the replaced file carries the mark");
+            check(modeOf(folder + '/' + base) == 0640, "the replaced file lost its permissions");
+            const auto second = folderEvents(watch, ours);
+            check(second.created
+                      == QList<QByteArray>{platform::temporaryFileName(base, quint64(::getpid()), number + 4)},
+                  "the second write did not pass over the names taken: " + second.created.join(' '));
+            check(second.written.isEmpty() == c.unnamed, "the second bytes went where they should not");
+            for (const QByteArray& name : taken) {
+                check(platform::readWholeFile(dir.filePath(QString::fromUtf8(name))) == QByteArray("someone's"),
+                      "a file whose name was taken was touched: " + name);
+                check(!carriesMark(dir.filePath(QString::fromUtf8(name))), "a file whose name was taken was marked");
+            }
+            QStringList expected{QString::fromUtf8(base)};
+            for (const QByteArray& name : taken)
+                expected << QString::fromUtf8(name);
+            expected.sort();
+            check(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                             QDir::Name)
+                      == expected,
+                  "the folder holds other files");
+            return failures;
+        });
+        ASSERT_TRUE(report.has_value()) << "the child process did not end normally";
+        EXPECT_EQ(report->toStdString(), "");
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
 }
 
 TEST(LeftoverTemporaryFiles, OnlyMarkedRegularFilesOfTheWritersNamesOfAProcessGoneAreRemoved)
@@ -148,7 +319,7 @@ TEST(LeftoverTemporaryFiles, OnlyMarkedRegularFilesOfTheWritersNamesOfAProcessGo
 
     struct Entry {
         QByteArray name;
-        enum Kind { Marked, Unmarked, MarkedForAnother, Folder, Link } kind;
+        enum Kind { Marked, Unmarked, MarkedForAnother, MarkedForItsTemporary, Folder, Link } kind;
         bool removed;
     };
     const Entry entries[] = {
@@ -164,6 +335,12 @@ TEST(LeftoverTemporaryFiles, OnlyMarkedRegularFilesOfTheWritersNamesOfAProcessGo
         {".cal." + gone + "-12", Entry::Unmarked, false},
         // A mark that names another file: copied, or renamed since.
         {".anvsy." + gone + "-4", Entry::MarkedForAnother, false},
+        // A write killed between its rename and the removal of the mark
+        // leaves the mark of its temporary file on the file it replaced:
+        // on a file the program writes, and on a data set an earlier version
+        // saved under the writer's naming.
+        {"pref", Entry::MarkedForItsTemporary, false},
+        {".cal." + gone + "-13", Entry::MarkedForItsTemporary, false},
         // A running process may still be writing: this one, and process 1
         // (which a user may not even signal).
         {".anvsy." + running + "-1", Entry::Marked, false},
@@ -189,11 +366,14 @@ TEST(LeftoverTemporaryFiles, OnlyMarkedRegularFilesOfTheWritersNamesOfAProcessGo
         case Entry::Marked:
         case Entry::Unmarked:
         case Entry::MarkedForAnother:
+        case Entry::MarkedForItsTemporary:
             ASSERT_TRUE(makeRegularFile(path)) << e.name.toStdString();
             if (e.kind == Entry::Marked)
                 ASSERT_TRUE(mark(path, e.name)) << e.name.toStdString();
             if (e.kind == Entry::MarkedForAnother)
                 ASSERT_TRUE(mark(path, ".anvsy." + gone + "-5"));
+            if (e.kind == Entry::MarkedForItsTemporary)
+                ASSERT_TRUE(mark(path, platform::temporaryFileName(e.name, gone.toULongLong(), 0)));
             break;
         case Entry::Folder:
             ASSERT_EQ(::mkdir(path.constData(), 0755), 0);

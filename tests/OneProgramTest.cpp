@@ -4,11 +4,13 @@
 // while the running copy quits runs once that quit is over; the lock lives
 // in the preferences folder, so copies with other runtime folders find it
 // too; a lock left by a killed copy never stops a start; another folder
-// runs a copy of its own; and a start that is the only copy removes the
-// temporary files a killed write left, and nothing else.
+// runs a copy of its own; a start that is the only copy removes the
+// temporary files a killed write left, and nothing else; and a write killed
+// at any step leaves nothing that start cannot remove.
 #include "PrefBytes.h"
 #include "ProcessSupport.h"
 #include "ProgramHome.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 
 #include <QCryptographicHash>
@@ -26,9 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -127,6 +132,49 @@ qint64 onlyChildOf(qint64 pid)
         return 0;
     const QList<QByteArray> ids = children.readAll().simplified().split(' ');
     return ids.size() == 1 ? ids.front().toLongLong() : 0;
+}
+
+// The first argument of the system call a thread of the process is held in
+// (strace holds it at the call's entry), when that call is one of these.
+std::optional<quint64> heldIn(qint64 pid, const std::vector<long>& calls)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile syscall(tasks + QLatin1Char('/') + task + QStringLiteral("/syscall"));
+        if (!syscall.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = syscall.readAll().simplified().split(' ');
+        bool isCall = false;
+        const long call = fields.front().toLong(&isCall);
+        bool isArgument = false;
+        const quint64 argument = fields.value(1).toULongLong(&isArgument, 0);
+        if (isCall && isArgument && std::find(calls.begin(), calls.end(), call) != calls.end())
+            return argument;
+    }
+    return std::nullopt;
+}
+
+// What a descriptor of the process leads to: a path, with " (deleted)" after
+// it for a file no name leads to.
+QByteArray descriptorTarget(qint64 pid, quint64 fd)
+{
+    const QByteArray link = QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(fd).toLocal8Bit();
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+    return n > 0 ? QByteArray(target, n) : QByteArray();
+}
+
+// The files of the writer's naming that a process left in a folder.
+QStringList temporaryFilesOf(const QString& folder, qint64 pid)
+{
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const auto temporary = platform::parseTemporaryFileName(platform::nativePath(name));
+        if (temporary && temporary->pid == pid)
+            files << dir.filePath(name);
+    }
+    return files;
 }
 
 } // namespace
@@ -432,13 +480,13 @@ TEST(OneProgram, TheOnlyCopyRemovesTheTemporaryFilesOfKilledWritesAndNothingElse
     testsupport::ProgramHome home;
     writeUsersFiles(home);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    // Writes cut short by the end of their process, of the files the
-    // program writes.
+    // Writes ended by the end of their process at their rename, of the files
+    // the program writes.
     QStringList leftovers;
     for (const QString& path : {home.inPrefs("anvsy"), home.pref(), home.dataSets() + QStringLiteral("/カレンダー")})
         leftovers << testsupport::killedWriteLeftover(path, QByteArray(4096, 'n'));
     for (const QString& path : leftovers)
-        ASSERT_FALSE(path.isEmpty()) << "a write was not cut short";
+        ASSERT_FALSE(path.isEmpty()) << "a write was not ended at its rename";
 
     // Hidden files of the writer's naming that no write of the program
     // left: made by hand, or a data set a user saved under such a name (an
@@ -472,4 +520,88 @@ TEST(OneProgram, TheOnlyCopyRemovesTheTemporaryFilesOfKilledWritesAndNothingElse
     EXPECT_EQ(platform::readWholeFile(savedDataSet), QByteArray("\x05ver:5", 6) + "kept");
     EXPECT_EQ(platform::readWholeFile(home.inPrefs("anvsy")), oneAnniversaryFile());
     EXPECT_EQ(platform::readWholeFile(home.dataSets() + QStringLiteral("/カレンダー")), QByteArray("not a data set"));
+}
+
+TEST(OneProgram, AWriteKilledAtAnyStepLeavesOnlyMarkedFilesWhichTheNextStartRemoves)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) {
+        ADD_FAILURE() << "strace is not installed (scripts/dev.sh test installs it)";
+        return;
+    }
+    // The quit's first write, that of the preferences, is held four seconds
+    // at one of its steps (strace holds each such system call at its
+    // entry), and the program is killed there.
+    struct Case {
+        const char* what;
+        const char* calls; // as strace names them
+        std::vector<long> numbers;
+        bool onADescriptor; // the call's first argument is the file's descriptor
+    };
+    const Case cases[] = {
+        {"killed as it marks its temporary file", "fsetxattr", {SYS_fsetxattr}, true},
+        {"killed as it syncs the bytes", "fsync", {SYS_fsync}, true},
+        {"killed at the rename", "rename,renameat,renameat2", testsupport::renameCalls(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ProgramHome home;
+        writeUsersFiles(home);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const QString calls = QString::fromLatin1(c.calls);
+        QProcess killed;
+        home.launch(killed, Start(),
+                    {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                     QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=") + calls,
+                     QStringLiteral("-e"), QStringLiteral("inject=") + calls + QStringLiteral(":delay_enter=4s")});
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const qint64 pid = testsupport::waitUntilHoldsTheLock(killed, onlyChildOf);
+        ASSERT_NE(pid, 0);
+        ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
+
+        // Held in the write of the preferences: the descriptor's file lies in
+        // their folder, or a temporary file of theirs is there to rename.
+        const QByteArray prefsFolder = QFile::encodeName(QFileInfo(home.prefs()).canonicalFilePath()) + '/';
+        const auto heldInThePrefWrite = [&] {
+            const auto argument = heldIn(pid, c.numbers);
+            if (!argument)
+                return false;
+            if (c.onADescriptor)
+                return descriptorTarget(pid, *argument).startsWith(prefsFolder);
+            const QStringList left = temporaryFilesOf(home.prefs(), pid);
+            return std::any_of(left.begin(), left.end(), [](const QString& path) {
+                return platform::parseTemporaryFileName(platform::nativePath(QFileInfo(path).fileName()))->name
+                    == "pref";
+            });
+        };
+        QElapsedTimer waiting;
+        waiting.start();
+        while (!heldInThePrefWrite() && waiting.elapsed() < 30000 && killed.state() == QProcess::Running)
+            QThread::msleep(20);
+        ASSERT_TRUE(heldInThePrefWrite()) << "the quit's write was never held there";
+        ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+        ASSERT_TRUE(finishes(killed));
+
+        // Whatever is left under a temporary's name carries the mark that
+        // names it, and the preferences are as they were.
+        const QStringList left = temporaryFilesOf(home.prefs(), pid) + temporaryFilesOf(home.dataSets(), pid);
+        for (const QString& path : left)
+            EXPECT_EQ(testsupport::temporaryMarkOf(path), platform::nativePath(QFileInfo(path).fileName()))
+                << path.toStdString();
+        EXPECT_EQ(platform::readWholeFile(home.pref()), prefbytes::defaultPrefFile());
+
+        // The next start removes it, reads the preferences whole and writes
+        // them again at its quit.
+        QProcess next;
+        home.launch(next, autoQuitting("close"));
+        ASSERT_TRUE(finishes(next)) << "the next start did not end";
+        EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(next.exitCode(), 0);
+        const QStringList stayed = temporaryFilesOf(home.prefs(), pid) + temporaryFilesOf(home.dataSets(), pid);
+        EXPECT_TRUE(stayed.isEmpty()) << stayed.join(u' ').toStdString();
+        EXPECT_GE(QFileInfo(home.pref()).lastModified().date().year(), 2020);
+        EXPECT_EQ(QFile(home.pref()).size(), prefbytes::defaultPrefFile().size());
+        EXPECT_EQ(platform::readWholeFile(home.inPrefs("anvsy")), oneAnniversaryFile());
+    }
 }

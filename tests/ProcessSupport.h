@@ -1,6 +1,7 @@
 #pragma once
 // Processes as the tests of the real program see them from outside.
 
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 
 #include <QByteArray>
@@ -10,11 +11,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
 
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -53,33 +65,177 @@ inline bool catchesStopSignals(qint64 pid)
     return false;
 }
 
-// Replaces the file at path with bytes in a child process that the system
-// ends part-way through the write, as a SIGKILL during a quit's write ends
-// the program: its file-size limit is met after the first kilobyte, and
-// SIGXFSZ ends it there. Returns the temporary file the write left beside
-// the file (empty when the write was not cut short as planned).
-inline QString killedWriteLeftover(const QString& path, const QByteArray& bytes)
+// The name the writer's mark on a file holds (links not followed); nothing
+// when the file carries none.
+inline std::optional<QByteArray> temporaryMarkOf(const QString& path)
 {
+    char value[256];
+    const ssize_t n = ::lgetxattr(platform::nativePath(path).constData(), platform::kTemporaryMarkAttribute, value,
+                                  sizeof value);
+    if (n < 0)
+        return std::nullopt;
+    return QByteArray(value, qsizetype(n));
+}
+
+// Rules for the system calls of this process, for a child the test made
+// to run a write in: a system call in kills ends the process at once, as a
+// SIGKILL there would (by SIGSYS, with no chance to clean up); with
+// refuseUnnamedFiles an open for a file without a name (O_TMPFILE) fails as
+// on a file system that makes none; with refuseLinks every link fails as
+// where /proc is not mounted. Applies to this process alone and for good;
+// false when the system takes no such rules.
+struct SystemCallRules {
+    std::vector<long> kills;
+    bool refuseUnnamedFiles = false;
+    bool refuseLinks = false;
+};
+inline bool applySystemCallRules(const SystemCallRules& rules)
+{
+    constexpr quint32 kNumber = offsetof(struct seccomp_data, nr);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr quint32 kOpenFlags = offsetof(struct seccomp_data, args[2]);
+#else
+    constexpr quint32 kOpenFlags = offsetof(struct seccomp_data, args[2]) + 4;
+#endif
+    std::vector<sock_filter> program{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kNumber)};
+    const auto onCall = [&program](long call, quint32 action) {
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(call), 0, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, action));
+    };
+    for (const long call : rules.kills)
+        onCall(call, SECCOMP_RET_KILL_PROCESS);
+    if (rules.refuseLinks)
+        onCall(SYS_linkat, SECCOMP_RET_ERRNO | ENOENT);
+    if (rules.refuseUnnamedFiles) {
+        // glibc opens every file through openat.
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(SYS_openat), 0, 3));
+        program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kOpenFlags));
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, quint32(O_TMPFILE & ~O_DIRECTORY), 0, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) == 0;
+}
+
+// The system calls that rename a file, as each architecture has them.
+inline std::vector<long> renameCalls()
+{
+    std::vector<long> calls{SYS_renameat};
+#ifdef SYS_rename
+    calls.push_back(SYS_rename);
+#endif
+#ifdef SYS_renameat2
+    calls.push_back(SYS_renameat2);
+#endif
+    return calls;
+}
+
+// Where a write of platform::replaceFile() is ended, as a SIGKILL or a
+// power cut would end the program there.
+enum class WriteEnd {
+    Writing,  // part-way through its bytes (its file-size limit is met after the first kilobyte)
+    Marking,  // as it marks its temporary file
+    Renaming, // as it renames the whole temporary file into place
+};
+
+struct KilledWrite {
+    bool endedThere = false; // the process ended at that step, as planned
+    QStringList left;        // the temporary files it left beside the file
+};
+
+// Replaces the file at path with bytes in a child process that the system
+// ends at the step asked for. With namedOnly the system makes it no unnamed
+// file, as a file system without them does.
+inline KilledWrite killWrite(const QString& path, const QByteArray& bytes, WriteEnd end, bool namedOnly = false)
+{
+    KilledWrite result;
     const pid_t child = ::fork();
     if (child < 0)
-        return QString();
+        return result;
     if (child == 0) {
         ::alarm(20); // a child that cannot write ends anyway
         ::signal(SIGXFSZ, SIG_DFL);
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
-        const rlimit limit{1024, 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        SystemCallRules rules;
+        rules.refuseUnnamedFiles = namedOnly;
+        if (end == WriteEnd::Writing) {
+            const rlimit limit{1024, 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        } else {
+            rules.kills = end == WriteEnd::Marking ? std::vector<long>{SYS_fsetxattr} : renameCalls();
+        }
+        if (!applySystemCallRules(rules))
+            ::_exit(3);
         platform::replaceFile(path, bytes);
         ::_exit(0);
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFSIGNALED(status) || WTERMSIG(status) != SIGXFSZ)
-        return QString();
+    if (::waitpid(child, &status, 0) != child || !WIFSIGNALED(status)
+        || WTERMSIG(status) != (end == WriteEnd::Writing ? SIGXFSZ : SIGSYS))
+        return result;
+    result.endedThere = true;
     const QFileInfo file(path);
-    const QStringList left = file.dir().entryList(
-        {QStringLiteral(".%1.%2-*").arg(file.fileName()).arg(child)}, QDir::Hidden | QDir::Files);
-    return left.size() == 1 ? file.dir().filePath(left.front()) : QString();
+    for (const QString& name : file.dir().entryList({QStringLiteral(".%1.%2-*").arg(file.fileName()).arg(child)},
+                                                    QDir::Hidden | QDir::AllEntries | QDir::System))
+        result.left << file.dir().filePath(name);
+    return result;
+}
+
+// The temporary file a write ended at its rename left beside the file, its
+// bytes whole and marked as the writer's own (empty when the write was not
+// ended as planned).
+inline QString killedWriteLeftover(const QString& path, const QByteArray& bytes)
+{
+    const KilledWrite write = killWrite(path, bytes, WriteEnd::Renaming);
+    return write.endedThere && write.left.size() == 1 ? write.left.front() : QString();
+}
+
+// Runs work in a child process and hands back what it returns (a report of
+// what went wrong, say): for work that changes the process for good, as
+// applySystemCallRules() does. Nothing when the child did not end normally.
+inline std::optional<QByteArray> inChildProcess(const std::function<QByteArray()>& work)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        ::alarm(60);
+        const QByteArray report = work();
+        qsizetype at = 0;
+        while (at < report.size()) {
+            const ssize_t n = ::write(pipeEnds[1], report.constData() + at, size_t(report.size() - at));
+            if (n <= 0)
+                ::_exit(2);
+            at += n;
+        }
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray report;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        report.append(buffer, n);
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return report;
 }
 
 } // namespace testsupport
