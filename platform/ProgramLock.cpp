@@ -120,10 +120,26 @@ bool removeUnheldLock(const QString& lockPath)
         && std::labs(long(now.tv_sec - named.st_mtim.tv_sec)) > kNewLockSeconds) {
         removed = ::unlink(native.constData()) == 0;
         if (removed)
-            qCInfo(lcVellorin) << "program lock held by no process removed:" << lockPath;
+            qCInfo(lcVellorin).noquote() << "program lock held by no process removed:" << lockPath;
     }
     ::close(fd);
     return removed;
+}
+
+// Why QLockFile could not take the lock, for the log.
+QString lockErrorText(QLockFile::LockError error)
+{
+    switch (error) {
+    case QLockFile::NoError:
+        return QStringLiteral("no error");
+    case QLockFile::LockFailedError:
+        return QStringLiteral("another copy holds it");
+    case QLockFile::PermissionError:
+        return QStringLiteral("no permission to make the lock file (or a read-only file system)");
+    case QLockFile::UnknownError:
+        break;
+    }
+    return QStringLiteral("unknown error");
 }
 
 sockaddr_un socketAddress(const QByteArray& path)
@@ -209,7 +225,8 @@ Answer askToComeForward(const QByteArray& socketPath, const QString& lockPath)
     // The quit may wait on a notice for as long as the user takes: the
     // running copy keeps this connection until it ends, and its end closes
     // it.
-    qCInfo(lcVellorin) << "the running copy is quitting: this start goes on once it has ended:" << lockPath;
+    qCInfo(lcVellorin).noquote() << "the running copy is quitting: this start goes on once it has ended:"
+                                 << lockPath;
     for (;;) {
         if (!readable(fd, -1))
             return Answer::QuitEnded;
@@ -511,9 +528,8 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
     // it (the program would make it a moment later to keep its files in).
     if (!QFileInfo(m_folder).isDir()) {
         if (!QDir().mkpath(m_folder)) {
-            qCInfo(lcVellorin) << "program lock cannot be taken, the start goes on without it: the folder cannot be "
-                                  "made:"
-                               << m_folder;
+            qCInfo(lcVellorin).noquote()
+                << "program lock cannot be taken, the start goes on without it: the folder cannot be made:" << m_folder;
             return Outcome::Unavailable;
         }
         m_madeFolder = true;
@@ -531,9 +547,9 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
         // Such a thing is not this program's to remove.
         struct stat st {};
         if (::lstat(nativeLock.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            qCInfo(lcVellorin) << "program lock cannot be taken, the start goes on without it: something else is "
-                                  "in its place:"
-                               << m_lockPath;
+            qCInfo(lcVellorin).noquote()
+                << "program lock cannot be taken, the start goes on without it: something else is in its place:"
+                << m_lockPath;
             m_lock.reset();
             return Outcome::Unavailable;
         }
@@ -542,8 +558,8 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
             return Outcome::OnlyCopy;
         }
         if (m_lock->error() != QLockFile::LockFailedError) {
-            qCInfo(lcVellorin) << "program lock cannot be taken, the start goes on without it:" << m_lockPath
-                               << "error" << int(m_lock->error());
+            qCInfo(lcVellorin).noquote() << "program lock cannot be taken, the start goes on without it:"
+                                         << lockErrorText(m_lock->error()) + QLatin1Char(':') << m_lockPath;
             m_lock.reset();
             return Outcome::Unavailable;
         }
@@ -561,9 +577,9 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
         }
         const bool removed = removeUnheldLock(m_lockPath);
         if (waited.elapsed() >= patience.count()) {
-            qCInfo(lcVellorin) << "another copy holds the program lock and cannot be asked to come forward; this "
-                                  "start ends:"
-                               << m_lockPath;
+            qCInfo(lcVellorin).noquote()
+                << "another copy holds the program lock and cannot be asked to come forward; this start ends:"
+                << m_lockPath;
             m_lock.reset();
             return Outcome::AnotherRuns;
         }
@@ -585,7 +601,7 @@ void ProgramLock::listen()
     const QByteArray path = nativePath(m_socketPath);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
-        qCInfo(lcVellorin) << "no socket for later starts:" << m_socketPath << std::strerror(errno);
+        qCInfo(lcVellorin).noquote() << "no socket for later starts:" << m_socketPath << std::strerror(errno);
         return;
     }
     // A socket left by a copy that was killed: the lock is this copy's now,
@@ -595,13 +611,13 @@ void ProgramLock::listen()
         ::unlink(path.constData());
     const sockaddr_un address = socketAddress(path);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0) {
-        qCInfo(lcVellorin) << "no socket for later starts:" << m_socketPath << std::strerror(errno);
+        qCInfo(lcVellorin).noquote() << "no socket for later starts:" << m_socketPath << std::strerror(errno);
         ::close(fd);
         return;
     }
     m_listener = std::make_unique<Listener>(fd, path, this);
     if (!m_listener->isRunning()) {
-        qCInfo(lcVellorin) << "no socket for later starts:" << m_socketPath << "no thread to answer them";
+        qCInfo(lcVellorin).noquote() << "no socket for later starts:" << m_socketPath << "no thread to answer them";
         m_listener.reset();
     }
 }

@@ -1,6 +1,7 @@
 // One running program over one preferences folder: the lock in that folder,
 // the request to come forward and its answers, a later start made during the
 // quit, and the locks a program that did not end normally leaves.
+#include "LogCapture.h"
 #include "ProcessSupport.h"
 #include "platform/ProgramLock.h"
 
@@ -285,13 +286,19 @@ TEST_F(ProgramLockTest, WithoutAPlaceForTheLockTheStartGoesOnAsBefore)
         ASSERT_EQ(::unlink(QFile::encodeName(lockPath()).constData()) == 0 || QDir().rmdir(lockPath()), true);
         QFile::remove(home.filePath(QStringLiteral("pipe")));
     }
-    // A folder this user may not write to (root may write anywhere).
+    // A folder this user may not write to (root may write anywhere): the
+    // record names the lock as text and says why in words.
     if (::geteuid() != 0) {
-        const QString readOnly = home.filePath(QStringLiteral("read-only"));
+        const QString readOnly = home.filePath(QStringLiteral("読むだけ/Vellorin初期設定"));
         ASSERT_TRUE(QDir().mkpath(readOnly));
         ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        testsupport::VellorinLogCapture log;
         platform::ProgramLock refused(readOnly, runtime());
         EXPECT_EQ(refused.take(), Outcome::Unavailable);
+        const QStringList records = log.recordsWith(QStringLiteral("program lock cannot be taken"));
+        ASSERT_EQ(records.size(), 1) << log.records().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(records[0].contains(QStringLiteral("no permission"))) << records[0].toStdString();
+        EXPECT_TRUE(records[0].contains(readOnly + QStringLiteral("/.lock"))) << records[0].toStdString();
         QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
