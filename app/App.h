@@ -88,11 +88,6 @@ public:
     // only, fails silently.
     void CloseApp();
     bool hasClosed() const { return m_closed; }
-signals:
-    // CloseApp() has begun: the quit cannot be taken back from here on.
-    void quitBegun();
-
-public:
     void SaveFontList();
 
     // The main window, created after Open() has finished. Attaching sets the
@@ -189,6 +184,10 @@ public:
     bool HelpHome_Action();
     bool HelpHelpbook_Action();
     bool WinWindow1_Action();
+
+signals:
+    // CloseApp() has begun: the quit cannot be taken back from here on.
+    void quitBegun();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

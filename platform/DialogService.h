@@ -102,8 +102,8 @@ int messageBoxLineLimit(const QMessageBox& box);
 // not yet shown: an open dialog for an existing file, a save dialog, or a
 // folder chooser.
 // A save dialog takes no name that begins with "." (a hidden file): it
-// tells so with the notice below, through the service in use, and stays
-// open.
+// tells so with a notice of its own, an alert on the dialog through the
+// service in use, and stays open.
 enum class FileDialogKind { Open, Save, Folder };
 std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& request, FileDialogKind kind);
 

@@ -36,12 +36,12 @@ bool replaceable(const QByteArray& native, const QString& path)
     if (::stat(native.constData(), &st) == 0) {
         if (S_ISREG(st.st_mode))
             return true;
-        qCInfo(lcVellorin) << "not replaced, not a regular file:" << path;
+        qCInfo(lcVellorin).noquote() << "not replaced, not a regular file:" << path;
         return false;
     }
     if (errno == ENOENT)
         return true;
-    qCInfo(lcVellorin) << "not replaced, cannot be looked at:" << path << ::strerror(errno);
+    qCInfo(lcVellorin).noquote() << "not replaced, cannot be looked at:" << path << ::strerror(errno);
     return false;
 }
 
@@ -479,7 +479,7 @@ int removeLeftoverTemporaryFiles(const QString& folder)
             continue;
         if (::unlinkat(folderFd, entry->d_name, 0) == 0) {
             ++removed;
-            qCInfo(lcVellorin) << "left-over temporary file removed:" << path;
+            qCInfo(lcVellorin).noquote() << "left-over temporary file removed:" << QFile::decodeName(path);
         }
     }
     ::closedir(entries);

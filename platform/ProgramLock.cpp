@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -47,9 +49,24 @@ constexpr char kLockFileName[] = ".lock";
 // unable to.
 constexpr int kAnswerMilliseconds = 30000;
 
-// The most requests a running copy holds at once; more are closed at once
-// (their starts then end after their patience).
-constexpr size_t kMostClients = 32;
+// How long a connection may take to send its whole request. A later start
+// sends it in one short write the moment it has connected: it is there
+// within microseconds, and within a scheduler's delay of some milliseconds
+// on a machine that is very busy. A connection still short of it after a
+// second is no start (a stuck client, another program that connects and
+// waits) and is dropped. A second leaves most of a later start's patience
+// (3 s): a start whose connection was dropped, whatever dropped it, asks
+// again within that patience.
+constexpr std::chrono::milliseconds kRequestTime{1000};
+
+// The most connections held at once, each one descriptor. A connection that
+// has sent its request is a later start (answered, or held until the quit
+// has ended); one that has not is only a connection, and when the table is
+// full the oldest of those makes way for the newest: no number of silent
+// connections keeps a start from being read. Only starts that have all sent
+// their requests can fill it (no user makes 64 at once): a start beyond
+// them is closed, and asks again until its patience ends.
+constexpr size_t kMostClients = 64;
 
 // The folder as the file system knows it, so that the same folder reached
 // through a link, or spelt with "..", is one folder: the canonical path of
@@ -120,10 +137,26 @@ bool removeUnheldLock(const QString& lockPath)
         && std::labs(long(now.tv_sec - named.st_mtim.tv_sec)) > kNewLockSeconds) {
         removed = ::unlink(native.constData()) == 0;
         if (removed)
-            qCInfo(lcVellorin) << "program lock held by no process removed:" << lockPath;
+            qCInfo(lcVellorin).noquote() << "program lock held by no process removed:" << lockPath;
     }
     ::close(fd);
     return removed;
+}
+
+// Why QLockFile could not take the lock, for the log.
+QString lockErrorText(QLockFile::LockError error)
+{
+    switch (error) {
+    case QLockFile::NoError:
+        return QStringLiteral("no error");
+    case QLockFile::LockFailedError:
+        return QStringLiteral("another copy holds it");
+    case QLockFile::PermissionError:
+        return QStringLiteral("no permission to make the lock file (or a read-only file system)");
+    case QLockFile::UnknownError:
+        break;
+    }
+    return QStringLiteral("unknown error");
 }
 
 sockaddr_un socketAddress(const QByteArray& path)
@@ -209,7 +242,8 @@ Answer askToComeForward(const QByteArray& socketPath, const QString& lockPath)
     // The quit may wait on a notice for as long as the user takes: the
     // running copy keeps this connection until it ends, and its end closes
     // it.
-    qCInfo(lcVellorin) << "the running copy is quitting: this start goes on once it has ended:" << lockPath;
+    qCInfo(lcVellorin).noquote() << "the running copy is quitting: this start goes on once it has ended:"
+                                 << lockPath;
     for (;;) {
         if (!readable(fd, -1))
             return Answer::QuitEnded;
@@ -225,10 +259,10 @@ Answer askToComeForward(const QByteArray& socketPath, const QString& lockPath)
 } // namespace
 
 // The running copy's end of the socket: a thread of its own accepts later
-// starts and reads their requests, hands each to the main thread, and
-// answers once the main thread has brought the window forward, or at once
-// that the quit has begun. Answering from here, the copy answers while its
-// main thread is busy, a slow write of the quit included.
+// starts and reads their requests, hands each to the main thread, and gives
+// the answer the main thread gives, or at once that the quit has begun.
+// Answering from here, the copy answers while its main thread is busy, a
+// slow write of the quit included.
 class ProgramLock::Listener {
 public:
     // The socket's name, as bound, is this copy's own: it is removed at the
@@ -272,12 +306,13 @@ public:
 
     bool isRunning() const { return m_thread.joinable(); }
 
-    // The main thread brought the window forward for request id.
-    void answerShown(quint64 id)
+    // The main thread's answer to request id: the window came forward, or
+    // the quit had begun when the main thread took the request.
+    void answer(quint64 id, bool quitting)
     {
         {
             std::lock_guard<std::mutex> hold(m_mutex);
-            m_shown.push_back(id);
+            m_answers.push_back({id, quitting});
         }
         wake();
     }
@@ -292,11 +327,20 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     struct Client {
         int fd = -1;
         QByteArray got;
         quint64 id = 0;
         enum { Reading, Waiting, Told } state = Reading;
+        Clock::time_point deadline; // for the whole request, while Reading
+        quint64 wakeUp = 0;         // the listener's wake-up that took it
+    };
+
+    struct MainThreadAnswer {
+        quint64 id;
+        bool quitting;
     };
 
     void wake()
@@ -317,38 +361,57 @@ private:
             ::unlink(m_socketPath.constData());
     }
 
+    // How long poll() may sleep: until the first connection still reading
+    // runs out of time, or for ever when none is.
+    static int sleepMilliseconds(const std::vector<Client>& clients)
+    {
+        std::optional<Clock::time_point> first;
+        for (const Client& c : clients) {
+            if (c.state == Client::Reading && (!first || c.deadline < *first))
+                first = c.deadline;
+        }
+        if (!first)
+            return -1;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*first - Clock::now());
+        return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, kRequestTime.count()));
+    }
+
     void run()
     {
         std::vector<Client> clients;
         quint64 nextId = 1;
         std::vector<pollfd> watched;
-        for (;;) {
+        for (quint64 wakeUp = 1;; ++wakeUp) {
             watched.assign({{m_listenFd, POLLIN, 0}, {m_wake[0], POLLIN, 0}});
             for (const Client& c : clients)
                 watched.push_back({c.fd, POLLIN, 0});
-            if (::poll(watched.data(), nfds_t(watched.size()), -1) < 0 && errno != EINTR)
+            if (::poll(watched.data(), nfds_t(watched.size()), sleepMilliseconds(clients)) < 0 && errno != EINTR)
                 break;
             char drain[64];
             while (::read(m_wake[0], drain, sizeof drain) > 0) {
             }
             bool quitting = false;
-            std::vector<quint64> shown;
+            std::vector<MainThreadAnswer> answers;
             {
                 std::lock_guard<std::mutex> hold(m_mutex);
                 if (m_stop)
                     break;
                 quitting = m_quitting;
-                shown.swap(m_shown);
+                answers.swap(m_answers);
             }
-            // Answers first: a window brought forward before the quit began
-            // was brought forward.
+            // The main thread's answers, then that the quit has begun to
+            // the requests it has not answered yet (it may be busy with the
+            // quit's writes). The main thread never answers that the window
+            // came forward once the quit has begun: that order is its own.
             for (Client& c : clients) {
                 if (c.state != Client::Waiting)
                     continue;
-                if (std::find(shown.begin(), shown.end(), c.id) != shown.end()) {
+                const auto given = std::find_if(answers.begin(), answers.end(),
+                                                 [&c](const MainThreadAnswer& a) { return a.id == c.id; });
+                if (given != answers.end() && !given->quitting) {
                     sendAll(c.fd, kShown);
                     closeClient(c);
-                } else if (quitting) {
+                } else if (given != answers.end() || quitting) {
                     tell(c, kQuitting);
                 }
             }
@@ -359,10 +422,17 @@ private:
                 if (c && c->fd >= 0)
                     readFrom(*c, nextId);
             }
+            // A connection that has not sent its whole request in time is
+            // no start.
+            const Clock::time_point now = Clock::now();
+            for (Client& c : clients) {
+                if (c.fd >= 0 && c.state == Client::Reading && c.deadline <= now)
+                    closeClient(c);
+            }
             clients.erase(std::remove_if(clients.begin(), clients.end(), [](const Client& c) { return c.fd < 0; }),
                           clients.end());
             if (watched[0].revents & POLLIN)
-                acceptAll(clients);
+                acceptSome(clients, nextId, wakeUp);
         }
         for (Client& c : clients)
             closeClient(c);
@@ -438,22 +508,48 @@ private:
         QMetaObject::invokeMethod(owner, [owner, id] { owner->deliverRequest(id); }, Qt::QueuedConnection);
     }
 
-    void acceptAll(std::vector<Client>& clients)
+    // Takes the connections waiting in the socket's queue. A later start's
+    // request comes with its connection, and is read at once. With the table
+    // full, a new connection takes the place of the one that has been silent
+    // longest, never that of one taken at this wake-up, whose request (if it
+    // is on its way) is read at the next: the rest wait in the queue until
+    // then. At most a table's worth at a time, so that a flood of connections
+    // never keeps the thread from the requests it holds and their answers.
+    void acceptSome(std::vector<Client>& clients, quint64& nextId, quint64 wakeUp)
     {
-        for (;;) {
+        for (size_t taken = 0; taken < kMostClients;) {
+            // The table is in order of arrival: its first connection still
+            // reading is the one silent longest.
+            const auto silent = std::find_if(clients.begin(), clients.end(),
+                                             [](const Client& c) { return c.state == Client::Reading; });
+            const bool full = clients.size() >= kMostClients;
+            if (full && silent != clients.end() && silent->wakeUp == wakeUp)
+                return;
             const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0) {
                 if (errno == EINTR)
                     continue;
                 return;
             }
-            if (clients.size() >= kMostClients) {
-                ::close(fd);
-                continue;
+            ++taken;
+            if (full) {
+                // Every place holds a start that has asked: this one asks
+                // again, until its patience ends.
+                if (silent == clients.end()) {
+                    ::close(fd);
+                    continue;
+                }
+                closeClient(*silent);
+                clients.erase(silent);
             }
             Client c;
             c.fd = fd;
+            c.deadline = Clock::now() + kRequestTime;
+            c.wakeUp = wakeUp;
             clients.push_back(c);
+            readFrom(clients.back(), nextId);
+            if (clients.back().fd < 0)
+                clients.pop_back();
         }
     }
 
@@ -468,7 +564,7 @@ private:
     std::mutex m_mutex;
     bool m_stop = false;
     bool m_quitting = false;
-    std::vector<quint64> m_shown;
+    std::vector<MainThreadAnswer> m_answers;
 };
 
 ProgramLock::ProgramLock(const QString& folder, const QString& runtimeFolder, QObject* parent)
@@ -511,9 +607,8 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
     // it (the program would make it a moment later to keep its files in).
     if (!QFileInfo(m_folder).isDir()) {
         if (!QDir().mkpath(m_folder)) {
-            qCInfo(lcVellorin) << "program lock cannot be taken, the start goes on without it: the folder cannot be "
-                                  "made:"
-                               << m_folder;
+            qCInfo(lcVellorin).noquote()
+                << "program lock cannot be taken, the start goes on without it: the folder cannot be made:" << m_folder;
             return Outcome::Unavailable;
         }
         m_madeFolder = true;
@@ -531,9 +626,9 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
         // Such a thing is not this program's to remove.
         struct stat st {};
         if (::lstat(nativeLock.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            qCInfo(lcVellorin) << "program lock cannot be taken, the start goes on without it: something else is "
-                                  "in its place:"
-                               << m_lockPath;
+            qCInfo(lcVellorin).noquote()
+                << "program lock cannot be taken, the start goes on without it: something else is in its place:"
+                << m_lockPath;
             m_lock.reset();
             return Outcome::Unavailable;
         }
@@ -542,8 +637,8 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
             return Outcome::OnlyCopy;
         }
         if (m_lock->error() != QLockFile::LockFailedError) {
-            qCInfo(lcVellorin) << "program lock cannot be taken, the start goes on without it:" << m_lockPath
-                               << "error" << int(m_lock->error());
+            qCInfo(lcVellorin).noquote() << "program lock cannot be taken, the start goes on without it:"
+                                         << lockErrorText(m_lock->error()) + QLatin1Char(':') << m_lockPath;
             m_lock.reset();
             return Outcome::Unavailable;
         }
@@ -561,9 +656,9 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
         }
         const bool removed = removeUnheldLock(m_lockPath);
         if (waited.elapsed() >= patience.count()) {
-            qCInfo(lcVellorin) << "another copy holds the program lock and cannot be asked to come forward; this "
-                                  "start ends:"
-                               << m_lockPath;
+            qCInfo(lcVellorin).noquote()
+                << "another copy holds the program lock and cannot be asked to come forward; this start ends:"
+                << m_lockPath;
             m_lock.reset();
             return Outcome::AnotherRuns;
         }
@@ -574,6 +669,7 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
 
 void ProgramLock::quitBegun()
 {
+    m_quitBegun = true;
     if (m_listener)
         m_listener->quitBegun();
 }
@@ -585,7 +681,7 @@ void ProgramLock::listen()
     const QByteArray path = nativePath(m_socketPath);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
-        qCInfo(lcVellorin) << "no socket for later starts:" << m_socketPath << std::strerror(errno);
+        qCInfo(lcVellorin).noquote() << "no socket for later starts:" << m_socketPath << std::strerror(errno);
         return;
     }
     // A socket left by a copy that was killed: the lock is this copy's now,
@@ -595,13 +691,13 @@ void ProgramLock::listen()
         ::unlink(path.constData());
     const sockaddr_un address = socketAddress(path);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0) {
-        qCInfo(lcVellorin) << "no socket for later starts:" << m_socketPath << std::strerror(errno);
+        qCInfo(lcVellorin).noquote() << "no socket for later starts:" << m_socketPath << std::strerror(errno);
         ::close(fd);
         return;
     }
     m_listener = std::make_unique<Listener>(fd, path, this);
     if (!m_listener->isRunning()) {
-        qCInfo(lcVellorin) << "no socket for later starts:" << m_socketPath << "no thread to answer them";
+        qCInfo(lcVellorin).noquote() << "no socket for later starts:" << m_socketPath << "no thread to answer them";
         m_listener.reset();
     }
 }
@@ -609,8 +705,11 @@ void ProgramLock::listen()
 void ProgramLock::deliverRequest(quint64 id)
 {
     emit comeForwardAsked();
+    // Asked once the quit has begun (before this request was taken, or
+    // while it was), the window does not come forward: the start is told
+    // to wait for the quit's end. This thread alone knows which came first.
     if (m_listener)
-        m_listener->answerShown(id);
+        m_listener->answer(id, m_quitBegun);
 }
 
 } // namespace platform

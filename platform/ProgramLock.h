@@ -18,6 +18,12 @@
 //    that notice comes forward). The later start waits until that copy has
 //    ended, then takes the lock and runs: a start made during a quit is not
 //    lost.
+// The main thread knows which came first, a request or the quit: a request
+// it takes once the quit has begun is answered "quitting".
+// A connection that has not sent its whole request within a second is
+// dropped, and silent connections make way for new ones when the running
+// copy holds its most: connections another program holds open never keep a
+// later start from its answer.
 // A copy whose socket cannot be reached (another runtime folder, another
 // machine, no usable runtime folder) cannot be asked: the later start then
 // ends after a moment's patience, recording the lock's path in the
@@ -76,7 +82,9 @@ public:
 
     // This copy's quit has begun and cannot be taken back: from now on a
     // later start is told so and waits for this copy to end, rather than
-    // being told that the window came forward.
+    // being told that the window came forward; a request taken after this
+    // call, in this object's thread, is always answered so. Called in that
+    // thread.
     void quitBegun();
 
 signals:
@@ -93,6 +101,7 @@ private:
     QString m_lockPath;
     QString m_socketPath;
     bool m_madeFolder = false;
+    bool m_quitBegun = false;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<Listener> m_listener;
 };

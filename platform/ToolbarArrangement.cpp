@@ -23,8 +23,8 @@ bool settingsMayOpen(const QString& file)
     const FileCheck check = checkRegularFile(file, kMaxToolbarFileBytes);
     if (check == FileCheck::Regular || check == FileCheck::Missing)
         return true;
-    qCInfo(lcVellorin) << "toolbar arrangement file refused:" << file
-                       << (check == FileCheck::TooLarge ? "larger than an arrangement" : "not a regular file");
+    qCInfo(lcVellorin).noquote() << "toolbar arrangement file refused:" << file
+                                 << (check == FileCheck::TooLarge ? "larger than an arrangement" : "not a regular file");
     return false;
 }
 
@@ -40,7 +40,7 @@ ToolbarArrangement readToolbarArrangement(const QString& file, const QString& gr
     }
     QSettings s(file, QSettings::IniFormat);
     if (s.status() != QSettings::NoError) {
-        qCInfo(lcVellorin) << "toolbar arrangement file damaged:" << file;
+        qCInfo(lcVellorin).noquote() << "toolbar arrangement file damaged:" << file;
         return arrangement;
     }
     s.beginGroup(group);

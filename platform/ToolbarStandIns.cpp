@@ -362,7 +362,7 @@ public:
         const QString file = toolbarConfigurationFile();
         if (writeToolbarArrangement(file, objectName(), {identifiers(), !isHidden()}))
             return;
-        qCInfo(lcVellorin) << "toolbar arrangement not written:" << file;
+        qCInfo(lcVellorin).noquote() << "toolbar arrangement not written:" << file;
         if (notSavedHandler())
             notSavedHandler()(window());
     }

@@ -10,6 +10,7 @@
 #include "PrefBytes.h"
 #include "ProcessSupport.h"
 #include "ProgramHome.h"
+#include "SilentConnections.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 
@@ -177,6 +178,27 @@ QStringList temporaryFilesOf(const QString& folder, qint64 pid)
     return files;
 }
 
+// The program run under strace, every rename of its writes (the last step
+// of each) made to wait two seconds: a quit that takes a while, its main
+// thread busy throughout.
+QStringList slowRenames()
+{
+    return {QStringLiteral("strace"),
+            QStringLiteral("-f"),
+            QStringLiteral("-qq"),
+            QStringLiteral("-o"),
+            QStringLiteral("/dev/null"),
+            QStringLiteral("-e"),
+            QStringLiteral("trace=rename,renameat,renameat2"),
+            QStringLiteral("-e"),
+            QStringLiteral("inject=rename,renameat,renameat2:delay_enter=2s")};
+}
+
+bool straceInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty();
+}
+
 } // namespace
 
 TEST(OneProgram, ALaterStartWritesNothingAndBringsTheRunningCopyForward)
@@ -243,7 +265,7 @@ TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.quit == Quit::WritesSlowly && QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) {
+        if (c.quit == Quit::WritesSlowly && !straceInstalled()) {
             ADD_FAILURE() << "strace is not installed (scripts/dev.sh test installs it)";
             continue;
         }
@@ -254,11 +276,7 @@ TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
         QProcess first;
         qint64 firstPid = 0;
         if (c.quit == Quit::WritesSlowly) {
-            home.launch(first, Start(),
-                        {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                         QStringLiteral("/dev/null"), QStringLiteral("-e"),
-                         QStringLiteral("trace=rename,renameat,renameat2"), QStringLiteral("-e"),
-                         QStringLiteral("inject=rename,renameat,renameat2:delay_enter=2s")});
+            home.launch(first, Start(), slowRenames());
             ASSERT_FALSE(::testing::Test::HasFatalFailure());
             firstPid = testsupport::waitUntilHoldsTheLock(first, onlyChildOf);
             ASSERT_NE(firstPid, 0);
@@ -305,6 +323,85 @@ TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
         EXPECT_EQ(first.exitCode(), 0);
 
         // The start goes on as the one copy, over the files the quit wrote.
+        EXPECT_NE(testsupport::waitUntilHoldsTheLock(later), 0) << (laterOutput + later.readAll()).toStdString();
+        EXPECT_GE(QFileInfo(home.pref()).lastModified().date().year(), 2020);
+        if (later.state() == QProcess::Running)
+            stop(later);
+    }
+}
+
+TEST(OneProgram, ConnectionsHeldOpenToTheRunningCopyLoseNoStart)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (!straceInstalled())
+        FAIL() << "strace is not installed (scripts/dev.sh test installs it)";
+    struct Case {
+        const char* what;
+        int held;
+    };
+    const Case cases[] = {
+        {"40 held", 40},
+        {"more than the program keeps", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ProgramHome home;
+        writeUsersFiles(home);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        QProcess first;
+        home.launch(first, Start(), slowRenames());
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const qint64 firstPid = testsupport::waitUntilHoldsTheLock(first, onlyChildOf);
+        ASSERT_NE(firstPid, 0);
+        QByteArray firstOutput;
+        // A later start as any other: the running copy's window is up once
+        // it has come forward for it, and the time it takes is the measure.
+        const auto laterStart = [&home, &first, &firstOutput](qint64& took) {
+            const qsizetype broughtForward = firstOutput.count(kBroughtForward);
+            QProcess later;
+            QElapsedTimer timer;
+            timer.start();
+            home.launch(later, autoQuitting("close"));
+            EXPECT_TRUE(finishes(later)) << "the later start did not end";
+            took = timer.elapsed();
+            EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(later.exitCode(), 0);
+            const QByteArray output = later.readAll();
+            EXPECT_FALSE(output.contains(kNotAsked)) << output.toStdString();
+            QElapsedTimer waiting;
+            waiting.start();
+            while (firstOutput.count(kBroughtForward) == broughtForward && waiting.elapsed() < 20000) {
+                first.waitForReadyRead(100);
+                firstOutput += first.readAll();
+            }
+            EXPECT_EQ(firstOutput.count(kBroughtForward), broughtForward + 1) << firstOutput.toStdString();
+        };
+        qint64 firstAnswer = 0;
+        laterStart(firstAnswer);
+        qint64 normal = 0;
+        laterStart(normal);
+
+        testsupport::SilentConnections held;
+        ASSERT_TRUE(held.open(home.runtime(), c.held));
+        qint64 whileHeld = 0;
+        laterStart(whileHeld);
+        // As quick as a later start over nothing held: it does not wait
+        // out its patience (3 s).
+        EXPECT_LT(whileHeld, normal + 2000) << "with nothing held: " << normal << " ms";
+
+        // During the quit, with as many held again.
+        ASSERT_EQ(::kill(pid_t(firstPid), SIGTERM), 0);
+        QThread::msleep(500);
+        ASSERT_TRUE(held.open(home.runtime(), c.held));
+        QProcess later;
+        home.launch(later);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        QByteArray laterOutput;
+        EXPECT_TRUE(outputShows(later, laterOutput, "the running copy is quitting")) << laterOutput.toStdString();
+        EXPECT_EQ(later.state(), QProcess::Running) << "the start made during the quit ended";
+        ASSERT_TRUE(finishes(first)) << "the quitting copy did not end";
+        EXPECT_EQ(first.exitCode(), 0);
         EXPECT_NE(testsupport::waitUntilHoldsTheLock(later), 0) << (laterOutput + later.readAll()).toStdString();
         EXPECT_GE(QFileInfo(home.pref()).lastModified().date().year(), 2020);
         if (later.state() == QProcess::Running)
@@ -526,7 +623,7 @@ TEST(OneProgram, AWriteKilledAtAnyStepLeavesOnlyMarkedFilesWhichTheNextStartRemo
 {
     if (!programBuilt())
         GTEST_SKIP() << "the program is not built";
-    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) {
+    if (!straceInstalled()) {
         ADD_FAILURE() << "strace is not installed (scripts/dev.sh test installs it)";
         return;
     }

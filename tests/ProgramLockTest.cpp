@@ -1,7 +1,9 @@
 // One running program over one preferences folder: the lock in that folder,
 // the request to come forward and its answers, a later start made during the
 // quit, and the locks a program that did not end normally leaves.
+#include "LogCapture.h"
 #include "ProcessSupport.h"
+#include "SilentConnections.h"
 #include "platform/ProgramLock.h"
 
 #include <QCoreApplication>
@@ -18,9 +20,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <thread>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +75,43 @@ private:
     Outcome m_outcome = Outcome::Unavailable;
     qint64 m_milliseconds = 0;
     std::atomic<bool> m_done{false};
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
+// Connections made to a running copy's socket as fast as they can be made,
+// from a thread of their own, the latest 256 of them held open, until this
+// object ends.
+class ConnectionFlood {
+public:
+    explicit ConnectionFlood(const QByteArray& socket)
+        : m_thread([this, socket] {
+            std::deque<int> held;
+            while (!m_stop) {
+                const int fd = testsupport::connectionTo(socket);
+                if (fd >= 0) {
+                    held.push_back(fd);
+                    ++m_made;
+                }
+                if (held.size() > 256) {
+                    ::close(held.front());
+                    held.pop_front();
+                }
+            }
+            for (const int fd : held)
+                ::close(fd);
+        })
+    {
+    }
+    ~ConnectionFlood()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    long made() const { return m_made; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_made{0};
     std::thread m_thread; // last: it starts once the rest is made
 };
 
@@ -285,13 +328,182 @@ TEST_F(ProgramLockTest, WithoutAPlaceForTheLockTheStartGoesOnAsBefore)
         ASSERT_EQ(::unlink(QFile::encodeName(lockPath()).constData()) == 0 || QDir().rmdir(lockPath()), true);
         QFile::remove(home.filePath(QStringLiteral("pipe")));
     }
-    // A folder this user may not write to (root may write anywhere).
+    // A folder this user may not write to (root may write anywhere): the
+    // record names the lock as text and says why in words.
     if (::geteuid() != 0) {
-        const QString readOnly = home.filePath(QStringLiteral("read-only"));
+        const QString readOnly = home.filePath(QStringLiteral("読むだけ/Vellorin初期設定"));
         ASSERT_TRUE(QDir().mkpath(readOnly));
         ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        testsupport::VellorinLogCapture log;
         platform::ProgramLock refused(readOnly, runtime());
         EXPECT_EQ(refused.take(), Outcome::Unavailable);
+        const QStringList records = log.recordsWith(QStringLiteral("program lock cannot be taken"));
+        ASSERT_EQ(records.size(), 1) << log.records().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(records[0].contains(QStringLiteral("no permission"))) << records[0].toStdString();
+        EXPECT_TRUE(records[0].contains(readOnly + QStringLiteral("/.lock"))) << records[0].toStdString();
         QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+TEST_F(ProgramLockTest, AConnectionThatDoesNotSendItsWholeRequestAtOnceIsDropped)
+{
+    platform::ProgramLock first(prefs(), runtime());
+    ASSERT_EQ(first.take(), Outcome::OnlyCopy);
+    int asked = 0;
+    QObject::connect(&first, &platform::ProgramLock::comeForwardAsked, [&asked] { ++asked; });
+    const QByteArray socket = testsupport::runningCopysSocket(runtime());
+    ASSERT_FALSE(socket.isEmpty());
+    // What a later start sends.
+    const QByteArray request("come forward\n");
+    struct Case {
+        const char* what;
+        QByteArray sent;
+        int firstByteAfter = 0; // milliseconds after connecting
+        int betweenBytes = 0;   // milliseconds; 0: all in one write
+        bool answered = false;
+    };
+    const Case cases[] = {
+        {"nothing", QByteArray()},
+        {"part of the request", request.left(8)},
+        {"the request, a byte every 300 ms", request, 0, 300},
+        // A start held up between connecting and writing, on a busy machine.
+        {"the request whole, 200 ms after connecting", request, 200, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int askedBefore = asked;
+        const int fd = testsupport::connectionTo(socket);
+        ASSERT_GE(fd, 0);
+        QElapsedTimer connected;
+        connected.start();
+        qsizetype sent = 0;
+        QByteArray got;
+        bool closed = false;
+        while (!closed && connected.elapsed() < 8000) {
+            if (sent < c.sent.size() && connected.elapsed() >= c.firstByteAfter + sent * c.betweenBytes) {
+                const qsizetype size = c.betweenBytes > 0 ? 1 : c.sent.size() - sent;
+                if (::send(fd, c.sent.constData() + sent, size_t(size), MSG_NOSIGNAL) != ssize_t(size))
+                    closed = true;
+                sent += size;
+            }
+            pollfd p {fd, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) {
+                char buffer[64];
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    closed = true;
+                else
+                    got.append(buffer, n);
+            }
+            QCoreApplication::processEvents();
+        }
+        ::close(fd);
+        EXPECT_TRUE(closed) << "the connection is held on";
+        if (c.answered) {
+            EXPECT_FALSE(got.isEmpty());
+            EXPECT_EQ(asked, askedBefore + 1);
+        } else {
+            EXPECT_TRUE(got.isEmpty()) << got.toStdString();
+            EXPECT_EQ(asked, askedBefore);
+            // Dropped well within a later start's patience (3 s).
+            EXPECT_LT(connected.elapsed(), 2500);
+        }
+    }
+}
+
+TEST_F(ProgramLockTest, NoNumberOfSilentConnectionsKeepsALaterStartFromItsAnswer)
+{
+    struct Case {
+        const char* what;
+        bool quitting;
+        bool flood;
+    };
+    const Case cases[] = {
+        {"200 held, the copy runs", false, false},
+        {"200 held, the copy quits", true, false},
+        {"more made all the time, the copy runs", false, true},
+        {"more made all the time, the copy quits", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto first = std::make_unique<platform::ProgramLock>(prefs(), runtime());
+        ASSERT_EQ(first->take(), Outcome::OnlyCopy);
+        if (c.quitting)
+            first->quitBegun();
+        bool asked = false;
+        QObject::connect(first.get(), &platform::ProgramLock::comeForwardAsked, [&asked] { asked = true; });
+        testsupport::SilentConnections held;
+        ASSERT_TRUE(held.open(runtime(), 200));
+        std::optional<ConnectionFlood> flood;
+        if (c.flood) {
+            // Under way: the table has been filled and emptied many times over.
+            flood.emplace(testsupport::runningCopysSocket(runtime()));
+            QElapsedTimer flooding;
+            flooding.start();
+            while (flood->made() < 2000 && flooding.elapsed() < 20000)
+                std::this_thread::sleep_for(10ms);
+            ASSERT_GE(flood->made(), 2000);
+        }
+
+        // A patience shorter than the time a silent connection is given: a
+        // start is answered only when it finds a place among them.
+        LaterStart later(prefs(), runtime(), 500ms);
+        if (c.quitting) {
+            QElapsedTimer quitting;
+            quitting.start();
+            while (quitting.elapsed() < 1500)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_FALSE(later.done()) << "the start did not wait for the quit";
+            EXPECT_TRUE(asked);
+            flood.reset();
+            first.reset();
+            EXPECT_EQ(later.finish(), Outcome::OnlyCopy);
+        } else {
+            EXPECT_EQ(later.finish(), Outcome::AnotherRuns);
+            EXPECT_TRUE(asked) << "the start ended without an answer";
+        }
+    }
+}
+
+// The quit's beginning and the request's answer reach the listener thread
+// close together, in either order: only the running copy's own thread knows
+// which came first. A few rounds, as the listener may take them apart.
+TEST_F(ProgramLockTest, ARequestTakenOnceTheQuitHasBegunIsAnsweredThatTheQuitHasBegun)
+{
+    enum class Begins { WhileTheRequestIsTaken, BeforeTheRequestIsTaken };
+    struct Case {
+        const char* what;
+        Begins begins;
+    };
+    const Case cases[] = {
+        {"while the request is taken", Begins::WhileTheRequestIsTaken},
+        {"before the request is taken", Begins::BeforeTheRequestIsTaken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            auto first = std::make_unique<platform::ProgramLock>(prefs(), runtime());
+            ASSERT_EQ(first->take(), Outcome::OnlyCopy);
+            platform::ProgramLock* running = first.get();
+            // A window that quits as it is asked to come forward.
+            if (c.begins == Begins::WhileTheRequestIsTaken)
+                QObject::connect(running, &platform::ProgramLock::comeForwardAsked,
+                                 [running] { running->quitBegun(); });
+            LaterStart later(prefs(), runtime(), 200ms);
+            if (c.begins == Begins::BeforeTheRequestIsTaken) {
+                // The request reaches the listener and waits for this
+                // thread, which begins the quit before it takes it.
+                std::this_thread::sleep_for(100ms);
+                running->quitBegun();
+            }
+            QElapsedTimer quitting;
+            quitting.start();
+            while (quitting.elapsed() < 400)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_FALSE(later.done()) << "the start was told the window came forward";
+            first.reset();
+            EXPECT_EQ(later.finish(), Outcome::OnlyCopy);
+        }
     }
 }

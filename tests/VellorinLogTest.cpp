@@ -7,10 +7,13 @@
 #include "documents/FileTypes.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/ProgramLock.h"
+#include "platform/ToolbarArrangement.h"
 #include "print/PageSetupStore.h"
 #include "storage/CocoaSerialize.h"
 #include "storage/FontCache.h"
 #include "LogCapture.h"
+#include "ProcessSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,3 +222,55 @@ TEST(VellorinLog, NothingIsRecordedByDefault)
 }
 
 } // namespace
+
+// A record that names a file names it as text, the preferences folder's
+// Japanese name included, never as escaped bytes.
+TEST(VellorinLog, PathsAreRecordedAsText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("Vellorin初期設定"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString inFolder = folder + QLatin1Char('/');
+    struct Case {
+        const char* what;
+        const char* record;
+        std::function<QString()> make; // does what is recorded; the path the record names
+    };
+    const Case cases[] = {
+        {"a temporary file of a killed write removed", "left-over temporary file removed",
+         [&] {
+             const QString leftover = testsupport::killedWriteLeftover(inFolder + "anvsy", QByteArray(4096, 'n'));
+             EXPECT_FALSE(leftover.isEmpty()) << "the write was not cut short";
+             EXPECT_EQ(platform::removeLeftoverTemporaryFiles(folder), 1);
+             return leftover;
+         }},
+        {"a file not replaced, a folder in its place", "not replaced, not a regular file",
+         [&] {
+             EXPECT_TRUE(QDir().mkdir(inFolder + "pref"));
+             EXPECT_FALSE(platform::replaceFile(inFolder + "pref", "x"));
+             return inFolder + "pref";
+         }},
+        {"no program lock, a folder in its place", "program lock cannot be taken",
+         [&] {
+             EXPECT_TRUE(QDir().mkdir(inFolder + ".lock"));
+             EXPECT_EQ(platform::ProgramLock(folder, dir.filePath(QStringLiteral("run"))).take(),
+                       platform::ProgramLock::Outcome::Unavailable);
+             return inFolder + ".lock";
+         }},
+        {"a toolbar arrangement file refused, a folder in its place", "toolbar arrangement file refused",
+         [&] {
+             EXPECT_TRUE(QDir().mkdir(inFolder + "toolbars.ini"));
+             platform::readToolbarArrangement(inFolder + "toolbars.ini", QStringLiteral("MySampleToolbar"), {});
+             return inFolder + "toolbars.ini";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::VellorinLogCapture log;
+        const QString path = c.make();
+        const QStringList records = log.recordsWith(QString::fromLatin1(c.record));
+        ASSERT_EQ(records.size(), 1) << log.records().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(records[0].contains(path)) << records[0].toStdString();
+    }
+}
