@@ -610,16 +610,7 @@ QByteArray restartNoise()
 // writes soon after the data.
 QByteArray zeroBitsCmykEdge(bool sequential)
 {
-    testsupport::FlatFrame small = testsupport::cmykFrame(64, 64, false);
-    std::vector<jpeg_scan_info> scans;
-    if (sequential) {
-        small.progressive = false;
-    } else {
-        scans = testsupport::dcThenAc(small);
-        for (size_t i = 1; i < scans.size(); ++i)
-            scans[i].Se = 8;
-    }
-    const QByteArray jpeg = testsupport::loudJpeg(small, scans, 16385, 16385);
+    const QByteArray jpeg = testsupport::loudCmyk(sequential);
     const auto passes = [&](int side) {
         return pictures::checkJpegScans(testsupport::claiming(jpeg, side, side)).refused.isEmpty();
     };

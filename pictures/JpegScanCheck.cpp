@@ -29,6 +29,11 @@ JpegScan jpegScanStarted(const jpeg_decompress_struct& decoder)
 
 namespace {
 
+uint64_t dividedUp(uint64_t a, uint64_t b)
+{
+    return (a + b - 1) / b;
+}
+
 // The most binary decisions the arithmetic decoder can make on one block
 // of this scan, whatever its data.
 uint64_t mostDecisions(const JpegScan& scan, uint64_t band)
@@ -69,7 +74,6 @@ uint64_t jpegFrameSteps(const JpegFrameShape& frame)
         hMost = std::max(hMost, frame.h[c]);
         vMost = std::max(vMost, frame.v[c]);
     }
-    const auto dividedUp = [](uint64_t a, uint64_t b) { return (a + b - 1) / b; };
     const auto width = uint64_t(std::max(frame.width, 0));
     const auto height = uint64_t(std::max(frame.height, 0));
     // libjpeg holds each component's coefficients in whole MCUs: its
@@ -244,11 +248,6 @@ struct Frame {
     uint64_t mcusDown = 0;
     uint64_t blocks[4] = {};  // the blocks of each component
 };
-
-uint64_t dividedUp(uint64_t a, uint64_t b)
-{
-    return (a + b - 1) / b;
-}
 
 // The walk, step by step as libjpeg's marker reader goes: after the start
 // marker it looks for each next marker as libjpeg does (bytes before it

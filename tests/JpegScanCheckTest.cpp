@@ -623,17 +623,7 @@ namespace {
 // once, and a decoder would make every block past it up from zero bits.
 QByteArray claimingCmyk(int side, bool sequential)
 {
-    FlatFrame small = testsupport::cmykFrame(64, 64, false);
-    std::vector<jpeg_scan_info> scans;
-    if (sequential) {
-        small.progressive = false;
-    } else {
-        // A DC scan, then AC 1 to 8 of each component.
-        scans = testsupport::dcThenAc(small);
-        for (size_t i = 1; i < scans.size(); ++i)
-            scans[i].Se = 8;
-    }
-    return claiming(testsupport::loudJpeg(small, scans, 16385, 16385), side, side);
+    return claiming(testsupport::loudCmyk(sequential), side, side);
 }
 
 } // namespace

@@ -384,6 +384,20 @@ std::vector<jpeg_scan_info> dcThenAc(const FlatFrame& frame, int al)
     return scans;
 }
 
+QByteArray loudCmyk(bool sequential)
+{
+    FlatFrame small = cmykFrame(64, 64, false);
+    std::vector<jpeg_scan_info> scans;
+    if (sequential) {
+        small.progressive = false;
+    } else {
+        scans = dcThenAc(small);
+        for (size_t i = 1; i < scans.size(); ++i)
+            scans[i].Se = 8;
+    }
+    return loudJpeg(small, scans, 16385, 16385);
+}
+
 QByteArray claiming(QByteArray jpeg, int width, int height)
 {
     qsizetype at = jpeg.indexOf(QByteArray("\xFF\xCA", 2));

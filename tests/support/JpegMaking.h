@@ -124,6 +124,13 @@ FlatJpegParts flatJpegParts(const FlatFrame& frame, const std::vector<jpeg_scan_
 QByteArray loudJpeg(const FlatFrame& frame, const std::vector<jpeg_scan_info>& scans, int ac, int dc = 0,
                     int restartInterval = 0, int noiseBits = 0);
 
+// A 64 x 64 CMYK picture of loudJpeg's, every value (DC ones too) at the
+// most decisions its decoder can make: one sequential scan, or a DC scan
+// then AC 1 to 8 of each component. With its frame header claiming a
+// large size (claiming), a file whose data is next to nothing, whose
+// decoder would make up every block past it from zero bits.
+QByteArray loudCmyk(bool sequential);
+
 // A DC scan of all the frame's components (a DC scan of each, when their
 // MCU would hold more blocks than libjpeg takes in one scan), then a first
 // scan of AC coefficients 1 to 63 of each; every one to its last bit, or
