@@ -249,6 +249,16 @@ struct Frame {
     uint64_t blocks[4] = {};  // the blocks of each component
 };
 
+// Of an arithmetic-coded picture, the price of every byte counted that is
+// not data (the trailing bytes are none until the walk has ended).
+void priceWalkedBytes(JpegScanScript& script)
+{
+    if (script.arithmetic)
+        script.walkedSteps =
+            uint64_t(script.markerBytes + script.segmentBytes + script.strayBytes + script.trailingBytes)
+            * kWalkedByteSteps;
+}
+
 // The walk, step by step as libjpeg's marker reader goes: after the start
 // marker it looks for each next marker as libjpeg does (bytes before it
 // that are not a marker, which is where a scan's data lies, are passed
@@ -374,9 +384,7 @@ private:
     // the bytes walked besides its data included, is within the bound.
     bool withinTheBound()
     {
-        if (m_script.arithmetic)
-            m_script.walkedSteps = uint64_t(m_script.markerBytes + m_script.segmentBytes + m_script.strayBytes)
-                                   * kWalkedByteSteps;
+        priceWalkedBytes(m_script);
         return jpegScriptSteps(m_script) <= m_script.mostSteps;
     }
 
@@ -643,8 +651,7 @@ void countTrailing(JpegScanScript& script, qint64 trailingBytes)
     script.trailingBytes = trailingBytes;
     if (!script.arithmetic)
         return;
-    script.walkedSteps = uint64_t(script.markerBytes + script.segmentBytes + script.strayBytes + trailingBytes)
-                         * kWalkedByteSteps;
+    priceWalkedBytes(script);
     if (script.refused.isEmpty() && jpegScriptSteps(script) > script.mostSteps)
         script.refused = arithmeticRefusal(script.scans);
 }

@@ -51,9 +51,7 @@ bool mark(const QByteArray& path, const QByteArray& name)
 
 bool carriesMark(const QString& path)
 {
-    char value[256];
-    return ::lgetxattr(platform::nativePath(path).constData(), platform::kTemporaryMarkAttribute, value, sizeof value)
-        >= 0;
+    return testsupport::temporaryMarkOf(path).has_value();
 }
 
 mode_t modeOf(const QByteArray& path)

@@ -199,6 +199,28 @@ bool straceInstalled()
     return !QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty();
 }
 
+// A start made while the running copy quits: it is told so, and waits.
+void startDuringTheQuit(testsupport::ProgramHome& home, QProcess& later, QByteArray& laterOutput)
+{
+    home.launch(later);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_TRUE(outputShows(later, laterOutput, "the running copy is quitting")) << laterOutput.toStdString();
+    EXPECT_EQ(later.state(), QProcess::Running) << "the start made during the quit ended";
+}
+
+// Once the quitting copy has ended, the start that waited on it goes on as
+// the one copy, over the files the quit wrote.
+void runsOnceTheQuitIsOver(testsupport::ProgramHome& home, QProcess& first, QProcess& later,
+                           const QByteArray& laterOutput)
+{
+    ASSERT_TRUE(finishes(first)) << "the quitting copy did not end";
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_NE(testsupport::waitUntilHoldsTheLock(later), 0) << (laterOutput + later.readAll()).toStdString();
+    EXPECT_GE(QFileInfo(home.pref()).lastModified().date().year(), 2020);
+    if (later.state() == QProcess::Running)
+        stop(later);
+}
+
 } // namespace
 
 TEST(OneProgram, ALaterStartWritesNothingAndBringsTheRunningCopyForward)
@@ -304,11 +326,9 @@ TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
             QThread::msleep(500);
 
         QProcess later;
-        home.launch(later);
-        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         QByteArray laterOutput;
-        EXPECT_TRUE(outputShows(later, laterOutput, "the running copy is quitting")) << laterOutput.toStdString();
-        EXPECT_EQ(later.state(), QProcess::Running) << "the start made during the quit ended";
+        startDuringTheQuit(home, later, laterOutput);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         if (c.quit == Quit::WaitsOnANotice) {
             EXPECT_TRUE(outputShows(first, firstOutput, "the quit's notice comes forward"))
                 << firstOutput.toStdString();
@@ -319,14 +339,8 @@ TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
             // The user's answer to the notice, as a second stop signal gives it.
             ASSERT_EQ(::kill(pid_t(firstPid), SIGTERM), 0);
         }
-        ASSERT_TRUE(finishes(first)) << "the quitting copy did not end";
-        EXPECT_EQ(first.exitCode(), 0);
-
-        // The start goes on as the one copy, over the files the quit wrote.
-        EXPECT_NE(testsupport::waitUntilHoldsTheLock(later), 0) << (laterOutput + later.readAll()).toStdString();
-        EXPECT_GE(QFileInfo(home.pref()).lastModified().date().year(), 2020);
-        if (later.state() == QProcess::Running)
-            stop(later);
+        runsOnceTheQuitIsOver(home, first, later, laterOutput);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
     }
 }
 
@@ -395,17 +409,11 @@ TEST(OneProgram, ConnectionsHeldOpenToTheRunningCopyLoseNoStart)
         QThread::msleep(500);
         ASSERT_TRUE(held.open(home.runtime(), c.held));
         QProcess later;
-        home.launch(later);
-        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         QByteArray laterOutput;
-        EXPECT_TRUE(outputShows(later, laterOutput, "the running copy is quitting")) << laterOutput.toStdString();
-        EXPECT_EQ(later.state(), QProcess::Running) << "the start made during the quit ended";
-        ASSERT_TRUE(finishes(first)) << "the quitting copy did not end";
-        EXPECT_EQ(first.exitCode(), 0);
-        EXPECT_NE(testsupport::waitUntilHoldsTheLock(later), 0) << (laterOutput + later.readAll()).toStdString();
-        EXPECT_GE(QFileInfo(home.pref()).lastModified().date().year(), 2020);
-        if (later.state() == QProcess::Running)
-            stop(later);
+        startDuringTheQuit(home, later, laterOutput);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        runsOnceTheQuitIsOver(home, first, later, laterOutput);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
     }
 }
 

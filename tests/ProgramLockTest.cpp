@@ -60,6 +60,17 @@ public:
 
     bool done() const { return m_done; }
 
+    // Runs the event loop for this long, as the running copy's main thread
+    // does; whether the start still waits then.
+    bool stillWaitsAfter(std::chrono::milliseconds running)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < running.count())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !m_done;
+    }
+
     // Runs the event loop until the start has ended; how it ended.
     Outcome finish()
     {
@@ -247,11 +258,7 @@ TEST_F(ProgramLockTest, AStartDuringTheQuitWaitsForTheRunningCopyToEnd)
     // The quit takes longer than any patience: the start waits all the same,
     // and takes the lock once the quitting copy has ended.
     LaterStart later(prefs(), runtime(), 200ms);
-    QElapsedTimer quitting;
-    quitting.start();
-    while (quitting.elapsed() < 1500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(later.done()) << "the start did not wait for the quit";
+    EXPECT_TRUE(later.stillWaitsAfter(1500ms)) << "the start did not wait for the quit";
     // Asked during the quit as well: a notice of the quit comes forward.
     EXPECT_TRUE(asked);
     first.reset();
@@ -449,11 +456,7 @@ TEST_F(ProgramLockTest, NoNumberOfSilentConnectionsKeepsALaterStartFromItsAnswer
         // start is answered only when it finds a place among them.
         LaterStart later(prefs(), runtime(), 500ms);
         if (c.quitting) {
-            QElapsedTimer quitting;
-            quitting.start();
-            while (quitting.elapsed() < 1500)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            EXPECT_FALSE(later.done()) << "the start did not wait for the quit";
+            EXPECT_TRUE(later.stillWaitsAfter(1500ms)) << "the start did not wait for the quit";
             EXPECT_TRUE(asked);
             flood.reset();
             first.reset();
@@ -497,11 +500,7 @@ TEST_F(ProgramLockTest, ARequestTakenOnceTheQuitHasBegunIsAnsweredThatTheQuitHas
                 std::this_thread::sleep_for(100ms);
                 running->quitBegun();
             }
-            QElapsedTimer quitting;
-            quitting.start();
-            while (quitting.elapsed() < 400)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            EXPECT_FALSE(later.done()) << "the start was told the window came forward";
+            EXPECT_TRUE(later.stillWaitsAfter(400ms)) << "the start was told the window came forward";
             first.reset();
             EXPECT_EQ(later.finish(), Outcome::OnlyCopy);
         }
