@@ -167,14 +167,18 @@ public:
         Named,
     };
 
-    // folder ends with a slash (or is empty: the current folder).
-    TemporaryFile(const QByteArray& folder, const QByteArray& name, mode_t mode, Kind kind)
+    // folder ends with a slash (or is empty: the current folder). The file
+    // is made with the mode of any new file (0666 less the umask), and
+    // writable by its owner whatever the umask: a user attribute, the mark,
+    // can be set only on a file its owner may write. setMode() gives it its
+    // own mode once it is written.
+    TemporaryFile(const QByteArray& folder, const QByteArray& name, Kind kind)
         : m_folder(folder), m_base(name)
     {
         if (kind == Kind::Unnamed) {
             const QByteArray where = folder.isEmpty() ? QByteArray(".") : folder;
             do {
-                m_fd = ::open(where.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+                m_fd = ::open(where.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode);
             } while (m_fd < 0 && errno == EINTR);
             if (m_fd < 0)
                 return;
@@ -182,13 +186,14 @@ public:
             // goes to the disk with the bytes.
             m_unnamed = true;
             m_name = nextName();
+            makeWritable();
             mark();
             return;
         }
         for (int attempt = 0; attempt < kAttempts && m_fd < 0; ++attempt) {
             m_name = nextName();
             do {
-                m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+                m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kNewFileMode);
             } while (m_fd < 0 && errno == EINTR);
             if (m_fd < 0 && errno != EEXIST)
                 break;
@@ -197,6 +202,7 @@ public:
             m_name.clear();
             return;
         }
+        makeWritable();
         mark();
     }
     ~TemporaryFile()
@@ -213,6 +219,18 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
+    // The mode the file was made with: that of any new file here.
+    mode_t createdMode() const { return m_createdMode; }
+
+    // Gives the file its mode; false, with errno set, where the file system
+    // keeps none.
+    bool setMode(mode_t mode)
+    {
+        struct stat st {};
+        if (::fstat(m_fd, &st) == 0 && (st.st_mode & 07777) == mode)
+            return true;
+        return ::fchmod(m_fd, mode) == 0;
+    }
 
     // Every byte written, or false (a full disk, a file-size limit).
     bool write(const QByteArray& bytes)
@@ -276,7 +294,8 @@ public:
             return false;
         m_name.clear();
         if (m_markFd >= 0) {
-            ::fremovexattr(m_markFd, kTemporaryMarkAttribute);
+            if (::fremovexattr(m_markFd, kTemporaryMarkAttribute) != 0 && errno == EACCES)
+                removeMarkWritable();
             ::close(m_markFd);
             m_markFd = -1;
         }
@@ -288,6 +307,20 @@ private:
     // How many names are tried before the write gives up; a name is passed
     // over only when a file of this process's id and that number is there.
     static constexpr int kAttempts = 100;
+    static constexpr mode_t kNewFileMode = 0666;
+
+    // Notes the mode the umask left and adds the owner's write permission
+    // where the umask took it (a umask of 0222, say). Best effort: where
+    // that fails, so does the mark, and the file is written all the same.
+    void makeWritable()
+    {
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0)
+            return;
+        m_createdMode = mode_t(st.st_mode & 07777);
+        if (!(m_createdMode & S_IWUSR))
+            ::fchmod(m_fd, m_createdMode | S_IWUSR);
+    }
 
     static std::atomic<quint64>& counter()
     {
@@ -306,6 +339,22 @@ private:
         const QByteArray name = m_name.mid(m_folder.size());
         m_marked = ::fsetxattr(m_fd, kTemporaryMarkAttribute, name.constData(), size_t(name.size()), 0) == 0;
         return m_marked;
+    }
+    // The mode the file was given denies its owner writing, which taking a
+    // user attribute off needs: the right is lent for the removal, so the
+    // mark does not stay for good on a file that a later write may never
+    // replace. A program killed in between leaves the file writable by its
+    // owner, its bytes whole.
+    void removeMarkWritable()
+    {
+        struct stat st {};
+        if (::fstat(m_markFd, &st) != 0 || (st.st_mode & S_IWUSR))
+            return;
+        const mode_t mode = mode_t(st.st_mode & 07777);
+        if (::fchmod(m_markFd, mode | S_IWUSR) != 0)
+            return;
+        ::fremovexattr(m_markFd, kTemporaryMarkAttribute);
+        ::fchmod(m_markFd, mode);
     }
     // A name for the file of an unnamed descriptor: through its entry in
     // /proc, or, where /proc is not mounted, through the descriptor itself
@@ -327,6 +376,7 @@ private:
     QByteArray m_name; // the full name; for an unnamed file, the one it will be given
     bool m_unnamed = false;
     bool m_marked = false;
+    mode_t m_createdMode = kNewFileMode;
 };
 
 } // namespace
@@ -356,27 +406,38 @@ bool replaceFile(const QString& path, const QByteArray& bytes)
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
     const QByteArray base = target.mid(slash + 1);
-    // The new file takes the old one's permissions; a first file gets those
-    // of any new file (0666 less the umask).
     struct stat old {};
     const bool hadFile = ::stat(target.constData(), &old) == 0;
-    const mode_t mode = hadFile ? mode_t(old.st_mode & 07777) : mode_t(0666);
+    // A file the user may not write (its permission bits, as the system
+    // tells them: root may write any file) is kept as it is. The rename
+    // below needs only the folder's permission, so without this a file the
+    // user protected would be replaced all the same.
+    if (hadFile && ::access(target.constData(), W_OK) != 0) {
+        qCInfo(lcVellorin).noquote() << "not replaced, the user may not write it:" << path << ::strerror(errno);
+        return false;
+    }
     // An unnamed temporary file first; where the folder's file system makes
     // none (O_TMPFILE unknown to it or to the kernel), or the file cannot be
     // given its name, a named one, whatever the reason: the named way's
     // own failure is then the answer.
     for (const auto kind : {TemporaryFile::Kind::Unnamed, TemporaryFile::Kind::Named}) {
         const bool lastWay = kind == TemporaryFile::Kind::Named;
-        TemporaryFile temp(folder, base, mode, kind);
+        TemporaryFile temp(folder, base, kind);
         if (!temp.isOpen()) {
             if (lastWay)
                 return false;
             continue;
         }
-        if (hadFile && ::fchmod(temp.fd(), old.st_mode & 07777) != 0)
-            return false;
         if (!temp.write(bytes))
             return false;
+        // The new file takes the old one's permissions; a first file keeps
+        // those of any new file (0666 less the umask). Only now that its
+        // mark and its bytes are in: the old mode may deny its owner
+        // writing, and the mark needs that right. A file system that keeps
+        // no permission bits (FAT through FUSE) refuses: the bytes are what
+        // was asked for, so the file keeps the mode that file system gives.
+        if (!temp.setMode(hadFile ? mode_t(old.st_mode & 07777) : temp.createdMode()))
+            qCInfo(lcVellorin).noquote() << "permissions not kept:" << path << ::strerror(errno);
         // The bytes must be on the disk before the rename makes them the
         // file: otherwise a crash soon after could leave an empty file in
         // its place.

@@ -20,8 +20,13 @@ namespace platform {
 // in a loop, nothing is written and nothing is touched. Every path here may
 // hold a name that is not UTF-8 (platform/FileNames.h): the file of its own
 // bytes is read or written.
-// Returns false when the new file could not be created or written, or the
-// place holds something other than a regular file.
+// A file there that the user may not write (as access(W_OK) tells: its
+// permission bits, or a file system mounted read-only; root may write any
+// file) is kept as it is, and nothing is made beside it. The new file takes
+// the old one's permissions where the file system keeps them.
+// Returns false when the new file could not be created or written, the
+// file there may not be written, or the place holds something other than a
+// regular file.
 bool replaceFile(const QString& path, const QByteArray& bytes);
 
 // The temporary file replaceFile() writes beside the file it replaces is
@@ -35,8 +40,10 @@ bool replaceFile(const QString& path, const QByteArray& bytes);
 // program may make one of that shape. So the writer also marks each of its
 // temporary files with the extended attribute kTemporaryMarkAttribute,
 // holding the temporary file's own name, before any name leads to it: the
-// file is made without a name (O_TMPFILE), marked, written and synced, and
-// only then given its temporary name and renamed into place. The mark is
+// file is made without a name (O_TMPFILE) and writable by its owner, as a
+// user attribute needs whatever mode the file is to have, then marked,
+// written, given its mode and synced, and only then given its temporary
+// name and renamed into place. The mark is
 // taken off through the file's descriptor after the rename, so a write
 // killed at any step leaves under a temporary name only a marked file. One
 // killed between the rename and that removal leaves the mark on the real

@@ -1,6 +1,7 @@
 // The temporary files the writer leaves when its process is killed during a
 // write, and their removal at a later start: only regular files of the
 // writer's own naming that carry its mark, only of a process that is gone.
+#include "OrdinaryUser.h"
 #include "ProcessSupport.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -209,6 +211,61 @@ TEST(LeftoverTemporaryFiles, AWriteKilledAtAnyStepLeavesOnlyMarkedFilesAndALater
                           .toStdString(),
                       kept.join(u' ').toStdString());
         }
+    }
+}
+
+TEST(LeftoverTemporaryFiles, TheTemporaryFileIsMarkedWhateverModeTheFileIsToHave)
+{
+    // The mark needs its owner's right to write the temporary file, which
+    // the mode the file is to have may deny it: a first file under a umask
+    // that takes that right, or a file of someone else's that others may
+    // write but its owner not, which the writer's file replaces with that
+    // mode. A write killed at its rename leaves a marked file all the same,
+    // which the sweep removes, and one written whole has its mode and no
+    // mark. Written as an ordinary user: root's writes pass any permission.
+    struct Case {
+        const char* what;
+        mode_t umask;
+        std::optional<mode_t> earlier; // the mode of the file there, root's
+        mode_t mode;                   // the mode of the file written whole
+    };
+    std::vector<Case> cases{{"a first file under the umask 0222", 0222, std::nullopt, 0444}};
+    // Only root can give a file to another user.
+    if (::geteuid() == 0)
+        cases.push_back({"a file of root's that others may write but its owner not", 022, 0466, 0466});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("anvsy"));
+        if (c.earlier) {
+            ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+            ASSERT_TRUE(makeRegularFile(platform::nativePath(path), "root's"));
+            ASSERT_EQ(::chmod(platform::nativePath(path).constData(), *c.earlier), 0);
+        }
+        const QByteArray bytes(4096, 'n');
+        testsupport::asOrdinaryUser([&] {
+            QTemporaryDir own;
+            const QString folder = c.earlier ? dir.path() : own.path();
+            const QString file = QDir(folder).filePath(QStringLiteral("anvsy"));
+            const struct UmaskFor {
+                mode_t earlier;
+                ~UmaskFor() { ::umask(earlier); }
+            } umaskFor{::umask(c.umask)};
+            const testsupport::KilledWrite write = testsupport::killWrite(file, bytes, testsupport::WriteEnd::Renaming);
+            ASSERT_TRUE(write.endedThere) << "the write was not ended as planned";
+            ASSERT_EQ(write.left.size(), 1);
+            EXPECT_EQ(testsupport::temporaryMarkOf(write.left.front()),
+                      platform::nativePath(QFileInfo(write.left.front()).fileName()));
+            EXPECT_EQ(platform::removeLeftoverTemporaryFiles(folder), 1);
+
+            EXPECT_TRUE(platform::replaceFile(file, bytes));
+            EXPECT_EQ(platform::readWholeFile(file), bytes);
+            EXPECT_EQ(modeOf(platform::nativePath(file)), c.mode);
+            EXPECT_FALSE(carriesMark(file));
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("anvsy")});
+        });
     }
 }
 

@@ -1,6 +1,7 @@
 // The platform layer under every file and design value: numbers read from
 // any stored form, big-endian integers and length-prefixed strings that
 // never read past the end, and whole-file replacement.
+#include "ProcessSupport.h"
 #include "platform/BinaryStream.h"
 #include "platform/Files.h"
 #include "platform/Value.h"
@@ -15,6 +16,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+
+#include <sys/stat.h>
 
 TEST(DesignValues, NumbersFromEveryStoredForm)
 {
@@ -151,4 +154,42 @@ TEST(Files, ReplacingAFileLeavesOnlyTheCompleteNewOne)
     EXPECT_FALSE(platform::replaceFile(folder, QByteArray("x")));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(platform::readWholeFile(dir.filePath(QStringLiteral("missing"))), std::nullopt);
+}
+
+TEST(Files, AFileSystemThatKeepsNoPermissionsStillTakesTheBytes)
+{
+    // Where every change of permission bits is refused (a FAT stick through
+    // FUSE), the bytes are still written: the file then has the mode that
+    // file system gives it. Runs in a child process, whose system calls are
+    // refused as such a file system refuses them.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath(QStringLiteral("plan"));
+    ASSERT_TRUE(platform::replaceFile(existing, "the earlier data set"));
+    ASSERT_TRUE(QFile::setPermissions(existing, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ReadGroup));
+    const QString first = dir.filePath(QStringLiteral("month.jpg"));
+    constexpr const char* kNoRules = "the system takes no rules for its calls";
+    const auto report = testsupport::inChildProcess([&]() -> QByteArray {
+        testsupport::SystemCallRules rules;
+        rules.refusePermissions = true;
+        if (!testsupport::applySystemCallRules(rules))
+            return kNoRules;
+        QByteArray failures;
+        if (::chmod(platform::nativePath(existing).constData(), 0600) == 0)
+            failures += "the rules let the permissions change\n";
+        if (!platform::replaceFile(existing, "the new data set"))
+            failures += "the existing file was not replaced\n";
+        if (!platform::replaceFile(first, "a new picture"))
+            failures += "the first file was not written\n";
+        return failures;
+    });
+    ASSERT_TRUE(report.has_value()) << "the child process did not end normally";
+    if (*report == kNoRules)
+        GTEST_SKIP() << kNoRules;
+    EXPECT_EQ(report->toStdString(), "");
+    EXPECT_EQ(platform::readWholeFile(existing), QByteArray("the new data set"));
+    EXPECT_EQ(platform::readWholeFile(first), QByteArray("a new picture"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("month.jpg"), QStringLiteral("plan")}));
 }

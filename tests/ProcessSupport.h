@@ -82,12 +82,15 @@ inline std::optional<QByteArray> temporaryMarkOf(const QString& path)
 // SIGKILL there would (by SIGSYS, with no chance to clean up); with
 // refuseUnnamedFiles an open for a file without a name (O_TMPFILE) fails as
 // on a file system that makes none; with refuseLinks every link fails as
-// where /proc is not mounted. Applies to this process alone and for good;
+// where /proc is not mounted; with refusePermissions every change of a
+// file's permission bits fails as on a file system that keeps none (FAT
+// through FUSE answers ENOSYS). Applies to this process alone and for good;
 // false when the system takes no such rules.
 struct SystemCallRules {
     std::vector<long> kills;
     bool refuseUnnamedFiles = false;
     bool refuseLinks = false;
+    bool refusePermissions = false;
 };
 inline bool applySystemCallRules(const SystemCallRules& rules)
 {
@@ -106,6 +109,16 @@ inline bool applySystemCallRules(const SystemCallRules& rules)
         onCall(call, SECCOMP_RET_KILL_PROCESS);
     if (rules.refuseLinks)
         onCall(SYS_linkat, SECCOMP_RET_ERRNO | ENOENT);
+    if (rules.refusePermissions) {
+        for (const long call : {long(SYS_fchmod), long(SYS_fchmodat)})
+            onCall(call, SECCOMP_RET_ERRNO | ENOSYS);
+#ifdef SYS_chmod
+        onCall(SYS_chmod, SECCOMP_RET_ERRNO | ENOSYS);
+#endif
+#ifdef SYS_fchmodat2
+        onCall(SYS_fchmodat2, SECCOMP_RET_ERRNO | ENOSYS);
+#endif
+    }
     if (rules.refuseUnnamedFiles) {
         // glibc opens every file through openat.
         program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(SYS_openat), 0, 3));
