@@ -2,8 +2,10 @@
 // the JPEG export, a year's print run, the calendar rules, start-up, and a
 // data set of phone-sized month photos opened and shown, and hostile
 // pictures (JPEGs of thousands of scans, and the costliest the pre-decode
-// check lets through) opened, against standard progressive photos; and the
-// anniversary list at its bound, at start and on a page.
+// check lets through) opened, against standard progressive photos; the
+// walk over files of nothing but markers; a start beside a data-set folder
+// of many files; and the anniversary list at its bound, at start and on a
+// page.
 //
 // Every case runs on a default design with holidays and 50 anniversaries,
 // once plain and once "full" (mini calendars, anniversary fills and a
@@ -841,6 +843,68 @@ void OpenHostilePictures(benchmark::State& state)
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
+// ---- markers --------------------------------------------------------------------
+
+// A 16 x 16 grey JPEG with as many markers of one kind as the 64 MiB of a
+// picture file leave room for: restart markers (kinds 0 and 3), TEM markers
+// (1 and 4) or empty comment segments (2 and 5). Kinds 0 to 2: a baseline
+// JPEG, the markers between its start marker and its frame, where libjpeg's
+// header reader reads them. Kinds 3 to 5: a sequential arithmetic-coded
+// one, the markers between its one scan and its end marker, which libjpeg
+// reads on to and the check prices. The check's walk reads them all.
+QString markerPicture(int kind)
+{
+    static const char* const names[] = {"markers-restart",       "markers-tem",       "markers-comment",
+                                        "arith-markers-restart", "arith-markers-tem", "arith-markers-comment"};
+    const QString path = hostileFolder() + QStringLiteral("/%1.jpg").arg(QLatin1String(names[kind]));
+    if (QFileInfo(path).size() > 0)
+        return path;
+    QDir().mkpath(hostileFolder());
+    QImage picture(16, 16, QImage::Format_Grayscale8);
+    picture.fill(128);
+    const bool arithmetic = kind >= 3;
+    QByteArray jpeg = testsupport::jpegWithScript(picture, {}, arithmetic);
+    static const char* const markers[] = {"\xFF\xD0", "\xFF\x01", "\xFF\xFE\x00\x02"};
+    const QByteArray one(markers[kind % 3], kind % 3 == 2 ? 4 : 2);
+    const qsizetype room = (pictures::kMaxPictureFileBytes - jpeg.size()) / one.size();
+    platform::replaceFile(path, jpeg.insert(arithmetic ? jpeg.size() - 2 : 2, one.repeated(room)));
+    return path;
+}
+
+// The walk over such a file alone (road 0), or the whole open of it as a
+// background picture, the walk and libjpeg's decode (road 1). Counters: the
+// file (MB) and whether it passed the walk, or was shown.
+void WalkMarkers(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const bool whole = state.range(1) == 1;
+    static const char* const labels[] = {"restart markers before the frame",
+                                         "TEM markers before the frame",
+                                         "empty comment segments before the frame",
+                                         "arithmetic-coded, restart markers after the scan",
+                                         "arithmetic-coded, TEM markers after the scan",
+                                         "arithmetic-coded, empty comment segments after the scan"};
+    state.SetLabel(labels[kind]);
+    const QString path = markerPicture(kind);
+    const qint64 bytes = QFileInfo(path).size();
+    double passed = 0;
+    for (auto _ : state) {
+        if (whole) {
+            passed = pictures::openPicture(path).isNull() ? 0 : 1;
+            continue;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("could not open the file");
+            break;
+        }
+        passed = pictures::checkJpegScans(file, bytes).refused.isEmpty() ? 1 : 0;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    state.counters["passed"] = passed;
+    state.counters["file_MB"] = double(bytes) / 1e6;
+}
+
 // ---- the anniversary list at its bound ----------------------------------------
 
 // An anniversary file of as many records as a list holds, made to cost the
@@ -941,6 +1005,61 @@ void AnniversaryStartAtTheBound(benchmark::State& state)
     state.counters["file_MB"] = double(QFileInfo(anvsy).size()) / 1e6;
 }
 
+// From process start to the end of its quit (VELLORIN_AUTOQUIT=close) with
+// an empty data-set folder (folder 0), with 10,000 data sets as the program
+// saves them, type code and all (folder 1), whose types the list reads, or
+// with 10,000 hidden files of the writer's temporary naming without its
+// mark (folder 2), whose names the list and the start's sweep look at.
+// Counters: the resident-set peak (MiB) and the files in the folder.
+void StartWithManyFiles(benchmark::State& state)
+{
+    const int64_t folder = state.range(0);
+    QTemporaryDir home;
+    const QProcessEnvironment env = programEnvironment(home);
+    // A first run makes the preference folder, so the start has no notice.
+    if (measuredRun(env, QStringLiteral("close"), 30000).seconds < 0) {
+        state.SkipWithError("the program did not start and close by itself");
+        return;
+    }
+    const QString data = home.filePath(QStringLiteral(".local/share/Vellorin"));
+    QDir().mkpath(data);
+    const QString first = data + QStringLiteral("/design0");
+    if (folder > 0
+        && !documents::writeDataSetFile(first, documents::newDesign(QDate(2025, 3, 1), Globals::gPref))) {
+        state.SkipWithError("could not write the data set");
+        return;
+    }
+    const std::optional<QByteArray> bytes = platform::readWholeFile(first);
+    if (folder == 2)
+        QFile::remove(first);
+    // Written plainly, not through the writer: 10,000 syncs would take long.
+    for (int i = folder == 1 ? 1 : 0; folder > 0 && bytes && i < 10000; ++i) {
+        const QByteArray design = "design" + QByteArray::number(i);
+        const QString path = data + QLatin1Char('/')
+                             + QString::fromLatin1(folder == 1 ? design : platform::temporaryFileName(design, 4194303, 0));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size()) {
+            state.SkipWithError("could not write the folder");
+            return;
+        }
+        file.close();
+        if (folder == 1)
+            platform::setTypeAndCreator(path, "pref", "qWvz");
+    }
+    double peak = 0;
+    for (auto _ : state) {
+        const ChildRun run = measuredRun(env, QStringLiteral("close"), 30000);
+        if (run.seconds < 0) {
+            state.SkipWithError("the program did not start and close by itself");
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakMiB);
+    }
+    state.counters["peak_MiB"] = peak;
+    state.counters["files"] = double(QDir(data).entryList(QDir::Files | QDir::Hidden).size());
+}
+
 // A preview page (floppy, anniversary texts with fills and mini calendars)
 // drawn with a list at the bound read from its file, of empty records
 // (list 1) or of the longest ones that match no day (list 2).
@@ -995,6 +1114,14 @@ BENCHMARK(bench::AnniversaryStartAtTheBound)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::StartWithManyFiles)
+    ->ArgNames({"folder"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::DrawPage)
     ->ArgNames({"size", "full", "scale"})
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 5}})
@@ -1004,6 +1131,11 @@ BENCHMARK(bench::PrintYear)->ArgNames({"size", "full"})->ArgsProduct({{0, 1}, {0
 BENCHMARK(bench::ResolveTwelveMonths)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bench::OpenPhoneSizedPhotos)->ArgNames({"photos"})->Arg(12)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::OpenHostilePictures)->ArgNames({"case"})->DenseRange(0, 34)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::WalkMarkers)
+    ->ArgNames({"kind", "road"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::DrawPageWithAnniversariesAtTheBound)->ArgNames({"list"})->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(bench::AnniversaryDialogAtTheBound)->Iterations(3)->Unit(benchmark::kMillisecond);
 
