@@ -82,7 +82,7 @@ namespace pictures {
 // photo of 12 megapixels with 6 MB of data, or of a 15-megapixel one whose
 // data cost nothing. The files made to cost the most within it load in at
 // most about 1.5 times what the standard progressive CMYK photo of 8000 x
-// 8000 pixels takes (the README gives the figures as measured).
+// 8000 pixels takes (docs/arithmetic-pricing.md gives the figures as measured).
 inline constexpr int kMostScans = 100;
 inline constexpr uint64_t kBlockSteps = 64;
 inline constexpr uint64_t kRefineSteps = 192;

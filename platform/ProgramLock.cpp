@@ -261,8 +261,10 @@ Answer askToComeForward(const QByteArray& socketPath, const QString& lockPath)
 // The running copy's end of the socket: a thread of its own accepts later
 // starts and reads their requests, hands each to the main thread, and gives
 // the answer the main thread gives, or at once that the quit has begun.
-// Answering from here, the copy answers while its main thread is busy, a
-// slow write of the quit included.
+// So a later start made during the quit is answered while the main thread
+// is busy, a slow write of the quit included; one made while the main
+// thread is busy otherwise has its answer once the main thread has taken
+// the request.
 class ProgramLock::Listener {
 public:
     // The socket's name, as bound, is this copy's own: it is removed at the

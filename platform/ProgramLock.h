@@ -10,10 +10,14 @@
 //
 // The request to come forward goes over a local socket in the user's
 // runtime folder ($XDG_RUNTIME_DIR), named after the folder's canonical
-// path, which the running copy answers from a thread of its own, so that
-// an answer comes even while its window is busy:
-//  - "shown": the window came forward; the later start ends;
-//  - "quitting": the running copy's quit has begun (its files are being
+// path. A thread of the running copy's own takes each connection and reads
+// its request, so no connection waits on a busy window to be taken; the
+// answers:
+//  - "shown": the window came forward; the later start ends. It is the
+//    main thread that brings the window forward, so this answer waits for
+//    the main thread: a later start made while it is busy waits with it;
+//  - "quitting", given by that thread at once, whatever the main thread is
+//    doing: the running copy's quit has begun (its files are being
 //    written, or a notice of a file that could not be written waits, and
 //    that notice comes forward). The later start waits until that copy has
 //    ended, then takes the lock and runs: a start made during a quit is not
