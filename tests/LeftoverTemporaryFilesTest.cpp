@@ -4,11 +4,11 @@
 #include "ProcessSupport.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -172,7 +172,7 @@ TEST(LeftoverTemporaryFiles, AWriteKilledAtAnyStepLeavesOnlyMarkedFilesAndALater
     for (const Case& c : cases) {
         for (const bool namedOnly : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (namedOnly ? ", no unnamed files" : ""));
-            QTemporaryDir dir;
+            testsupport::TemporaryFolder dir;
             ASSERT_TRUE(dir.isValid());
             const QString path = dir.filePath(QStringLiteral("anvsy"));
             const QByteArray earlier("the earlier list");
@@ -220,7 +220,7 @@ TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMarkWhicheverWayItsTempor
     // a file that a temporary name leads to only where the system makes no
     // unnamed file, or cannot give one a name. Each way runs in a child
     // process, whose system calls are refused as such a system refuses them.
-    QTemporaryDir probe;
+    testsupport::TemporaryFolder probe;
     ASSERT_TRUE(probe.isValid());
     struct Case {
         const char* what;
@@ -238,7 +238,7 @@ TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMarkWhicheverWayItsTempor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
+        testsupport::TemporaryFolder dir;
         ASSERT_TRUE(dir.isValid());
         const QByteArray folder = platform::nativePath(dir.path());
         const QByteArray base(".カレンダー.2024-12");
@@ -309,7 +309,7 @@ TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMarkWhicheverWayItsTempor
 
 TEST(LeftoverTemporaryFiles, OnlyMarkedRegularFilesOfTheWritersNamesOfAProcessGoneAreRemoved)
 {
-    QTemporaryDir dir;
+    testsupport::TemporaryFolder dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray folder = platform::nativePath(dir.path()) + '/';
     const QByteArray gone = QByteArray::number(testsupport::goneProcessId());

@@ -5,6 +5,7 @@
 #include "ProcessSupport.h"
 #include "SilentConnections.h"
 #include "platform/ProgramLock.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -147,7 +147,7 @@ protected:
     // Where the lock lives: in the folder it guards.
     QString lockPath() const { return prefs() + QStringLiteral("/.lock"); }
 
-    QTemporaryDir home;
+    testsupport::TemporaryFolder home; // a read-only folder goes too
 };
 
 } // namespace
