@@ -169,9 +169,14 @@ TEST(LeftoverTemporaryFiles, AWriteKilledAtAnyStepLeavesOnlyMarkedFilesAndALater
         {"killed at the rename", testsupport::WriteEnd::Renaming, Left::Whole, Left::Whole},
     };
     const QByteArray bytes(1 << 20, 'n');
+    bool passedOver = false;
     for (const Case& c : cases) {
         for (const bool namedOnly : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (namedOnly ? ", no unnamed files" : ""));
+            if (testsupport::needsSystemCallRules(c.end, namedOnly) && !testsupport::systemTakesCallRules()) {
+                passedOver = true;
+                continue;
+            }
             testsupport::TemporaryFolder dir;
             ASSERT_TRUE(dir.isValid());
             const QString path = dir.filePath(QStringLiteral("anvsy"));
@@ -210,6 +215,8 @@ TEST(LeftoverTemporaryFiles, AWriteKilledAtAnyStepLeavesOnlyMarkedFilesAndALater
                       kept.join(u' ').toStdString());
         }
     }
+    if (passedOver)
+        GTEST_SKIP() << "only the write ended by its size limit was checked: " << testsupport::kNoSystemCallRules;
 }
 
 TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMarkWhicheverWayItsTemporaryFileIsMade)
@@ -236,8 +243,13 @@ TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMarkWhicheverWayItsTempor
         {"a file system without unnamed files", noUnnamedFiles, false},
         {"unnamed files that cannot be given a name", noLinks, false},
     };
+    bool passedOver = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.rules.any() && !testsupport::systemTakesCallRules()) {
+            passedOver = true;
+            continue;
+        }
         testsupport::TemporaryFolder dir;
         ASSERT_TRUE(dir.isValid());
         const QByteArray folder = platform::nativePath(dir.path());
@@ -305,6 +317,8 @@ TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMarkWhicheverWayItsTempor
         ASSERT_TRUE(report.has_value()) << "the child process did not end normally";
         EXPECT_EQ(report->toStdString(), "");
     }
+    if (passedOver)
+        GTEST_SKIP() << "only the way the file system allows was checked: " << testsupport::kNoSystemCallRules;
 }
 
 TEST(LeftoverTemporaryFiles, OnlyMarkedRegularFilesOfTheWritersNamesOfAProcessGoneAreRemoved)

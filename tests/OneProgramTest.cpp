@@ -227,6 +227,8 @@ TEST(OneProgram, ALaterStartWritesNothingAndBringsTheRunningCopyForward)
 {
     if (!programBuilt())
         GTEST_SKIP() << "the program is not built";
+    if (!testsupport::systemTakesCallRules())
+        GTEST_SKIP() << "no killed write can be made: " << testsupport::kNoSystemCallRules;
     struct Case {
         const char* what;
         bool withPref;
@@ -582,6 +584,8 @@ TEST(OneProgram, TheOnlyCopyRemovesTheTemporaryFilesOfKilledWritesAndNothingElse
 {
     if (!programBuilt())
         GTEST_SKIP() << "the program is not built";
+    if (!testsupport::systemTakesCallRules())
+        GTEST_SKIP() << "no killed write can be made: " << testsupport::kNoSystemCallRules;
     testsupport::ProgramHome home;
     writeUsersFiles(home);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
