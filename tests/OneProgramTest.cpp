@@ -254,13 +254,13 @@ TEST(OneProgram, ALaterStartWritesNothingAndBringsTheRunningCopyForward)
         // Were the later start to go on, it would quit at once and write
         // its files: the comparison would show it.
         QProcess later;
-        QElapsedTimer took;
-        took.start();
         home.launch(later, autoQuitting("close"));
         ASSERT_TRUE(finishes(later)) << "the later start did not end";
         EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(later.exitCode(), 0);
-        EXPECT_LT(took.elapsed(), 30000);
+        // It was answered, rather than giving up on the running copy.
+        const QByteArray laterOutput = later.readAll();
+        EXPECT_FALSE(laterOutput.contains(kNotAsked)) << laterOutput.toStdString();
         EXPECT_EQ(everythingBelow(home.home.path()), before);
 
         QByteArray output;
@@ -371,16 +371,14 @@ TEST(OneProgram, ConnectionsHeldOpenToTheRunningCopyLoseNoStart)
         const qint64 firstPid = testsupport::waitUntilHoldsTheLock(first, onlyChildOf);
         ASSERT_NE(firstPid, 0);
         QByteArray firstOutput;
-        // A later start as any other: the running copy's window is up once
-        // it has come forward for it, and the time it takes is the measure.
-        const auto laterStart = [&home, &first, &firstOutput](qint64& took) {
+        // A later start as any other: it is answered, not left to give up
+        // on the running copy, and the running copy comes forward for it
+        // once.
+        const auto laterStart = [&home, &first, &firstOutput] {
             const qsizetype broughtForward = firstOutput.count(kBroughtForward);
             QProcess later;
-            QElapsedTimer timer;
-            timer.start();
             home.launch(later, autoQuitting("close"));
             EXPECT_TRUE(finishes(later)) << "the later start did not end";
-            took = timer.elapsed();
             EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(later.exitCode(), 0);
             const QByteArray output = later.readAll();
@@ -393,18 +391,12 @@ TEST(OneProgram, ConnectionsHeldOpenToTheRunningCopyLoseNoStart)
             }
             EXPECT_EQ(firstOutput.count(kBroughtForward), broughtForward + 1) << firstOutput.toStdString();
         };
-        qint64 firstAnswer = 0;
-        laterStart(firstAnswer);
-        qint64 normal = 0;
-        laterStart(normal);
-
+        // Over nothing held, then while connections are held open (the
+        // start is answered, not left to give up after its patience).
+        laterStart();
         testsupport::SilentConnections held;
         ASSERT_TRUE(held.open(home.runtime(), c.held));
-        qint64 whileHeld = 0;
-        laterStart(whileHeld);
-        // As quick as a later start over nothing held: it does not wait
-        // out its patience (3 s).
-        EXPECT_LT(whileHeld, normal + 2000) << "with nothing held: " << normal << " ms";
+        laterStart();
 
         // During the quit, with as many held again.
         ASSERT_EQ(::kill(pid_t(firstPid), SIGTERM), 0);
