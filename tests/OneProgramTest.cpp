@@ -108,6 +108,9 @@ bool outputShows(QProcess& p, QByteArray& output, const QByteArray& text)
 }
 
 const QByteArray kBroughtForward("a later start asked the program to come forward");
+// Recorded as the program takes a stop signal, right before its quit
+// begins: a request it takes from then on is answered that it quits.
+const QByteArray kStopSignalTaken("stop signal");
 const QByteArray kNotAsked("cannot be asked to come forward");
 
 using Start = testsupport::ProgramHome::Start;
@@ -325,7 +328,7 @@ TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
         if (c.quit == Quit::WaitsOnANotice)
             ASSERT_TRUE(outputShows(first, firstOutput, "not replaced, not a regular file")) << firstOutput.toStdString();
         else
-            QThread::msleep(500);
+            ASSERT_TRUE(outputShows(first, firstOutput, kStopSignalTaken)) << firstOutput.toStdString();
 
         QProcess later;
         QByteArray laterOutput;
@@ -400,7 +403,7 @@ TEST(OneProgram, ConnectionsHeldOpenToTheRunningCopyLoseNoStart)
 
         // During the quit, with as many held again.
         ASSERT_EQ(::kill(pid_t(firstPid), SIGTERM), 0);
-        QThread::msleep(500);
+        ASSERT_TRUE(outputShows(first, firstOutput, kStopSignalTaken)) << firstOutput.toStdString();
         ASSERT_TRUE(held.open(home.runtime(), c.held));
         QProcess later;
         QByteArray laterOutput;
