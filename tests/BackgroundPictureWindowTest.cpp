@@ -251,12 +251,13 @@ TEST(DataSetWindowTest, LongPicturePathShowsItsFileNameWithTheMiddleElided)
     EXPECT_TRUE(shown.contains(QStringLiteral("…"))) << shown.toStdString();
     EXPECT_LT(shown.size(), picture.size());
 
-    // A short path is shown whole.
+    // A short path is shown whole (on more than one line where the
+    // temporary folder's own path is long).
     const QString near = pictures.filePath(QStringLiteral("a.png"));
     writePicture(near);
     f.dialogs->dialogScripts.push_back(chooseKind(1));
     f.dialogs->fileAnswers.push_back(near);
     f.w.GetPictFile();
-    EXPECT_EQ(label->shownLines(), QStringList{near});
+    EXPECT_EQ(label->shownLines().join(QString()), near);
     EXPECT_EQ(label->toolTip(), near);
 }

@@ -7,6 +7,7 @@
 #include "documents/DesignDefaults.h"
 #include "mainwindow/Window1.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QDate>
 #include <QDir>
@@ -25,7 +26,7 @@ namespace datasettest {
 
 // A window on a data-set folder of its own, with scripted dialogs.
 struct Flow {
-    QTemporaryDir home;
+    testsupport::TemporaryFolder home; // the data sets' names need not be UTF-8
     platform::ScopedScriptedDialogs dialogs;
     Window1 w;
 

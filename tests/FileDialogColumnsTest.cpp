@@ -93,8 +93,9 @@ protected:
         if (!tree)
             return {"no list"};
         QAbstractItemView* view = tree;
-        // The list fills from another thread and tells when the folder is in.
-        if (!QTest::qWaitFor([&] { return loaded.contains(QVariantList{folder.path()}); }))
+        // The list fills from another thread and tells when the folder is in
+        // (half a minute at the most: only a folder never loaded takes it).
+        if (!QTest::qWaitFor([&] { return loaded.contains(QVariantList{folder.path()}); }, 30000))
             return {"the folder was never loaded"};
         if (view->model()->rowCount(view->rootIndex()) != entries)
             return {"rows: " + std::to_string(view->model()->rowCount(view->rootIndex()))};

@@ -2,7 +2,7 @@
 // What a user (or a mistake) can put where the program expects one of its
 // files: a pipe, a link to a device, a folder, a file far too large. And a
 // watchdog, so a test of a reader that would wait on a pipe for ever fails
-// in seconds instead of hanging the suite.
+// instead of hanging the suite.
 
 #include <QByteArray>
 #include <QDir>
@@ -71,7 +71,9 @@ inline char kindAt(const QString& path, bool followLinks = false)
 // While it lives, watches the pipes given: if the test has not let it go
 // within the time allowed, it opens each pipe for writing and closes it
 // again. A reader blocked in opening one of them then goes on (and reads
-// nothing), so the test ends and reports that it waited (fired()).
+// nothing), so the test ends and reports that it waited (fired()). An open
+// for writing that does not wait finds a pipe only while a reader has it
+// open: a test that is merely slow, on a busy machine, never fires it.
 class PipeWatchdog {
 public:
     PipeWatchdog(QStringList pipes, std::chrono::milliseconds allowed = std::chrono::seconds(5))
@@ -81,13 +83,16 @@ public:
             std::unique_lock<std::mutex> lock(m_mutex);
             if (m_cv.wait_for(lock, allowed, [this] { return m_done; }))
                 return;
-            m_fired = true;
             // Until the test lets go: a reader may open the pipe again.
             while (!m_done) {
                 for (const QString& pipe : m_pipes) {
-                    const int fd = ::open(nativePath(pipe).constData(), O_WRONLY | O_NONBLOCK);
-                    if (fd >= 0)
+                    const int fd = ::open(nativePath(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0) {
+                        struct stat st {};
+                        if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
+                            m_fired = true;
                         ::close(fd);
+                    }
                 }
                 m_cv.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_done; });
             }
@@ -105,7 +110,7 @@ public:
     PipeWatchdog(const PipeWatchdog&) = delete;
     PipeWatchdog& operator=(const PipeWatchdog&) = delete;
 
-    // Whether a reader was still waiting when the time was up.
+    // Whether a reader had a pipe open after the time allowed.
     bool fired() const { return m_fired; }
 
 private:

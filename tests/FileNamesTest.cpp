@@ -2,9 +2,9 @@
 // under a name a user can read.
 #include "platform/FileNames.h"
 #include "platform/Files.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST(FileNames, ANameIsShownAsUtf8ThenShiftJisThenLatin1)
 
 TEST(FileNames, TheOneWriterReplacesAFileUnderItsOwnBytes)
 {
-    QTemporaryDir dir;
+    testsupport::TemporaryFolder dir;
     const QByteArray native = QFile::encodeName(dir.path()) + '/' + kShiftJis;
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0640);
     ASSERT_GE(fd, 0);

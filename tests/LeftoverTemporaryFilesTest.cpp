@@ -5,11 +5,11 @@
 #include "ProcessSupport.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -171,10 +171,15 @@ TEST(LeftoverTemporaryFiles, AWriteKilledAtAnyStepLeavesOnlyMarkedFilesAndALater
         {"killed at the rename", testsupport::WriteEnd::Renaming, Left::Whole, Left::Whole},
     };
     const QByteArray bytes(1 << 20, 'n');
+    bool passedOver = false;
     for (const Case& c : cases) {
         for (const bool namedOnly : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (namedOnly ? ", no unnamed files" : ""));
-            QTemporaryDir dir;
+            if (testsupport::needsSystemCallRules(c.end, namedOnly) && !testsupport::systemTakesCallRules()) {
+                passedOver = true;
+                continue;
+            }
+            testsupport::TemporaryFolder dir;
             ASSERT_TRUE(dir.isValid());
             const QString path = dir.filePath(QStringLiteral("anvsy"));
             const QByteArray earlier("the earlier list");
@@ -212,6 +217,8 @@ TEST(LeftoverTemporaryFiles, AWriteKilledAtAnyStepLeavesOnlyMarkedFilesAndALater
                       kept.join(u' ').toStdString());
         }
     }
+    if (passedOver)
+        GTEST_SKIP() << "only the write ended by its size limit was checked: " << testsupport::kNoSystemCallRules;
 }
 
 TEST(LeftoverTemporaryFiles, TheTemporaryFileIsMarkedWhateverModeTheFileIsToHave)
@@ -229,6 +236,8 @@ TEST(LeftoverTemporaryFiles, TheTemporaryFileIsMarkedWhateverModeTheFileIsToHave
         std::optional<mode_t> earlier; // the mode of the file there, root's
         mode_t mode;                   // the mode of the file written whole
     };
+    if (!testsupport::systemTakesCallRules())
+        GTEST_SKIP() << testsupport::kNoSystemCallRules;
     std::vector<Case> cases{{"a first file under the umask 0222", 0222, std::nullopt, 0444}};
     // Only root can give a file to another user.
     if (::geteuid() == 0)
@@ -277,7 +286,7 @@ TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMarkWhicheverWayItsTempor
     // a file that a temporary name leads to only where the system makes no
     // unnamed file, or cannot give one a name. Each way runs in a child
     // process, whose system calls are refused as such a system refuses them.
-    QTemporaryDir probe;
+    testsupport::TemporaryFolder probe;
     ASSERT_TRUE(probe.isValid());
     struct Case {
         const char* what;
@@ -293,9 +302,14 @@ TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMarkWhicheverWayItsTempor
         {"a file system without unnamed files", noUnnamedFiles, false},
         {"unnamed files that cannot be given a name", noLinks, false},
     };
+    bool passedOver = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
+        if (c.rules.any() && !testsupport::systemTakesCallRules()) {
+            passedOver = true;
+            continue;
+        }
+        testsupport::TemporaryFolder dir;
         ASSERT_TRUE(dir.isValid());
         const QByteArray folder = platform::nativePath(dir.path());
         const QByteArray base(".カレンダー.2024-12");
@@ -362,11 +376,13 @@ TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMarkWhicheverWayItsTempor
         ASSERT_TRUE(report.has_value()) << "the child process did not end normally";
         EXPECT_EQ(report->toStdString(), "");
     }
+    if (passedOver)
+        GTEST_SKIP() << "only the way the file system allows was checked: " << testsupport::kNoSystemCallRules;
 }
 
 TEST(LeftoverTemporaryFiles, OnlyMarkedRegularFilesOfTheWritersNamesOfAProcessGoneAreRemoved)
 {
-    QTemporaryDir dir;
+    testsupport::TemporaryFolder dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray folder = platform::nativePath(dir.path()) + '/';
     const QByteArray gone = QByteArray::number(testsupport::goneProcessId());

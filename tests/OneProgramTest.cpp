@@ -108,6 +108,9 @@ bool outputShows(QProcess& p, QByteArray& output, const QByteArray& text)
 }
 
 const QByteArray kBroughtForward("a later start asked the program to come forward");
+// Recorded as the program takes a stop signal, right before its quit
+// begins: a request it takes from then on is answered that it quits.
+const QByteArray kStopSignalTaken("stop signal");
 const QByteArray kNotAsked("cannot be asked to come forward");
 
 using Start = testsupport::ProgramHome::Start;
@@ -227,6 +230,8 @@ TEST(OneProgram, ALaterStartWritesNothingAndBringsTheRunningCopyForward)
 {
     if (!programBuilt())
         GTEST_SKIP() << "the program is not built";
+    if (!testsupport::systemTakesCallRules())
+        GTEST_SKIP() << "no killed write can be made: " << testsupport::kNoSystemCallRules;
     struct Case {
         const char* what;
         bool withPref;
@@ -252,13 +257,13 @@ TEST(OneProgram, ALaterStartWritesNothingAndBringsTheRunningCopyForward)
         // Were the later start to go on, it would quit at once and write
         // its files: the comparison would show it.
         QProcess later;
-        QElapsedTimer took;
-        took.start();
         home.launch(later, autoQuitting("close"));
         ASSERT_TRUE(finishes(later)) << "the later start did not end";
         EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(later.exitCode(), 0);
-        EXPECT_LT(took.elapsed(), 30000);
+        // It was answered, rather than giving up on the running copy.
+        const QByteArray laterOutput = later.readAll();
+        EXPECT_FALSE(laterOutput.contains(kNotAsked)) << laterOutput.toStdString();
         EXPECT_EQ(everythingBelow(home.home.path()), before);
 
         QByteArray output;
@@ -323,7 +328,7 @@ TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
         if (c.quit == Quit::WaitsOnANotice)
             ASSERT_TRUE(outputShows(first, firstOutput, "not replaced, not a regular file")) << firstOutput.toStdString();
         else
-            QThread::msleep(500);
+            ASSERT_TRUE(outputShows(first, firstOutput, kStopSignalTaken)) << firstOutput.toStdString();
 
         QProcess later;
         QByteArray laterOutput;
@@ -369,16 +374,14 @@ TEST(OneProgram, ConnectionsHeldOpenToTheRunningCopyLoseNoStart)
         const qint64 firstPid = testsupport::waitUntilHoldsTheLock(first, onlyChildOf);
         ASSERT_NE(firstPid, 0);
         QByteArray firstOutput;
-        // A later start as any other: the running copy's window is up once
-        // it has come forward for it, and the time it takes is the measure.
-        const auto laterStart = [&home, &first, &firstOutput](qint64& took) {
+        // A later start as any other: it is answered, not left to give up
+        // on the running copy, and the running copy comes forward for it
+        // once.
+        const auto laterStart = [&home, &first, &firstOutput] {
             const qsizetype broughtForward = firstOutput.count(kBroughtForward);
             QProcess later;
-            QElapsedTimer timer;
-            timer.start();
             home.launch(later, autoQuitting("close"));
             EXPECT_TRUE(finishes(later)) << "the later start did not end";
-            took = timer.elapsed();
             EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(later.exitCode(), 0);
             const QByteArray output = later.readAll();
@@ -391,22 +394,16 @@ TEST(OneProgram, ConnectionsHeldOpenToTheRunningCopyLoseNoStart)
             }
             EXPECT_EQ(firstOutput.count(kBroughtForward), broughtForward + 1) << firstOutput.toStdString();
         };
-        qint64 firstAnswer = 0;
-        laterStart(firstAnswer);
-        qint64 normal = 0;
-        laterStart(normal);
-
+        // Over nothing held, then while connections are held open (the
+        // start is answered, not left to give up after its patience).
+        laterStart();
         testsupport::SilentConnections held;
         ASSERT_TRUE(held.open(home.runtime(), c.held));
-        qint64 whileHeld = 0;
-        laterStart(whileHeld);
-        // As quick as a later start over nothing held: it does not wait
-        // out its patience (3 s).
-        EXPECT_LT(whileHeld, normal + 2000) << "with nothing held: " << normal << " ms";
+        laterStart();
 
         // During the quit, with as many held again.
         ASSERT_EQ(::kill(pid_t(firstPid), SIGTERM), 0);
-        QThread::msleep(500);
+        ASSERT_TRUE(outputShows(first, firstOutput, kStopSignalTaken)) << firstOutput.toStdString();
         ASSERT_TRUE(held.open(home.runtime(), c.held));
         QProcess later;
         QByteArray laterOutput;
@@ -582,6 +579,8 @@ TEST(OneProgram, TheOnlyCopyRemovesTheTemporaryFilesOfKilledWritesAndNothingElse
 {
     if (!programBuilt())
         GTEST_SKIP() << "the program is not built";
+    if (!testsupport::systemTakesCallRules())
+        GTEST_SKIP() << "no killed write can be made: " << testsupport::kNoSystemCallRules;
     testsupport::ProgramHome home;
     writeUsersFiles(home);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());

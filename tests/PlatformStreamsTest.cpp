@@ -169,12 +169,13 @@ TEST(Files, AFileSystemThatKeepsNoPermissionsStillTakesTheBytes)
     ASSERT_TRUE(QFile::setPermissions(existing, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                     | QFileDevice::ReadGroup));
     const QString first = dir.filePath(QStringLiteral("month.jpg"));
-    constexpr const char* kNoRules = "the system takes no rules for its calls";
+    if (!testsupport::systemTakesCallRules())
+        GTEST_SKIP() << testsupport::kNoSystemCallRules;
     const auto report = testsupport::inChildProcess([&]() -> QByteArray {
         testsupport::SystemCallRules rules;
         rules.refusePermissions = true;
         if (!testsupport::applySystemCallRules(rules))
-            return kNoRules;
+            return "the rules were not taken\n";
         QByteArray failures;
         if (::chmod(platform::nativePath(existing).constData(), 0600) == 0)
             failures += "the rules let the permissions change\n";
@@ -185,8 +186,6 @@ TEST(Files, AFileSystemThatKeepsNoPermissionsStillTakesTheBytes)
         return failures;
     });
     ASSERT_TRUE(report.has_value()) << "the child process did not end normally";
-    if (*report == kNoRules)
-        GTEST_SKIP() << kNoRules;
     EXPECT_EQ(report->toStdString(), "");
     EXPECT_EQ(platform::readWholeFile(existing), QByteArray("the new data set"));
     EXPECT_EQ(platform::readWholeFile(first), QByteArray("a new picture"));

@@ -84,16 +84,54 @@ inline std::optional<QByteArray> temporaryMarkOf(const QString& path)
 // on a file system that makes none; with refuseLinks every link fails as
 // where /proc is not mounted; with refusePermissions every change of a
 // file's permission bits fails as on a file system that keeps none (FAT
-// through FUSE answers ENOSYS). Applies to this process alone and for good;
-// false when the system takes no such rules.
+// through FUSE answers ENOSYS). They take a filter of the system's
+// (seccomp), which a kernel built without them or a container that refuses
+// them does not take: a test that needs them asks systemTakesCallRules()
+// first.
 struct SystemCallRules {
     std::vector<long> kills;
     bool refuseUnnamedFiles = false;
     bool refuseLinks = false;
     bool refusePermissions = false;
+
+    bool any() const { return !kills.empty() || refuseUnnamedFiles || refuseLinks || refusePermissions; }
 };
+
+// Why a test that needs rules for system calls is skipped where the system
+// takes none.
+inline constexpr char kNoSystemCallRules[] =
+    "the system takes no rules for a process's system calls (seccomp filters)";
+
+// Installs a filter for the system calls of this process, for good.
+inline bool installSystemCallFilter(std::vector<sock_filter> program)
+{
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) == 0;
+}
+
+// Whether the system takes a filter for a process's system calls: asked of
+// a child process, which a filter would bind for good.
+inline bool systemTakesCallRules()
+{
+    static const bool takes = [] {
+        const pid_t child = ::fork();
+        if (child < 0)
+            return false;
+        if (child == 0)
+            ::_exit(installSystemCallFilter({BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)}) ? 0 : 1);
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }();
+    return takes;
+}
+
+// Applies the rules to this process alone and for good; no rules, no
+// filter. False when the system takes no such rules.
 inline bool applySystemCallRules(const SystemCallRules& rules)
 {
+    if (!rules.any())
+        return true;
     constexpr quint32 kNumber = offsetof(struct seccomp_data, nr);
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     constexpr quint32 kOpenFlags = offsetof(struct seccomp_data, args[2]);
@@ -127,9 +165,7 @@ inline bool applySystemCallRules(const SystemCallRules& rules)
         program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP));
     }
     program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
-        && ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) == 0;
+    return installSystemCallFilter(std::move(program));
 }
 
 // The system calls that rename a file, as each architecture has them.
@@ -146,7 +182,8 @@ inline std::vector<long> renameCalls()
 }
 
 // Where a write of platform::replaceFile() is ended, as a SIGKILL or a
-// power cut would end the program there.
+// power cut would end the program there. Only the end while writing, of a
+// write free to make unnamed files, needs no rules for system calls.
 enum class WriteEnd {
     Writing,  // part-way through its bytes (its file-size limit is met after the first kilobyte)
     Marking,  // as it marks its temporary file
@@ -157,6 +194,12 @@ struct KilledWrite {
     bool endedThere = false; // the process ended at that step, as planned
     QStringList left;        // the temporary files it left beside the file
 };
+
+// Whether a write ended so takes rules for system calls.
+inline bool needsSystemCallRules(WriteEnd end, bool namedOnly)
+{
+    return end != WriteEnd::Writing || namedOnly;
+}
 
 // Replaces the file at path with bytes in a child process that the system
 // ends at the step asked for. With namedOnly the system makes it no unnamed
@@ -199,7 +242,7 @@ inline KilledWrite killWrite(const QString& path, const QByteArray& bytes, Write
 
 // The temporary file a write ended at its rename left beside the file, its
 // bytes whole and marked as the writer's own (empty when the write was not
-// ended as planned).
+// ended as planned). Needs rules for system calls.
 inline QString killedWriteLeftover(const QString& path, const QByteArray& bytes)
 {
     const KilledWrite write = killWrite(path, bytes, WriteEnd::Renaming);

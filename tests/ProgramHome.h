@@ -1,9 +1,12 @@
 #pragma once
 // The real program, started as a process in a home of its own: the XDG
 // config, data, cache and runtime folders in a temporary folder, with the
-// user's files in them when a test writes them.
+// user's files in them when a test writes them, and its temporary folder
+// (TMPDIR) there too: where no runtime folder is set, Qt makes one in the
+// temporary folder, and it goes with the home.
 #include "AnniversaryBytes.h"
 #include "ProcessSupport.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -16,7 +19,6 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -112,6 +114,7 @@ public:
     ProgramHome()
     {
         EXPECT_TRUE(home.isValid());
+        EXPECT_TRUE(QDir().mkpath(temporary()));
         EXPECT_TRUE(QDir().mkpath(runtime()));
         EXPECT_TRUE(QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                          | QFileDevice::ExeOwner));
@@ -124,6 +127,7 @@ public:
     QString data() const { return home.filePath(QStringLiteral(".local/share")); }
     QString dataSets() const { return data() + QStringLiteral("/Vellorin"); }
     QString runtime() const { return home.filePath(QStringLiteral("run")); }
+    QString temporary() const { return home.filePath(QStringLiteral("tmp")); }
 
     using Start = ProgramStart;
 
@@ -137,6 +141,7 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), start.configFolder.isEmpty() ? config() : start.configFolder);
         env.insert(QStringLiteral("XDG_DATA_HOME"), data());
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+        env.insert(QStringLiteral("TMPDIR"), temporary());
         const QString runtimeFolder = start.runtimeFolder.value_or(runtime());
         if (runtimeFolder.isEmpty())
             env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
@@ -169,7 +174,7 @@ public:
         ASSERT_NE(waitUntilHoldsTheLock(p), 0);
     }
 
-    QTemporaryDir home;
+    TemporaryFolder home;
 };
 
 } // namespace testsupport

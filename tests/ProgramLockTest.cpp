@@ -1,10 +1,12 @@
 // One running program over one preferences folder: the lock in that folder,
 // the request to come forward and its answers, a later start made during the
 // quit, and the locks a program that did not end normally leaves.
+#include "FileHazards.h"
 #include "LogCapture.h"
 #include "ProcessSupport.h"
 #include "SilentConnections.h"
 #include "platform/ProgramLock.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,16 @@ public:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < running.count())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !m_done;
+    }
+
+    // Runs the event loop until asked() holds, as it does once the running
+    // copy has taken the start's request, or the start has ended; whether
+    // the start still waits then.
+    bool stillWaitsOnce(const std::function<bool()>& asked)
+    {
+        while (!asked() && !m_done)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return !m_done;
     }
@@ -128,6 +139,10 @@ private:
 
 // A lock file as QLockFile writes it: id, program, host name, machine id,
 // boot id, one a line.
+// What a later start records when it gives up on a running copy it could
+// not ask to come forward.
+const QString kNotAsked = QStringLiteral("cannot be asked to come forward");
+
 QByteArray lockFileText(qint64 pid, const QByteArray& program, const QByteArray& machine)
 {
     return QByteArray::number(pid) + '\n' + program + '\n' + QSysInfo::machineHostName().toUtf8() + '\n' + machine
@@ -147,7 +162,7 @@ protected:
     // Where the lock lives: in the folder it guards.
     QString lockPath() const { return prefs() + QStringLiteral("/.lock"); }
 
-    QTemporaryDir home;
+    testsupport::TemporaryFolder home; // a read-only folder goes too
 };
 
 } // namespace
@@ -172,11 +187,13 @@ TEST_F(ProgramLockTest, ALaterStartOverTheSameFolderAsksTheFirstToComeForward)
         bool asked = false;
         const QMetaObject::Connection seen =
             QObject::connect(&first, &platform::ProgramLock::comeForwardAsked, [&asked] { asked = true; });
+        testsupport::VellorinLogCapture log;
         LaterStart later(spelling, runtime());
         EXPECT_EQ(later.finish(), Outcome::AnotherRuns);
         QObject::disconnect(seen);
-        EXPECT_LT(later.milliseconds(), 2000); // it answered: no waiting out the patience
         EXPECT_TRUE(asked);
+        // It was answered, rather than giving up after its patience.
+        EXPECT_EQ(log.recordsWith(kNotAsked), QStringList());
     }
 }
 
@@ -258,12 +275,12 @@ TEST_F(ProgramLockTest, AStartDuringTheQuitWaitsForTheRunningCopyToEnd)
     // The quit takes longer than any patience: the start waits all the same,
     // and takes the lock once the quitting copy has ended.
     LaterStart later(prefs(), runtime(), 200ms);
-    EXPECT_TRUE(later.stillWaitsAfter(1500ms)) << "the start did not wait for the quit";
     // Asked during the quit as well: a notice of the quit comes forward.
+    EXPECT_TRUE(later.stillWaitsOnce([&asked] { return asked; })) << "the start did not wait for the quit";
     EXPECT_TRUE(asked);
+    EXPECT_TRUE(later.stillWaitsAfter(1500ms)) << "the start did not wait for the quit";
     first.reset();
     EXPECT_EQ(later.finish(), Outcome::OnlyCopy);
-    EXPECT_GE(later.milliseconds(), 1500);
 }
 
 TEST_F(ProgramLockTest, TheLockLivesInTheFolderWhateverTheRuntimeFolder)
@@ -283,8 +300,12 @@ TEST_F(ProgramLockTest, TheLockLivesInTheFolderWhateverTheRuntimeFolder)
     ASSERT_EQ(first.take(), Outcome::OnlyCopy);
     for (const QString& runtimeFolder : {runtime(), unusable, other}) {
         SCOPED_TRACE(runtimeFolder.toStdString());
+        testsupport::VellorinLogCapture log;
         LaterStart later(prefs(), runtimeFolder, 300ms);
         EXPECT_EQ(later.finish(), Outcome::AnotherRuns);
+        EXPECT_EQ(log.recordsWith(kNotAsked).size(), 1) << log.records().join(QLatin1Char('\n')).toStdString();
+        // A lower bound, which no busy machine breaks: it gave the running
+        // copy its whole patience.
         EXPECT_GE(later.milliseconds(), 300);
     }
 }
@@ -324,11 +345,17 @@ TEST_F(ProgramLockTest, WithoutAPlaceForTheLockTheStartGoesOnAsBefore)
     for (const Odd& odd : odds) {
         SCOPED_TRACE(odd.what);
         ASSERT_TRUE(odd.make(lockPath()));
-        QElapsedTimer took;
-        took.start();
-        platform::ProgramLock lock(prefs(), runtime());
-        EXPECT_EQ(lock.take(), Outcome::Unavailable);
-        EXPECT_LT(took.elapsed(), 2000);
+        {
+            testsupport::PipeWatchdog watchdog({lockPath(), home.filePath(QStringLiteral("pipe"))});
+            testsupport::VellorinLogCapture log;
+            platform::ProgramLock lock(prefs(), runtime());
+            EXPECT_EQ(lock.take(), Outcome::Unavailable);
+            EXPECT_FALSE(watchdog.fired()) << "the start waited on a pipe";
+            // Judged at once, not waited on as a lock another copy holds.
+            EXPECT_EQ(log.recordsWith(QStringLiteral("something else is in its place")).size(), 1)
+                << log.records().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(log.recordsWith(kNotAsked), QStringList());
+        }
         struct stat st {};
         EXPECT_EQ(::lstat(QFile::encodeName(lockPath()).constData(), &st), 0);
         EXPECT_FALSE(S_ISREG(st.st_mode));
@@ -360,8 +387,10 @@ TEST_F(ProgramLockTest, AConnectionThatDoesNotSendItsWholeRequestAtOnceIsDropped
     QObject::connect(&first, &platform::ProgramLock::comeForwardAsked, [&asked] { ++asked; });
     const QByteArray socket = testsupport::runningCopysSocket(runtime());
     ASSERT_FALSE(socket.isEmpty());
-    // What a later start sends.
+    // What a later start sends, and the time the running copy gives a
+    // connection to send it whole, from the moment it takes the connection.
     const QByteArray request("come forward\n");
+    constexpr qint64 kRequestTime = 1000;
     struct Case {
         const char* what;
         QByteArray sent;
@@ -372,49 +401,81 @@ TEST_F(ProgramLockTest, AConnectionThatDoesNotSendItsWholeRequestAtOnceIsDropped
     const Case cases[] = {
         {"nothing", QByteArray()},
         {"part of the request", request.left(8)},
-        {"the request, a byte every 300 ms", request, 0, 300},
+        // Bytes that keep coming earn no more time: the request is never
+        // whole, so however slowly the running copy gets to it, only the
+        // time given ends the connection.
+        {"all but the end of the request, a byte every 300 ms", request.chopped(1), 0, 300},
         // A start held up between connecting and writing, on a busy machine.
         {"the request whole, 200 ms after connecting", request, 200, 0, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const int askedBefore = asked;
-        const int fd = testsupport::connectionTo(socket);
-        ASSERT_GE(fd, 0);
-        QElapsedTimer connected;
-        connected.start();
-        qsizetype sent = 0;
+    // Sends what the case sends over a new connection and reads what comes
+    // back until the running copy closes it (a connection held on for ever
+    // is given up after a minute). The time is counted from before the
+    // connection was made, so it is at least the time the running copy has
+    // had the connection.
+    struct Exchange {
         QByteArray got;
         bool closed = false;
-        while (!closed && connected.elapsed() < 8000) {
-            if (sent < c.sent.size() && connected.elapsed() >= c.firstByteAfter + sent * c.betweenBytes) {
+        qint64 sentWholeAt = -1; // milliseconds; -1: not sent whole
+    };
+    const auto exchange = [&socket, &request](const Case& c) {
+        Exchange e;
+        QElapsedTimer connecting;
+        connecting.start();
+        const int fd = testsupport::connectionTo(socket);
+        EXPECT_GE(fd, 0);
+        if (fd < 0)
+            return e;
+        qsizetype sent = 0;
+        while (!e.closed && connecting.elapsed() < 60000) {
+            if (sent < c.sent.size() && connecting.elapsed() >= c.firstByteAfter + sent * c.betweenBytes) {
                 const qsizetype size = c.betweenBytes > 0 ? 1 : c.sent.size() - sent;
                 if (::send(fd, c.sent.constData() + sent, size_t(size), MSG_NOSIGNAL) != ssize_t(size))
-                    closed = true;
+                    e.closed = true;
                 sent += size;
+                if (!e.closed && sent == c.sent.size() && c.sent == request)
+                    e.sentWholeAt = connecting.elapsed();
             }
             pollfd p {fd, POLLIN, 0};
             if (::poll(&p, 1, 10) > 0) {
                 char buffer[64];
                 const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
                 if (n <= 0)
-                    closed = true;
+                    e.closed = true;
                 else
-                    got.append(buffer, n);
+                    e.got.append(buffer, n);
             }
             QCoreApplication::processEvents();
         }
         ::close(fd);
-        EXPECT_TRUE(closed) << "the connection is held on";
-        if (c.answered) {
-            EXPECT_FALSE(got.isEmpty());
-            EXPECT_EQ(asked, askedBefore + 1);
-        } else {
-            EXPECT_TRUE(got.isEmpty()) << got.toStdString();
+        return e;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.answered) {
+            const int askedBefore = asked;
+            const Exchange e = exchange(c);
+            EXPECT_TRUE(e.closed) << "the connection is held on";
+            EXPECT_TRUE(e.got.isEmpty()) << e.got.toStdString();
             EXPECT_EQ(asked, askedBefore);
-            // Dropped well within a later start's patience (3 s).
-            EXPECT_LT(connected.elapsed(), 2500);
+            continue;
         }
+        // A request sent whole within the time given is answered. Where the
+        // machine held this test up so long that the request went in later
+        // than that, the round says nothing of it, and another is made.
+        bool inTime = false;
+        for (int round = 0; round < 20 && !inTime; ++round) {
+            SCOPED_TRACE(round);
+            const int askedBefore = asked;
+            const Exchange e = exchange(c);
+            EXPECT_TRUE(e.closed) << "the connection is held on";
+            inTime = e.sentWholeAt >= 0 && e.sentWholeAt < kRequestTime;
+            if (inTime) {
+                EXPECT_EQ(e.got.toStdString(), "shown\n");
+                EXPECT_EQ(asked, askedBefore + 1);
+            }
+        }
+        EXPECT_TRUE(inTime) << "no request went in within the time given";
     }
 }
 
@@ -447,17 +508,22 @@ TEST_F(ProgramLockTest, NoNumberOfSilentConnectionsKeepsALaterStartFromItsAnswer
             flood.emplace(testsupport::runningCopysSocket(runtime()));
             QElapsedTimer flooding;
             flooding.start();
-            while (flood->made() < 2000 && flooding.elapsed() < 20000)
+            while (flood->made() < 2000 && flooding.elapsed() < 60000)
                 std::this_thread::sleep_for(10ms);
             ASSERT_GE(flood->made(), 2000);
         }
 
-        // A patience shorter than the time a silent connection is given: a
-        // start is answered only when it finds a place among them.
-        LaterStart later(prefs(), runtime(), 500ms);
+        // Held connections: a patience shorter than the time a silent
+        // connection is given, so a start is answered only when it finds a
+        // place among them. More made all the time: a start held up between
+        // connecting and sending its request, as on a busy machine, is as
+        // silent as they are and may make way for them; it asks again, and
+        // only one that never finds a place runs out of this patience.
+        LaterStart later(prefs(), runtime(), c.flood ? std::chrono::milliseconds(60s) : 500ms);
         if (c.quitting) {
-            EXPECT_TRUE(later.stillWaitsAfter(1500ms)) << "the start did not wait for the quit";
+            EXPECT_TRUE(later.stillWaitsOnce([&asked] { return asked; })) << "the start did not wait for the quit";
             EXPECT_TRUE(asked);
+            EXPECT_TRUE(later.stillWaitsAfter(1500ms)) << "the start did not wait for the quit";
             flood.reset();
             first.reset();
             EXPECT_EQ(later.finish(), Outcome::OnlyCopy);

@@ -1,12 +1,12 @@
 // Date arithmetic, weekday columns and equinox days.
 #include "rules/DateMath.h"
 #include "rules/Equinox.h"
+#include "ProcessSupport.h"
 
 #include <QDate>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -223,16 +223,29 @@ TEST(Equinox, SearchAgreesWithTheStepByStepWorkingOverSpansOfYears)
 
 TEST(Equinox, SearchOfFarYearsAnswersAtOnce)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (int64_t year : {1000000LL, -1000000LL, 1000000000000LL, -3LL}) {
-        const int64_t march = Astro::shunbun(year);
-        const int64_t september = Astro::shuubun(year);
+    // A search that stepped through the years, or through the sun's turns,
+    // would take hours for these; the child process that searches is ended
+    // after a minute, and then gives no days.
+    const auto days = testsupport::inChildProcess([] {
+        QByteArray found;
+        for (int64_t year : {1000000LL, -1000000LL, 1000000000000LL, -3LL})
+            found += QByteArray::number(Astro::shunbun(year)) + ' ' + QByteArray::number(Astro::shuubun(year)) + '\n';
+        return found;
+    });
+    ASSERT_TRUE(days.has_value()) << "the search did not answer";
+    const QList<QByteArray> years = days->trimmed().split('\n');
+    ASSERT_EQ(years.size(), 4);
+    for (const QByteArray& year : years) {
+        SCOPED_TRACE(year.toStdString());
+        const QList<QByteArray> both = year.split(' ');
+        ASSERT_EQ(both.size(), 2);
+        const int64_t march = both[0].toLongLong();
+        const int64_t september = both[1].toLongLong();
         EXPECT_GE(march, 18);
         EXPECT_LE(march, 23);
         EXPECT_GE(september, 21);
         EXPECT_LE(september, 25);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     for (double jd : {-1e15, -1.0, 0.0, 2451545.0, 1e9, 1e15}) {
         const double L = Astro::SunLongitude(jd);
         EXPECT_GE(L, 0.0);

@@ -41,6 +41,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <poll.h>
@@ -66,8 +67,8 @@ QByteArray bytesOf(const QString& path)
     return platform::readWholeFile(path).value_or(QByteArray("<missing>"));
 }
 
-// Runs the event loop until something ends it; a guard ends it after ten
-// seconds and records that it had to.
+// Runs the event loop until something ends it; a guard ends a loop that
+// would run on for ever after a minute, and records that it had to.
 struct LoopRun {
     int exitCode = -1;
     bool guardFired = false;
@@ -81,7 +82,7 @@ LoopRun runEventLoop(const std::function<void()>& start = {})
         run.guardFired = true;
         QCoreApplication::exit(99);
     });
-    guard.start(10000);
+    guard.start(60000);
     if (start)
         QTimer::singleShot(0, start);
     run.exitCode = QCoreApplication::exec();
@@ -180,6 +181,27 @@ protected:
     static QString inPrefs(const char* name) { return fileInSubfolder(QString::fromLatin1(name)); }
 };
 
+// How a dialog's wait for the user went.
+struct UsersWait {
+    bool waited = false;   // its event loop ran
+    bool answered = false; // the user answered, two minutes on: nothing else ended the wait
+};
+
+// Waits as a dialog on the screen does, until the user answers or the
+// program's shutdown ends the wait.
+UsersWait waitForTheUser()
+{
+    UsersWait how;
+    QEventLoop wait;
+    QTimer::singleShot(0, &wait, [&how] { how.waited = true; });
+    QTimer::singleShot(120000, &wait, [&how, &wait] {
+        how.answered = true;
+        wait.quit();
+    });
+    wait.exec();
+    return how;
+}
+
 // The scripted service, except that a notice waits as one on the screen does
 // until the user answers, and while the first one waits, a stop signal
 // arrives.
@@ -192,16 +214,11 @@ public:
             signalled = true;
             QTimer::singleShot(0, [] { ::raise(SIGTERM); });
         }
-        QEventLoop wait;
-        QTimer::singleShot(10000, &wait, &QEventLoop::quit); // a user who answers after ten seconds
-        QElapsedTimer waited;
-        waited.start();
-        wait.exec();
-        waits.push_back(waited.elapsed());
+        waits.push_back(waitForTheUser());
         return answer;
     }
     bool signalled = false;
-    std::vector<qint64> waits;
+    std::vector<UsersWait> waits;
 };
 
 } // namespace
@@ -282,18 +299,17 @@ TEST_F(StopSignalRun, ASecondSignalEndsTheWaitOnANoticeAndTheSavesLeftStillRun)
         Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(setup));
         notices->shown.clear();
 
-        QElapsedTimer took;
-        took.start();
         const LoopRun run = runEventLoop([] { ::raise(SIGTERM); });
         EXPECT_FALSE(run.guardFired);
-        EXPECT_LT(took.elapsed(), 8000);
         EXPECT_TRUE(app.hasClosed());
         const auto alerts = notices->shownOf(platform::ShownDialog::Alert);
         ASSERT_EQ(alerts.size(), 2u);
         EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存は行われません。"));
         ASSERT_EQ(notices->waits.size(), 2u);
-        EXPECT_LT(notices->waits[0], 8000);
-        EXPECT_LT(notices->waits[1], 1000);
+        EXPECT_TRUE(notices->waits[0].waited);
+        EXPECT_FALSE(notices->waits[0].answered) << "the signal did not end the wait";
+        EXPECT_FALSE(notices->waits[1].waited) << "the second notice waited";
+        EXPECT_FALSE(notices->waits[1].answered);
         EXPECT_EQ(bytesOf(inPrefs("printSetup")), print::encodePrintSetupFile(setup.toUtf8()));
     }
     platform::setDialogService(nullptr);
@@ -310,14 +326,9 @@ TEST_F(StopSignalRun, ASignalWhileTheStartShowsANoticeEndsTheStartWithTheShutdow
         {
             ScriptedDialogs::message(parent, text);
             QTimer::singleShot(0, [] { ::raise(SIGINT); });
-            QEventLoop wait;
-            QTimer::singleShot(10000, &wait, &QEventLoop::quit);
-            QElapsedTimer waited;
-            waited.start();
-            wait.exec();
-            waitedMs = waited.elapsed();
+            wait = waitForTheUser();
         }
-        qint64 waitedMs = -1;
+        std::optional<UsersWait> wait;
     };
     ASSERT_TRUE(QDir().mkpath(platform::preferencesSubfolder()));
     writeFile(inPrefs("anvsy"), QByteArray("kept as it is"));
@@ -328,8 +339,9 @@ TEST_F(StopSignalRun, ASignalWhileTheStartShowsANoticeEndsTheStartWithTheShutdow
         App app;
         app.Open();
         EXPECT_EQ(messages->shownOf(platform::ShownDialog::Message).size(), 1u);
-        EXPECT_GE(messages->waitedMs, 0);
-        EXPECT_LT(messages->waitedMs, 8000);
+        ASSERT_TRUE(messages->wait.has_value());
+        EXPECT_TRUE(messages->wait->waited);
+        EXPECT_FALSE(messages->wait->answered) << "the signal did not end the wait";
         EXPECT_TRUE(app.hasClosed());
         EXPECT_EQ(bytesOf(inPrefs("pref")), prefbytes::defaultPrefFile());
         EXPECT_EQ(bytesOf(inPrefs("anvsy")), QByteArray("kept as it is"));
@@ -373,20 +385,19 @@ TEST_F(StopSignalRun, ASignalWhileTheWindowsStartShowsANoticeEndsTheStartAndTheE
         ASSERT_EQ(alerts.size(), 1u);
         EXPECT_EQ(alerts[0].alert.message, QStringLiteral("記念日ファイルを開けません。"));
         ASSERT_EQ(notices->waits.size(), 1u);
-        EXPECT_LT(notices->waits[0], 8000);
+        EXPECT_TRUE(notices->waits[0].waited);
+        EXPECT_FALSE(notices->waits[0].answered) << "the signal did not end the wait";
         EXPECT_EQ(bytesOf(inPrefs("pref")), prefbytes::defaultPrefFile());
         EXPECT_GE(QFileInfo(inPrefs("pref")).lastModified().date().year(), 2020);
         EXPECT_TRUE(QFileInfo(inPrefs("anvsy")).isDir());
         EXPECT_FALSE(window.Timer1->isActive()) << "the font list was started after the shutdown";
 
-        QElapsedTimer ran;
-        ran.start();
+        // Were it to run on with the window, only the guard would end it.
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(10000);
+        guard.start(60000);
         EXPECT_EQ(app.exec(), 0);
-        EXPECT_LT(ran.elapsed(), 8000);
     }
     platform::setDialogService(nullptr);
 }

@@ -11,7 +11,6 @@
 #include "platform/ToolbarCustomizeDialog.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -76,8 +75,6 @@ TEST_F(WindowToolbar, ADamagedOrHostileArrangementFileGivesTheDefaultToolbarAtOn
         QFile::remove(file);
         QFile::remove(pipe);
         ASSERT_TRUE(c.make());
-        QElapsedTimer clock;
-        clock.start();
         {
             testsupport::PipeWatchdog watchdog({file, pipe});
             Window1& w = openWindow();
@@ -86,7 +83,6 @@ TEST_F(WindowToolbar, ADamagedOrHostileArrangementFileGivesTheDefaultToolbarAtOn
             EXPECT_TRUE(w.GetWindowToolbarVisible());
             closeWindows();
         }
-        EXPECT_LT(clock.elapsed(), 5000);
     }
     QFile::remove(pipe);
 }

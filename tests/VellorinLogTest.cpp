@@ -236,6 +236,7 @@ TEST(VellorinLog, PathsAreRecordedAsText)
         const char* what;
         const char* record;
         std::function<QString()> make; // does what is recorded; the path the record names
+        bool needsSystemCallRules = false; // a write killed by the system is made
     };
     const Case cases[] = {
         {"a temporary file of a killed write removed", "left-over temporary file removed",
@@ -244,7 +245,8 @@ TEST(VellorinLog, PathsAreRecordedAsText)
              EXPECT_FALSE(leftover.isEmpty()) << "the write was not cut short";
              EXPECT_EQ(platform::removeLeftoverTemporaryFiles(folder), 1);
              return leftover;
-         }},
+         },
+         true},
         {"a file not replaced, a folder in its place", "not replaced, not a regular file",
          [&] {
              EXPECT_TRUE(QDir().mkdir(inFolder + "pref"));
@@ -265,12 +267,19 @@ TEST(VellorinLog, PathsAreRecordedAsText)
              return inFolder + "toolbars.ini";
          }},
     };
+    bool passedOver = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.needsSystemCallRules && !testsupport::systemTakesCallRules()) {
+            passedOver = true;
+            continue;
+        }
         testsupport::VellorinLogCapture log;
         const QString path = c.make();
         const QStringList records = log.recordsWith(QString::fromLatin1(c.record));
         ASSERT_EQ(records.size(), 1) << log.records().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(records[0].contains(path)) << records[0].toStdString();
     }
+    if (passedOver)
+        GTEST_SKIP() << "no killed write was made: " << testsupport::kNoSystemCallRules;
 }

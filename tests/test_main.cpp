@@ -1,31 +1,47 @@
 // Test entry point: a QApplication on the offscreen platform, with HOME and
 // the XDG folders pointed at a fresh temporary folder so no test touches the
-// real user's preferences or data sets.
+// real user's preferences or data sets. A copy of this program that a test
+// started (a death test's, which GoogleTest runs as a new process) works in
+// the home of the copy that started it, which removes it at its end: the
+// started copy may end without running any destructor.
 #include "app/ProgramLocale.h"
 #include "platform/FileDialogColumns.h"
 #include "platform/InputRules.h"
 #include "render/PageText.h"
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <QApplication>
-#include <QTemporaryDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+
+namespace {
+// The home a copy of this program made, for the copies it starts.
+constexpr char kStartersHome[] = "VELLORIN_TESTS_HOME";
+} // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir home;
-    home.setAutoRemove(true);
-    const QByteArray h = home.path().toUtf8();
-    setenv("HOME", h.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
-    setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
-    setenv("XDG_CACHE_HOME", (h + "/.cache").constData(), 1);
-    setenv("XDG_RUNTIME_DIR", h.constData(), 1);
+    std::optional<testsupport::TemporaryFolder> home;
+    const char* startersHome = std::getenv(kStartersHome);
+    if (!startersHome || !QFileInfo(QString::fromLocal8Bit(startersHome)).isDir()) {
+        home.emplace();
+        const QByteArray h = QFile::encodeName(home->path());
+        setenv(kStartersHome, h.constData(), 1);
+        setenv("HOME", h.constData(), 1);
+        setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
+        setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
+        setenv("XDG_CACHE_HOME", (h + "/.cache").constData(), 1);
+        setenv("XDG_RUNTIME_DIR", h.constData(), 1);
+    }
     // The program's locale, set up as the program sets it up.
     const app::LocaleEnvironment machineLocale = app::useJapaneseLocaleEnvironment();
     QApplication app(argc, argv);
