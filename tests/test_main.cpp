@@ -32,16 +32,21 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::optional<testsupport::TemporaryFolder> home;
     const char* startersHome = std::getenv(kStartersHome);
-    if (!startersHome || !QFileInfo(QString::fromLocal8Bit(startersHome)).isDir()) {
+    QByteArray h;
+    if (startersHome && QFileInfo(QString::fromLocal8Bit(startersHome)).isDir()) {
+        h = startersHome;
+    } else {
         home.emplace();
-        const QByteArray h = QFile::encodeName(home->path());
+        h = QFile::encodeName(home->path());
         setenv(kStartersHome, h.constData(), 1);
-        setenv("HOME", h.constData(), 1);
-        setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
-        setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
-        setenv("XDG_CACHE_HOME", (h + "/.cache").constData(), 1);
-        setenv("XDG_RUNTIME_DIR", h.constData(), 1);
     }
+    // Set whichever home is taken, so that even a stray setting of the
+    // variable above never leads a test to the user's own folders.
+    setenv("HOME", h.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
+    setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
+    setenv("XDG_CACHE_HOME", (h + "/.cache").constData(), 1);
+    setenv("XDG_RUNTIME_DIR", h.constData(), 1);
     // The program's locale, set up as the program sets it up.
     const app::LocaleEnvironment machineLocale = app::useJapaneseLocaleEnvironment();
     QApplication app(argc, argv);
