@@ -972,25 +972,22 @@ ChildRun measuredRun(QProcessEnvironment env, const QString& autoQuit, int timeo
     return run;
 }
 
-// From process start to the end of its quit (VELLORIN_AUTOQUIT=close): the
-// real program with no anniversary file (list 0), and with a file at the
-// bound of empty records (list 1) or of the longest ones (list 2), which
-// the quit writes back. Counters: the resident-set peak (MiB) and the file.
-void AnniversaryStartAtTheBound(benchmark::State& state)
+// A first start and quit of the program in that home, which makes its
+// preference folder, so the measured starts show no notice of a first
+// start. False, the benchmark skipped, when the program did not end by
+// itself.
+bool firstStart(benchmark::State& state, const QProcessEnvironment& env)
 {
-    const int64_t list = state.range(0);
-    QTemporaryDir home;
-    const QProcessEnvironment env = programEnvironment(home);
-    // A first run makes the preference folder, so the start has no notice.
-    if (measuredRun(env, QStringLiteral("close"), 30000).seconds < 0) {
-        state.SkipWithError("the program did not start and close by itself");
-        return;
-    }
-    const QString anvsy = home.filePath(QStringLiteral(".config/Vellorin初期設定/anvsy"));
-    if (list > 0 && !platform::replaceFile(anvsy, anniversaryFileAtTheBound(list == 2, QDate::currentDate().month()))) {
-        state.SkipWithError("could not write the anniversary file");
-        return;
-    }
+    if (measuredRun(env, QStringLiteral("close"), 30000).seconds >= 0)
+        return true;
+    state.SkipWithError("the program did not start and close by itself");
+    return false;
+}
+
+// Each iteration one whole start and quit (VELLORIN_AUTOQUIT=close), timed
+// as the iteration's time; the highest resident-set peak of them (MiB).
+double timeWholeStarts(benchmark::State& state, const QProcessEnvironment& env)
+{
     double peak = 0;
     for (auto _ : state) {
         const ChildRun run = measuredRun(env, QStringLiteral("close"), 30000);
@@ -1001,7 +998,26 @@ void AnniversaryStartAtTheBound(benchmark::State& state)
         state.SetIterationTime(run.seconds);
         peak = std::max(peak, run.peakMiB);
     }
-    state.counters["peak_MiB"] = peak;
+    return peak;
+}
+
+// From process start to the end of its quit (VELLORIN_AUTOQUIT=close): the
+// real program with no anniversary file (list 0), and with a file at the
+// bound of empty records (list 1) or of the longest ones (list 2), which
+// the quit writes back. Counters: the resident-set peak (MiB) and the file.
+void AnniversaryStartAtTheBound(benchmark::State& state)
+{
+    const int64_t list = state.range(0);
+    QTemporaryDir home;
+    const QProcessEnvironment env = programEnvironment(home);
+    if (!firstStart(state, env))
+        return;
+    const QString anvsy = home.filePath(QStringLiteral(".config/Vellorin初期設定/anvsy"));
+    if (list > 0 && !platform::replaceFile(anvsy, anniversaryFileAtTheBound(list == 2, QDate::currentDate().month()))) {
+        state.SkipWithError("could not write the anniversary file");
+        return;
+    }
+    state.counters["peak_MiB"] = timeWholeStarts(state, env);
     state.counters["file_MB"] = double(QFileInfo(anvsy).size()) / 1e6;
 }
 
@@ -1016,11 +1032,8 @@ void StartWithManyFiles(benchmark::State& state)
     const int64_t folder = state.range(0);
     QTemporaryDir home;
     const QProcessEnvironment env = programEnvironment(home);
-    // A first run makes the preference folder, so the start has no notice.
-    if (measuredRun(env, QStringLiteral("close"), 30000).seconds < 0) {
-        state.SkipWithError("the program did not start and close by itself");
+    if (!firstStart(state, env))
         return;
-    }
     const QString data = home.filePath(QStringLiteral(".local/share/Vellorin"));
     QDir().mkpath(data);
     const QString first = data + QStringLiteral("/design0");
@@ -1046,17 +1059,7 @@ void StartWithManyFiles(benchmark::State& state)
         if (folder == 1)
             platform::setTypeAndCreator(path, "pref", "qWvz");
     }
-    double peak = 0;
-    for (auto _ : state) {
-        const ChildRun run = measuredRun(env, QStringLiteral("close"), 30000);
-        if (run.seconds < 0) {
-            state.SkipWithError("the program did not start and close by itself");
-            break;
-        }
-        state.SetIterationTime(run.seconds);
-        peak = std::max(peak, run.peakMiB);
-    }
-    state.counters["peak_MiB"] = peak;
+    state.counters["peak_MiB"] = timeWholeStarts(state, env);
     state.counters["files"] = double(QDir(data).entryList(QDir::Files | QDir::Hidden).size());
 }
 

@@ -122,6 +122,19 @@ Start autoQuitting(const char* how)
     return start;
 }
 
+// A later start over the same folder, to its end: it exits cleanly, and
+// the running copy answered it, rather than it giving up on that copy.
+void expectAnsweredLaterStart(testsupport::ProgramHome& home)
+{
+    QProcess later;
+    home.launch(later, autoQuitting("close"));
+    ASSERT_TRUE(finishes(later)) << "the later start did not end";
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0);
+    const QByteArray output = later.readAll();
+    EXPECT_FALSE(output.contains(kNotAsked)) << output.toStdString();
+}
+
 // The program lock's file, where the README says it lives.
 QString lockFileOf(const testsupport::ProgramHome& home)
 {
@@ -256,14 +269,7 @@ TEST(OneProgram, ALaterStartWritesNothingAndBringsTheRunningCopyForward)
 
         // Were the later start to go on, it would quit at once and write
         // its files: the comparison would show it.
-        QProcess later;
-        home.launch(later, autoQuitting("close"));
-        ASSERT_TRUE(finishes(later)) << "the later start did not end";
-        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(later.exitCode(), 0);
-        // It was answered, rather than giving up on the running copy.
-        const QByteArray laterOutput = later.readAll();
-        EXPECT_FALSE(laterOutput.contains(kNotAsked)) << laterOutput.toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectAnsweredLaterStart(home));
         EXPECT_EQ(everythingBelow(home.home.path()), before);
 
         QByteArray output;
@@ -379,13 +385,7 @@ TEST(OneProgram, ConnectionsHeldOpenToTheRunningCopyLoseNoStart)
         // once.
         const auto laterStart = [&home, &first, &firstOutput] {
             const qsizetype broughtForward = firstOutput.count(kBroughtForward);
-            QProcess later;
-            home.launch(later, autoQuitting("close"));
-            EXPECT_TRUE(finishes(later)) << "the later start did not end";
-            EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(later.exitCode(), 0);
-            const QByteArray output = later.readAll();
-            EXPECT_FALSE(output.contains(kNotAsked)) << output.toStdString();
+            expectAnsweredLaterStart(home);
             QElapsedTimer waiting;
             waiting.start();
             while (firstOutput.count(kBroughtForward) == broughtForward && waiting.elapsed() < 20000) {

@@ -4,8 +4,11 @@
 // any file, so what a user sees of a file they may not write is seen here
 // from an ordinary user's process whichever way the tests run.
 
+#include "HomeVariables.h"
+
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -81,12 +84,8 @@ class OwnHome {
 public:
     OwnHome()
     {
-        const QByteArray h = QDir(m_home.path()).canonicalPath().toUtf8();
-        set("HOME", h);
-        set("XDG_CONFIG_HOME", h + "/.config");
-        set("XDG_DATA_HOME", h + "/.local/share");
-        set("XDG_CACHE_HOME", h + "/.cache");
-        set("XDG_RUNTIME_DIR", h);
+        for (const auto& [name, value] : homeVariables(QFile::encodeName(QDir(m_home.path()).canonicalPath())))
+            set(name, value);
     }
     ~OwnHome()
     {

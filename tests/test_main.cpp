@@ -9,6 +9,7 @@
 #include "platform/InputRules.h"
 #include "render/PageText.h"
 
+#include "HomeVariables.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QApplication>
@@ -42,11 +43,8 @@ int main(int argc, char** argv)
     }
     // Set whichever home is taken, so that even a stray setting of the
     // variable above never leads a test to the user's own folders.
-    setenv("HOME", h.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
-    setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
-    setenv("XDG_CACHE_HOME", (h + "/.cache").constData(), 1);
-    setenv("XDG_RUNTIME_DIR", h.constData(), 1);
+    for (const auto& [name, value] : testsupport::homeVariables(h))
+        setenv(name, value.constData(), 1);
     // The program's locale, set up as the program sets it up.
     const app::LocaleEnvironment machineLocale = app::useJapaneseLocaleEnvironment();
     QApplication app(argc, argv);
