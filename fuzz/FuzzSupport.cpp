@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include <ftw.h>
+#include <sys/stat.h>
 
 // AddressSanitizer keeps the stack of every allocation and release, each
 // distinct stack once, for the whole run. It walks stacks by frame pointers,
@@ -83,8 +84,12 @@ void ensureApplication()
         setenv("XDG_CONFIG_HOME", (h + "/config").constData(), 1);
         setenv("XDG_DATA_HOME", (h + "/data").constData(), 1);
         setenv("XDG_CACHE_HOME", (h + "/cache").constData(), 1);
+        // A runtime folder of its own as well: without one, Qt makes
+        // /tmp/runtime-<user>, which would outlive the run.
+        setenv("XDG_RUNTIME_DIR", (h + "/runtime").constData(), 1);
         QDir().mkpath(QString::fromLocal8Bit(h + "/config"));
         QDir().mkpath(QString::fromLocal8Bit(h + "/data"));
+        ::mkdir((h + "/runtime").constData(), 0700);
     }
     // Qt's warnings about damaged input (one for most inputs) would
     // only slow the fuzzer down and bury its own report.
