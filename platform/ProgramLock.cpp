@@ -1,6 +1,7 @@
 #include "platform/ProgramLock.h"
 
 #include "platform/FileNames.h"
+#include "platform/Folders.h"
 #include "platform/Log.h"
 
 #include <QCryptographicHash>
@@ -608,7 +609,7 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
     // The lock lives in the folder; at a first start the folder is made for
     // it (the program would make it a moment later to keep its files in).
     if (!QFileInfo(m_folder).isDir()) {
-        if (!QDir().mkpath(m_folder)) {
+        if (!makeOwnFolder(m_folder)) {
             qCInfo(lcVellorin).noquote()
                 << "program lock cannot be taken, the start goes on without it: the folder cannot be made:" << m_folder;
             return Outcome::Unavailable;
