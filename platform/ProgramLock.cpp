@@ -723,7 +723,7 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
         const Answer answer = askToComeForward(socketPath, m_lockPath);
         if (answer == Answer::Shown) {
             m_lock.reset();
-            return Outcome::AnotherRuns;
+            return Outcome::CameForward;
         }
         if (answer == Answer::QuitEnded) {
             // Its lock goes a moment after its socket: patience anew.
@@ -753,7 +753,7 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
             qCInfo(lcVellorin).noquote()
                 << "another copy holds the program lock and cannot be asked to come forward; this start ends:"
                 << m_lockPath;
-            return Outcome::AnotherRuns;
+            return Outcome::CannotBeAsked;
         }
         if (judged != Judged::Removed)
             QThread::msleep(50);

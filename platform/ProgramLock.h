@@ -31,7 +31,9 @@
 // A copy whose socket cannot be reached (another runtime folder, another
 // machine, no usable runtime folder) or that gives no answer in 30 s cannot
 // be asked: the later start then ends after a moment's patience, recording
-// the lock's path in the "vellorin" logging category.
+// the lock's path in the "vellorin" logging category; the program tells the
+// user so (app/StartOutcome.h). A start whose running copy came forward
+// ends without a word.
 //
 // A lock left by a program that did not end normally (SIGKILL, a crash, a
 // power cut) never stops a start: Qt takes the lock over when the process
@@ -78,9 +80,10 @@ public:
     ProgramLock& operator=(const ProgramLock&) = delete;
 
     enum class Outcome {
-        OnlyCopy,    // the lock is this program's until it ends; it listens for later starts
-        AnotherRuns, // another copy holds the lock: it came forward, or could not be asked
-        Unavailable, // no lock could be taken here: nothing is known of other copies
+        OnlyCopy,      // the lock is this program's until it ends; it listens for later starts
+        CameForward,   // another copy holds the lock, and brought its window forward
+        CannotBeAsked, // another copy holds the lock, and could not be asked to come forward
+        Unavailable,   // no lock could be taken here: nothing is known of other copies
     };
     // Takes the lock, or tells another copy to come forward. A folder that
     // does not exist yet is made first (madeFolder() then says so). A copy

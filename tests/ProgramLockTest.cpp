@@ -193,7 +193,7 @@ TEST_F(ProgramLockTest, ALaterStartOverTheSameFolderAsksTheFirstToComeForward)
             QObject::connect(&first, &platform::ProgramLock::comeForwardAsked, [&asked] { asked = true; });
         testsupport::VellorinLogCapture log;
         LaterStart later(spelling, runtime());
-        EXPECT_EQ(later.finish(), Outcome::AnotherRuns);
+        EXPECT_EQ(later.finish(), Outcome::CameForward);
         QObject::disconnect(seen);
         EXPECT_TRUE(asked);
         // It was answered, rather than giving up after its patience.
@@ -264,7 +264,7 @@ TEST_F(ProgramLockTest, ALockNoRunningCopyHoldsNeverStopsAStart)
         platform::ProgramLock lock(prefs(), runtime());
         EXPECT_EQ(lock.take(), Outcome::OnlyCopy);
         // The lock is this copy's now: a later start finds it held.
-        EXPECT_EQ(LaterStart(prefs(), runtime(), 500ms).finish(), Outcome::AnotherRuns);
+        EXPECT_EQ(LaterStart(prefs(), runtime(), 500ms).finish(), Outcome::CameForward);
     }
 }
 
@@ -306,7 +306,7 @@ TEST_F(ProgramLockTest, TheLockLivesInTheFolderWhateverTheRuntimeFolder)
         SCOPED_TRACE(runtimeFolder.toStdString());
         testsupport::VellorinLogCapture log;
         LaterStart later(prefs(), runtimeFolder, 300ms);
-        EXPECT_EQ(later.finish(), Outcome::AnotherRuns);
+        EXPECT_EQ(later.finish(), Outcome::CannotBeAsked);
         EXPECT_EQ(log.recordsWith(kNotAsked).size(), 1) << log.records().join(QLatin1Char('\n')).toStdString();
         // A lower bound, which no busy machine breaks: it gave the running
         // copy its whole patience.
@@ -532,7 +532,7 @@ TEST_F(ProgramLockTest, NoNumberOfSilentConnectionsKeepsALaterStartFromItsAnswer
             first.reset();
             EXPECT_EQ(later.finish(), Outcome::OnlyCopy);
         } else {
-            EXPECT_EQ(later.finish(), Outcome::AnotherRuns);
+            EXPECT_EQ(later.finish(), Outcome::CameForward);
             EXPECT_TRUE(asked) << "the start ended without an answer";
         }
     }
