@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/ProgramLocale.h"
+#include "app/StartOutcome.h"
 #include "mainwindow/Window1.h"
 #include "platform/FileDialogColumns.h"
 #include "platform/Folders.h"
@@ -45,11 +46,12 @@ int main(int argc, char* argv[])
     app::settleProgramLocale(machineLocale);
     // One program at a time over one preferences folder: each copy would
     // write its files at its quit over the other's. Decided before any of
-    // them is read, and before any notice of the start: a later start asks
-    // the running copy to come forward and ends here, having touched none.
+    // them is read, and before any other notice of the start: a later start
+    // asks the running copy to come forward and ends here, having touched
+    // none (telling the user when that copy could not be asked).
     platform::ProgramLock programLock(platform::preferencesSubfolder());
     const platform::ProgramLock::Outcome lockOutcome = programLock.take();
-    if (lockOutcome == platform::ProgramLock::Outcome::AnotherRuns)
+    if (!app::startGoesOn(lockOutcome))
         return 0;
     // The only copy: a temporary file of the program's own (its name and its
     // mark) of a process that is gone is a write that process never

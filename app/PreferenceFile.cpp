@@ -3,6 +3,7 @@
 #include "documents/FileTypes.h"
 #include "platform/BinaryStream.h"
 #include "platform/Files.h"
+#include "platform/Folders.h"
 #include "platform/Value.h"
 #include "platform/PreferenceSlots.h"
 
@@ -169,7 +170,7 @@ LoadOutcome loadPrefFile(const QString& folder, IntPrefs& pref, TextPrefs& prefS
                          const Palette& clr, const SheetWidths& sheetW)
 {
     if (!QFileInfo(folder).isDir()) {
-        QDir().mkpath(folder);
+        platform::makeOwnFolder(folder);
         return LoadOutcome::CreatedFolder;
     }
     const QString path = QDir(folder).filePath(kFileName);

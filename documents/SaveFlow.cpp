@@ -1,15 +1,15 @@
 #include "documents/SaveFlow.h"
 
 #include "platform/DialogService.h"
+#include "platform/Folders.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace documents {
 
 std::optional<QString> chooseSaveFile(QWidget* parent, const QString& dataSetFolder)
 {
-    QDir().mkpath(dataSetFolder);
+    platform::makeOwnFolder(dataSetFolder);
     platform::FileRequest request;
     request.parent = parent;
     request.folder = dataSetFolder;

@@ -17,6 +17,15 @@ QString preferencesSubfolder();
 // The data-set folder "Vellorin" under Application Support.
 QString dataSetFolder();
 
+// Makes one of the program's own folders (the preferences subfolder, the
+// data-set folder) with every missing folder above it. Each folder made here
+// is readable, writable and searchable by its owner whatever the umask: a
+// folder its owner cannot write holds no preferences, no lock and no data
+// set, and a umask such as 0222 would make it so. The umask still decides
+// what group and others get. A folder that is there already keeps its mode:
+// that is the user's choice. Whether the folder is there at the end.
+bool makeOwnFolder(const QString& path);
+
 // The folder the export dialog opens in before the user has chosen one:
 // the user's pictures folder of the XDG user folders, or the home folder
 // when there is none or it does not exist.

@@ -1,6 +1,7 @@
 #include "platform/ProgramLock.h"
 
 #include "platform/FileNames.h"
+#include "platform/Folders.h"
 #include "platform/Log.h"
 
 #include <QCryptographicHash>
@@ -93,54 +94,126 @@ QString canonicalPlace(const QString& folder)
 // than this is judged by whether anybody holds it.
 constexpr long kNewLockSeconds = 1;
 
+// QLockFile makes a lock file with 0666 less the umask: under a umask such
+// as 0222 its owner could not open it for writing once it is left behind,
+// and Qt's own removal of a stale lock opens it so. Called on a lock file
+// this process has just made and holds: the owner's read and write bits
+// are added; group and others keep what the umask gave them.
+void keepLockWritable(const QByteArray& native)
+{
+    struct stat st {};
+    if (::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode)
+        && (st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
+        ::chmod(native.constData(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
+}
+
+// Opens a lock file to judge whether some process holds it: for writing
+// where its mode allows (over NFS Linux carries flock() as a POSIX lock, and
+// an exclusive one needs a file open for writing), else for reading, as a
+// lock made read-only (a umask of 0222, a folder restored from a read-only
+// medium) or another user's lock may only be opened. Its contents are never
+// written.
+int openToJudge(const QByteArray& native)
+{
+    int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    // A lock file of this user's own that not even its owner may read (mode
+    // 0000, 0200): its owner lends it the read bit for the moment of opening
+    // it, and puts its mode back at once, whatever the judgement.
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+        || ::chmod(native.constData(), (st.st_mode & 07777) | S_IRUSR) != 0) {
+        errno = EACCES;
+        return -1;
+    }
+    fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int openError = errno;
+    ::chmod(native.constData(), st.st_mode & 07777);
+    errno = openError;
+    return fd;
+}
+
+// Locks the open file without waiting: true when no other process holds it.
+// A holder keeps it locked exclusively; where the exclusive lock cannot be
+// asked for on a file open only for reading (NFS), a shared one is refused
+// by the holder's lock all the same.
+bool lockedHere(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    return errno == EBADF && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+}
+
 // Whether some process holds the file locked with flock(); false when it
-// cannot be opened. Nothing is written. (Open for writing all the same: over
-// NFS Linux carries flock() as a POSIX lock, and an exclusive one needs a
-// file open for writing.)
+// cannot be opened.
 bool heldByAProcess(const QByteArray& native)
 {
-    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = openToJudge(native);
     if (fd < 0)
         return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const bool held = !lockedHere(fd) && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
 }
 
-// Removes the lock file when no process holds it. QLockFile's holder keeps
-// it locked with flock() from just after creating it to its end, and the
-// kernel lets go of that lock when the process ends however it ends; the
-// lock file of a program killed before it wrote its id into it, or one Qt
-// cannot judge (another machine's id), is therefore still known to be
-// left over. A lock that is held is left at once, before anything is
-// written (a later start over a running copy writes nothing in its
-// folder). Removers take the same guard as QLockFile's own removal of a
-// stale lock, so two of them never remove a lock just taken by a third.
-bool removeUnheldLock(const QString& lockPath)
+// What became of a lock file that could not be taken.
+enum class Judged {
+    Removed,      // no process held it: it is gone, the lock may be taken now
+    NotYet,       // held, just made, or another start is judging it: try again
+    CannotOpen,   // this user cannot open it: whether it is held cannot be told
+    CannotRemove, // no process holds it, but its folder does not let it go
+};
+
+// Removes the lock file when no process holds it, whatever its mode, owner
+// or contents. QLockFile's holder keeps it locked with flock() from just
+// after creating it to its end, and the kernel lets go of that lock when
+// the process ends however it ends; the lock file of a program killed
+// before it wrote its id into it, one Qt cannot judge (another machine's
+// id), or one Qt cannot remove (it opens the file for writing first, which
+// a read-only file refuses) is therefore still known to be left over. A
+// lock that is held is left at once, before anything is written (a later
+// start over a running copy writes nothing in its folder). Removers take
+// the same guard as QLockFile's own removal of a stale lock, so two of them
+// never remove a lock just taken by a third.
+Judged removeUnheldLock(const QString& lockPath)
 {
     const QByteArray native = nativePath(lockPath);
     if (heldByAProcess(native))
-        return false;
-    QLockFile guard(lockPath + QStringLiteral(".rmlock"));
+        return Judged::NotYet;
+    const QString guardPath = lockPath + QStringLiteral(".rmlock");
+    QLockFile guard(guardPath);
     if (!guard.tryLock(0))
-        return false;
-    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT; // gone meanwhile: the lock may be taken now
-    bool removed = false;
+        return guard.error() == QLockFile::LockFailedError ? Judged::NotYet : Judged::CannotRemove;
+    // A remover killed right now leaves the guard: Qt takes it over as the
+    // lock of a process that is gone, provided its owner may write it.
+    keepLockWritable(nativePath(guardPath));
+    const int fd = openToJudge(native);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return Judged::Removed; // gone meanwhile: the lock may be taken now
+        return errno == EACCES ? Judged::CannotOpen : Judged::NotYet;
+    }
+    Judged judged = Judged::NotYet;
     struct stat held {};
     struct stat named {};
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(native.constData(), &named) == 0
+    if (lockedHere(fd) && ::fstat(fd, &held) == 0 && ::lstat(native.constData(), &named) == 0
         && held.st_dev == named.st_dev && held.st_ino == named.st_ino && S_ISREG(named.st_mode)
         && std::labs(long(now.tv_sec - named.st_mtim.tv_sec)) > kNewLockSeconds) {
-        removed = ::unlink(native.constData()) == 0;
-        if (removed)
+        if (::unlink(native.constData()) == 0) {
+            judged = Judged::Removed;
             qCInfo(lcVellorin).noquote() << "program lock held by no process removed:" << lockPath;
+        } else if (errno == EACCES || errno == EPERM || errno == EROFS) {
+            judged = Judged::CannotRemove;
+        }
     }
     ::close(fd);
-    return removed;
+    return judged;
 }
 
 // Why QLockFile could not take the lock, for the log.
@@ -608,7 +681,7 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
     // The lock lives in the folder; at a first start the folder is made for
     // it (the program would make it a moment later to keep its files in).
     if (!QFileInfo(m_folder).isDir()) {
-        if (!QDir().mkpath(m_folder)) {
+        if (!makeOwnFolder(m_folder)) {
             qCInfo(lcVellorin).noquote()
                 << "program lock cannot be taken, the start goes on without it: the folder cannot be made:" << m_folder;
             return Outcome::Unavailable;
@@ -635,6 +708,7 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
             return Outcome::Unavailable;
         }
         if (m_lock->tryLock(0)) {
+            keepLockWritable(nativeLock);
             listen();
             return Outcome::OnlyCopy;
         }
@@ -649,22 +723,39 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
         const Answer answer = askToComeForward(socketPath, m_lockPath);
         if (answer == Answer::Shown) {
             m_lock.reset();
-            return Outcome::AnotherRuns;
+            return Outcome::CameForward;
         }
         if (answer == Answer::QuitEnded) {
             // Its lock goes a moment after its socket: patience anew.
             waited.restart();
             continue;
         }
-        const bool removed = removeUnheldLock(m_lockPath);
+        const Judged judged = removeUnheldLock(m_lockPath);
+        if (judged == Judged::CannotRemove) {
+            qCInfo(lcVellorin).noquote() << "program lock cannot be taken, the start goes on without it:"
+                                            " no process holds the lock file, but its folder does not let it be"
+                                            " removed:"
+                                         << m_lockPath;
+            m_lock.reset();
+            return Outcome::Unavailable;
+        }
         if (waited.elapsed() >= patience.count()) {
+            m_lock.reset();
+            if (judged == Judged::CannotOpen) {
+                // Nothing tells that a copy holds it: this start is not lost
+                // to a file it cannot judge.
+                qCInfo(lcVellorin).noquote() << "program lock cannot be taken, the start goes on without it:"
+                                                " this user cannot open the lock file to tell whether a copy"
+                                                " holds it:"
+                                             << m_lockPath;
+                return Outcome::Unavailable;
+            }
             qCInfo(lcVellorin).noquote()
                 << "another copy holds the program lock and cannot be asked to come forward; this start ends:"
                 << m_lockPath;
-            m_lock.reset();
-            return Outcome::AnotherRuns;
+            return Outcome::CannotBeAsked;
         }
-        if (!removed)
+        if (judged != Judged::Removed)
             QThread::msleep(50);
     }
 }

@@ -29,9 +29,11 @@
 // copy holds its most: connections another program holds open never keep a
 // later start from its answer.
 // A copy whose socket cannot be reached (another runtime folder, another
-// machine, no usable runtime folder) cannot be asked: the later start then
-// ends after a moment's patience, recording the lock's path in the
-// "vellorin" logging category.
+// machine, no usable runtime folder) or that gives no answer in 30 s cannot
+// be asked: the later start then ends after a moment's patience, recording
+// the lock's path in the "vellorin" logging category; the program tells the
+// user so (app/StartOutcome.h). A start whose running copy came forward
+// ends without a word.
 //
 // A lock left by a program that did not end normally (SIGKILL, a crash, a
 // power cut) never stops a start: Qt takes the lock over when the process
@@ -39,11 +41,22 @@
 // boot (its age alone never counts: a program may run for weeks); and a
 // lock file that no process holds (the holder keeps it locked with flock()
 // as long as it runs, which Linux carries over NFS as a POSIX lock) is
-// taken over whatever it holds, even nothing at all, as a program killed
-// between creating and writing it leaves it.
+// taken over whatever its mode, owner or contents, even nothing at all, as
+// a program killed between creating and writing it leaves it. A read-only
+// lock (a folder restored from a read-only medium, a copy started under a
+// umask of 0222) or another user's is judged through a descriptor open for
+// reading, and removed, as any lock file, by its folder's leave. A lock file
+// made here is its owner's to read and write whatever the umask.
 //
-// Where no lock can be taken (the folder cannot be made, or its place
-// cannot be written), the program starts as it would without one.
+// Where no lock can be taken (the folder cannot be made, its place cannot
+// be written, something other than a file stands there, a lock file no
+// process holds cannot be removed from its folder, or this user cannot open
+// a lock file to tell whether a process holds it), the program starts as it
+// would without one, and the reason is recorded.
+//
+// A folder made for the lock is made as every folder of the program's own
+// is (platform::makeOwnFolder): its owner may read, write and search it
+// whatever the umask.
 
 #include <QObject>
 #include <QString>
@@ -67,9 +80,10 @@ public:
     ProgramLock& operator=(const ProgramLock&) = delete;
 
     enum class Outcome {
-        OnlyCopy,    // the lock is this program's until it ends; it listens for later starts
-        AnotherRuns, // another copy holds the lock: it came forward, or could not be asked
-        Unavailable, // no lock could be taken here: nothing is known of other copies
+        OnlyCopy,      // the lock is this program's until it ends; it listens for later starts
+        CameForward,   // another copy holds the lock, and brought its window forward
+        CannotBeAsked, // another copy holds the lock, and could not be asked to come forward
+        Unavailable,   // no lock could be taken here: nothing is known of other copies
     };
     // Takes the lock, or tells another copy to come forward. A folder that
     // does not exist yet is made first (madeFolder() then says so). A copy

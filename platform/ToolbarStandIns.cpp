@@ -360,6 +360,9 @@ public:
         if (!autosaves())
             return;
         const QString file = toolbarConfigurationFile();
+        // Its folder is the program's own: made, where it is missing, as
+        // its owner may write it whatever the umask.
+        makeOwnFolder(QFileInfo(file).path());
         if (writeToolbarArrangement(file, objectName(), {identifiers(), !isHidden()}))
             return;
         qCInfo(lcVellorin).noquote() << "toolbar arrangement not written:" << file;

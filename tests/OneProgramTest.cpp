@@ -3,7 +3,8 @@
 // asks the running copy to come forward and ends with status 0; one made
 // while the running copy quits runs once that quit is over; the lock lives
 // in the preferences folder, so copies with other runtime folders find it
-// too; a lock left by a killed copy never stops a start; another folder
+// too, and a later start that cannot ask them tells the user so in a
+// notice; a lock left by a killed copy never stops a start; another folder
 // runs a copy of its own; a start that is the only copy removes the
 // temporary files a killed write left, and nothing else; and a write killed
 // at any step leaves nothing that start cannot remove.
@@ -112,6 +113,8 @@ const QByteArray kBroughtForward("a later start asked the program to come forwar
 // begins: a request it takes from then on is answered that it quits.
 const QByteArray kStopSignalTaken("stop signal");
 const QByteArray kNotAsked("cannot be asked to come forward");
+// Recorded as a start whose running copy cannot be asked shows its notice.
+const QByteArray kNoticeOfNotAsked("this start ends with a notice");
 
 using Start = testsupport::ProgramHome::Start;
 
@@ -462,9 +465,17 @@ TEST(OneProgram, CopiesWithOtherRuntimeFoldersFindTheLockAndTheLaterStartEnds)
         laterStart.runtimeFolder = runtimeOf(c.laterRuntime);
         QProcess later;
         home.launch(later, laterStart);
+        // It tells the user why it ends, and waits on that notice; the
+        // user's OK, as a stop signal gives it, ends the start.
+        QByteArray output;
+        ASSERT_TRUE(outputShows(later, output, kNoticeOfNotAsked)) << output.toStdString();
+        EXPECT_EQ(later.state(), QProcess::Running) << "the start did not wait on its notice";
+        if (later.state() == QProcess::Running)
+            ASSERT_EQ(::kill(pid_t(later.processId()), SIGTERM), 0);
         ASSERT_TRUE(finishes(later)) << "the later start did not end";
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(later.exitCode(), 0);
-        const QByteArray output = later.readAll();
+        output += later.readAll();
         EXPECT_TRUE(output.contains(kNotAsked)) << output.toStdString();
         EXPECT_TRUE(output.contains(QFile::encodeName(lockFileOf(home)))) << output.toStdString();
         EXPECT_EQ(everythingBelow(home.config()), before);

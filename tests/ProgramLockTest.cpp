@@ -3,7 +3,9 @@
 // quit, and the locks a program that did not end normally leaves.
 #include "FileHazards.h"
 #include "LogCapture.h"
+#include "OrdinaryUser.h"
 #include "ProcessSupport.h"
+#include "ScopedUmask.h"
 #include "SilentConnections.h"
 #include "platform/ProgramLock.h"
 #include "tests/support/TemporaryFolder.h"
@@ -26,7 +28,9 @@
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -189,7 +193,7 @@ TEST_F(ProgramLockTest, ALaterStartOverTheSameFolderAsksTheFirstToComeForward)
             QObject::connect(&first, &platform::ProgramLock::comeForwardAsked, [&asked] { asked = true; });
         testsupport::VellorinLogCapture log;
         LaterStart later(spelling, runtime());
-        EXPECT_EQ(later.finish(), Outcome::AnotherRuns);
+        EXPECT_EQ(later.finish(), Outcome::CameForward);
         QObject::disconnect(seen);
         EXPECT_TRUE(asked);
         // It was answered, rather than giving up after its patience.
@@ -260,7 +264,7 @@ TEST_F(ProgramLockTest, ALockNoRunningCopyHoldsNeverStopsAStart)
         platform::ProgramLock lock(prefs(), runtime());
         EXPECT_EQ(lock.take(), Outcome::OnlyCopy);
         // The lock is this copy's now: a later start finds it held.
-        EXPECT_EQ(LaterStart(prefs(), runtime(), 500ms).finish(), Outcome::AnotherRuns);
+        EXPECT_EQ(LaterStart(prefs(), runtime(), 500ms).finish(), Outcome::CameForward);
     }
 }
 
@@ -302,7 +306,7 @@ TEST_F(ProgramLockTest, TheLockLivesInTheFolderWhateverTheRuntimeFolder)
         SCOPED_TRACE(runtimeFolder.toStdString());
         testsupport::VellorinLogCapture log;
         LaterStart later(prefs(), runtimeFolder, 300ms);
-        EXPECT_EQ(later.finish(), Outcome::AnotherRuns);
+        EXPECT_EQ(later.finish(), Outcome::CannotBeAsked);
         EXPECT_EQ(log.recordsWith(kNotAsked).size(), 1) << log.records().join(QLatin1Char('\n')).toStdString();
         // A lower bound, which no busy machine breaks: it gave the running
         // copy its whole patience.
@@ -528,7 +532,7 @@ TEST_F(ProgramLockTest, NoNumberOfSilentConnectionsKeepsALaterStartFromItsAnswer
             first.reset();
             EXPECT_EQ(later.finish(), Outcome::OnlyCopy);
         } else {
-            EXPECT_EQ(later.finish(), Outcome::AnotherRuns);
+            EXPECT_EQ(later.finish(), Outcome::CameForward);
             EXPECT_TRUE(asked) << "the start ended without an answer";
         }
     }
@@ -570,5 +574,187 @@ TEST_F(ProgramLockTest, ARequestTakenOnceTheQuitHasBegunIsAnsweredThatTheQuitHas
             first.reset();
             EXPECT_EQ(later.finish(), Outcome::OnlyCopy);
         }
+    }
+}
+
+namespace {
+
+// Whether some process holds the file locked, as a running copy holds its
+// lock: another open file of this process's own is refused as well.
+bool someoneHolds(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// A lock file as a program that did not end normally left it a minute ago,
+// of this mode.
+void leaveLock(const QString& path, const QByteArray& text, mode_t mode)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(text), text.size());
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// What a start records when it goes on without the lock.
+const QString kWithoutLock = QStringLiteral("program lock cannot be taken, the start goes on without it");
+
+} // namespace
+
+// Seen as an ordinary user sees it (root may open and write any file): a
+// lock file that no process holds is taken over whatever its mode or
+// contents, as long as its folder lets it go; where the folder does not,
+// the start goes on without a lock rather than ending.
+TEST(ProgramLockLeftOver, ALockNoProcessHoldsNeverStopsAStartWhateverItsMode)
+{
+    struct Case {
+        const char* what;
+        bool empty;        // killed between creating and writing it
+        mode_t mode;       // the lock file's
+        mode_t folderMode; // the preferences folder's
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        // A copy started under a umask of 0222 and killed, or a folder
+        // restored from a read-only medium.
+        {"read-only, of a program that is gone", false, 0444, 0700, Outcome::OnlyCopy},
+        {"read-only and empty", true, 0444, 0700, Outcome::OnlyCopy},
+        {"its owner's to read only", false, 0400, 0700, Outcome::OnlyCopy},
+        {"its owner's to write only", false, 0200, 0700, Outcome::OnlyCopy},
+        {"nobody's to read or write", true, 0000, 0700, Outcome::OnlyCopy},
+        // Nothing holds it, and nothing can take it away.
+        {"in a folder this user may not write", false, 0644, 0555, Outcome::Unavailable},
+        {"read-only, in a folder this user may not write", false, 0444, 0555, Outcome::Unavailable},
+    };
+    const qint64 gone = testsupport::goneProcessId();
+    testsupport::asOrdinaryUser([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            testsupport::OwnHome home;
+            ASSERT_TRUE(home.isValid());
+            const QString prefs = home.path() + QStringLiteral("/.config/Vellorin初期設定");
+            const QString runtime = home.path() + QStringLiteral("/run");
+            const QString lockPath = prefs + QStringLiteral("/.lock");
+            ASSERT_TRUE(QDir().mkpath(prefs));
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            leaveLock(lockPath, c.empty ? QByteArray() : lockFileText(gone, "vellorin", QSysInfo::machineUniqueId()),
+                      c.mode);
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            ASSERT_EQ(::chmod(QFile::encodeName(prefs).constData(), c.folderMode), 0);
+
+            testsupport::VellorinLogCapture log;
+            {
+                platform::ProgramLock lock(prefs, runtime);
+                EXPECT_EQ(lock.take(500ms), c.outcome) << log.records().join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(log.recordsWith(kNotAsked), QStringList());
+                if (c.outcome == Outcome::OnlyCopy) {
+                    // The lock is this start's: a file it holds, which its
+                    // owner may read and write.
+                    EXPECT_TRUE(someoneHolds(lockPath));
+                    EXPECT_EQ(testsupport::modeOf(QFile::encodeName(lockPath)) & 0600, 0600);
+                } else {
+                    // Left as it was, and the reason recorded.
+                    EXPECT_EQ(testsupport::modeOf(QFile::encodeName(lockPath)), int(c.mode));
+                    EXPECT_FALSE(someoneHolds(lockPath));
+                    EXPECT_EQ(log.recordsWith(kWithoutLock).size(), 1)
+                        << log.records().join(QLatin1Char('\n')).toStdString();
+                }
+            }
+            ::chmod(QFile::encodeName(prefs).constData(), 0700);
+        }
+    });
+}
+
+// A lock file root left in an ordinary user's preferences folder (a copy
+// started with sudo keeping the user's home, then killed): the user's start
+// judges it through a descriptor open for reading, and removes it by the
+// folder's leave; one the user cannot even open leaves the start to go on
+// without a lock, since nothing says a copy holds it.
+TEST(ProgramLockLeftOver, AnotherUsersLockNoProcessHoldsNeverStopsAStart)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can leave a lock file of another user's in this user's folder";
+    testsupport::TemporaryFolder home;
+    ASSERT_TRUE(home.isValid());
+    // The ordinary user must reach the folder from the root down.
+    for (QString above = QFileInfo(home.path()).absolutePath(); above != QStringLiteral("/");
+         above = QFileInfo(above).absolutePath()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(above).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            GTEST_SKIP() << "an ordinary user cannot reach the temporary folder: " << above.toStdString();
+    }
+    const auto [uid, gid] = testsupport::ordinaryUser();
+    const QString prefs = home.filePath(QStringLiteral(".config/Vellorin初期設定"));
+    const QString runtime = home.filePath(QStringLiteral("run"));
+    const QString lockPath = prefs + QStringLiteral("/.lock");
+    ASSERT_TRUE(QDir().mkpath(prefs));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    for (const QString& path : {home.path(), home.filePath(QStringLiteral(".config")), prefs, runtime})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, gid), 0) << path.toStdString();
+    struct Case {
+        const char* what;
+        mode_t mode;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"readable by all", 0644, Outcome::OnlyCopy},
+        {"read-only", 0444, Outcome::OnlyCopy},
+        {"root's alone", 0600, Outcome::Unavailable},
+    };
+    const qint64 gone = testsupport::goneProcessId();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        leaveLock(lockPath, lockFileText(gone, "vellorin", QSysInfo::machineUniqueId()), c.mode);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        testsupport::asOrdinaryUser([&] {
+            testsupport::VellorinLogCapture log;
+            platform::ProgramLock lock(prefs, runtime);
+            EXPECT_EQ(lock.take(500ms), c.outcome) << log.records().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(log.recordsWith(kNotAsked), QStringList());
+            if (c.outcome == Outcome::OnlyCopy) {
+                EXPECT_TRUE(someoneHolds(lockPath));
+            } else {
+                EXPECT_EQ(log.recordsWith(QStringLiteral("cannot open the lock file")).size(), 1)
+                    << log.records().join(QLatin1Char('\n')).toStdString();
+            }
+        });
+        struct stat st {};
+        if (c.outcome == Outcome::OnlyCopy) {
+            // The start's own lock went with it.
+            EXPECT_NE(::lstat(QFile::encodeName(lockPath).constData(), &st), 0);
+        } else {
+            // Root's file is left as it was.
+            ASSERT_EQ(::lstat(QFile::encodeName(lockPath).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, 0u);
+            EXPECT_EQ(int(st.st_mode & 07777), int(c.mode));
+            ASSERT_TRUE(QFile::remove(lockPath));
+        }
+    }
+}
+
+// QLockFile makes its file with 0666 less the umask: under a umask that
+// takes the owner's bits, the lock would be one its owner could not open
+// for writing once left behind.
+TEST(ProgramLockModes, ALockFileMadeUnderAnyUmaskIsItsOwnersToReadAndWrite)
+{
+    for (const mode_t mask : {mode_t(0222), mode_t(0277), mode_t(0777), mode_t(0022), mode_t(0077)}) {
+        SCOPED_TRACE(QStringLiteral("umask %1").arg(mask, 4, 8, QLatin1Char('0')).toStdString());
+        testsupport::TemporaryFolder home;
+        ASSERT_TRUE(home.isValid());
+        const QString prefs = home.filePath(QStringLiteral("Vellorin初期設定"));
+        ASSERT_TRUE(QDir().mkpath(prefs));
+        testsupport::ScopedUmask umask(mask);
+        platform::ProgramLock lock(prefs, home.filePath(QStringLiteral("run")));
+        ASSERT_EQ(lock.take(), Outcome::OnlyCopy);
+        EXPECT_EQ(testsupport::modeOf(QFile::encodeName(prefs + QStringLiteral("/.lock"))),
+                  int((0666 & ~mask) | 0600));
     }
 }
