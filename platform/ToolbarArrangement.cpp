@@ -37,16 +37,18 @@ bool settingsMayOpen(const QString& file)
 
 // Makes a first arrangement file, empty, with the mode of the program's own
 // files (readable and writable by its owner whatever the umask), before
-// QSettings writes it: QSettings writes through a save file that keeps the
-// mode of the file there, and gives a first one 0666 less the umask, which
-// under a umask of 0222 no later write could replace. Made with O_EXCL, so
-// a file already there (or a link) keeps the mode its owner chose, and the
-// only file whose mode is set is the one made here; fixing the mode after
+// QSettings writes it. QSettings writes through a save file, which keeps
+// the mode of a file there and gives a first one 0666 less the umask; Qt
+// then adds the owner's read and write permissions to a file it made, but
+// only after the rename, and as a detail of its own that no documentation
+// promises: a program killed in between under a umask of 0222 would leave
+// a file every later write refuses. Made here with O_EXCL, so a file
+// already there (or a link) keeps the mode its owner chose, and the only
+// file whose mode is set is the one made here; fixing the mode after
 // QSettings' first write instead could touch a file someone else put there
-// meanwhile, and a program killed before the fix would leave a file every
-// later write refuses. An empty file reads as no arrangement kept, so one
-// left by a write that fails after this does no harm. Best effort: where it
-// cannot be made (the folder missing, say), QSettings makes the file itself.
+// meanwhile. An empty file reads as no arrangement kept, so one left by a
+// write that fails after this does no harm. Best effort: where it cannot
+// be made (the folder missing, say), QSettings makes the file itself.
 void makeFirstFile(const QString& file)
 {
     const QByteArray native = nativePath(file);

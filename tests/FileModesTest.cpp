@@ -163,9 +163,14 @@ std::vector<Writer> writers()
          }},
         {"the font cache", FontList::fontCacheName(), true, false,
          [](const QString& folder) {
+             // The cache tells no failure: a file replaced is a new file.
+             const QByteArray path = platform::nativePath(QDir(folder).filePath(FontList::fontCacheName()));
+             struct stat before {};
+             const bool wasThere = ::stat(path.constData(), &before) == 0;
              const QStringList names{QStringLiteral("Osaka")};
              FontList::saveFontCache(folder, true, names, names, QDateTime());
-             return QFileInfo(QDir(folder).filePath(FontList::fontCacheName())).isFile();
+             struct stat after {};
+             return ::stat(path.constData(), &after) == 0 && (!wasThere || after.st_ino != before.st_ino);
          }},
         {"the toolbar arrangement", QStringLiteral("toolbars.ini"), true, false,
          [](const QString& folder) {
