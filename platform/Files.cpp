@@ -159,7 +159,7 @@ const mode_t kUmaskAtStart = [] {
     return mask;
 }();
 
-// The umask now, read from the "Umask:" line of /proc/self/status, which
+// The umask in force, read from the "Umask:" line of /proc/self/status, which
 // tells it without changing it: umask() can only be read by setting it,
 // for every thread of the process at once, and a file another thread makes
 // in between would get the wrong mode.
@@ -530,7 +530,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, const WriteOption
                 return false;
             continue;
         }
-        // Its mode last, now that every attribute is set. A file system
+        // Its mode last, once every attribute is set. A file system
         // that keeps no permission bits (FAT through FUSE) refuses: the
         // bytes are what was asked for, so the file keeps the mode it has.
         // The mode is not synced on its own: the file systems that journal

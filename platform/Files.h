@@ -19,7 +19,8 @@ enum class FirstFileMode {
     // new file, 0666 less the umask.
     Document,
     // The program's own files of its preferences folder ("pref", "anvsy",
-    // "printSetup", "fontList3"): readable and writable by their owner
+    // "printSetup", "fontList3", and "toolbars.ini", which QSettings
+    // writes): readable and writable by their owner
     // whatever the umask, which decides only what group and others get,
     // (0666 less the umask) | 0600. A umask that takes the owner's write
     // permission (0222) would otherwise make a file that every later write
