@@ -254,7 +254,7 @@ SaveOutcome saveAnniversaryFile(const QString& folder, const AnniversaryList& li
         return SaveOutcome::LeftUnread;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return SaveOutcome::NoFolder;
-    if (!documents::writeNewPrefFile(path, encodeAnniversaryFile(list)))
+    if (!documents::writeNewPrefFile(path, encodeAnniversaryFile(list), platform::FirstFileMode::ProgramOwn))
         return SaveOutcome::CannotCreate;
     return SaveOutcome::Saved;
 }

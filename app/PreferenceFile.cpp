@@ -190,7 +190,8 @@ bool savePrefFile(const QString& folder, const IntPrefs& pref, const TextPrefs& 
 {
     if (!QFileInfo(folder).isDir())
         return false;
-    return documents::writeNewPrefFile(QDir(folder).filePath(kFileName), encodePref(pref, prefS, &keptPrefTexts()));
+    return documents::writeNewPrefFile(QDir(folder).filePath(kFileName), encodePref(pref, prefS, &keptPrefTexts()),
+                                       platform::FirstFileMode::ProgramOwn);
 }
 
 QString missingPrefMessage()

@@ -43,7 +43,9 @@ QByteArray encodeDataSet(const DesignRecord& design)
 
 bool writeDataSetFile(const QString& path, const DesignRecord& design)
 {
-    return writeNewPrefFile(path, encodeDataSet(design));
+    // A data set is the user's document: a first one takes the mode of any
+    // new file.
+    return writeNewPrefFile(path, encodeDataSet(design), platform::FirstFileMode::Document);
 }
 
 } // namespace documents

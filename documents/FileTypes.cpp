@@ -25,13 +25,10 @@ const FileType& prefFileType()
     return type;
 }
 
-bool writeNewPrefFile(const QString& path, const QByteArray& bytes)
+bool writeNewPrefFile(const QString& path, const QByteArray& bytes, platform::FirstFileMode firstFileMode)
 {
-    if (!platform::replaceFile(path, bytes))
-        return false;
     const FileType& t = prefFileType();
-    platform::setTypeAndCreator(path, t.typeCode, t.creatorCode);
-    return true;
+    return platform::replaceFile(path, bytes, platform::WriteOptions{firstFileMode, t.typeCode, t.creatorCode});
 }
 
 } // namespace documents

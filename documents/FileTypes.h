@@ -8,6 +8,8 @@
 // user, only recorded in the "vellorin" logging category, and the data-set
 // list also recognises data sets by their content.
 
+#include "platform/Files.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,9 +29,13 @@ const QList<FileType>& fileTypes();
 const FileType& prefFileType();
 
 // Writes a complete new file of type prefFile at path (replacing an existing
-// one only once the new one is complete) and gives it the type and creator
-// codes. False when the file could not be created or written.
-bool writeNewPrefFile(const QString& path, const QByteArray& bytes);
+// one only once the new one is complete) with the type and creator codes,
+// set before the file gets its mode (platform::replaceFile). A first file
+// gets the mode of its kind: a data set is the user's document, the files
+// of the preferences folder are the program's own. False when the file
+// could not be created or written.
+bool writeNewPrefFile(const QString& path, const QByteArray& bytes,
+                      platform::FirstFileMode firstFileMode = platform::FirstFileMode::Document);
 
 } // namespace documents
 

@@ -12,7 +12,6 @@
 #include "pictures/Pictures.h"
 #include "platform/DialogService.h"
 #include "platform/FileNames.h"
-#include "documents/FileTypes.h"
 #include "app/MenuBar1.h"
 
 #include <QDir>
@@ -132,9 +131,10 @@ bool Window1::SaveFile(bool saveAs)
             return false;
         target = *chosen;
     }
+    // The writer gives the data set its type code before its mode, which
+    // may deny its owner writing: setting it again here could only fail.
     if (!SaveDataset(target))
         return false;
-    FolderItemEx::gSetType(target, QStringLiteral("pref"));
     wChanged(false);
     if (choose) {
         pFdata = target;

@@ -148,6 +148,53 @@ QByteArray linkTarget(QByteArray path)
     return path;
 }
 
+// The umask as the process started, read once before main() runs and so
+// before any other thread could make a file in the moment umask() is
+// changed to read it. Only the fallback of currentUmask(): the program
+// never changes its umask, so where /proc cannot tell, this is the umask
+// still in force.
+const mode_t kUmaskAtStart = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}();
+
+// The umask in force, read from the "Umask:" line of /proc/self/status, which
+// tells it without changing it: umask() can only be read by setting it,
+// for every thread of the process at once, and a file another thread makes
+// in between would get the wrong mode.
+mode_t currentUmask()
+{
+    int fd = -1;
+    do {
+        fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return kUmaskAtStart;
+    QByteArray status;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        status.append(buffer, n);
+    }
+    ::close(fd);
+    for (const QByteArray& line : status.split('\n')) {
+        if (!line.startsWith("Umask:"))
+            continue;
+        bool ok = false;
+        const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+        if (ok && mask <= 0777)
+            return mode_t(mask);
+        break;
+    }
+    // A kernel before 4.7 shows no such line.
+    return kUmaskAtStart;
+}
+
 // A new file beside the one it will replace. Whenever a name leads to it,
 // that name is one of temporaryFileName()'s and the file carries the
 // writer's mark naming it (Files.h), so a write killed at any step leaves
@@ -167,18 +214,20 @@ public:
         Named,
     };
 
-    // folder ends with a slash (or is empty: the current folder). The file
-    // is made with the mode of any new file (0666 less the umask), and
-    // writable by its owner whatever the umask: a user attribute, the mark,
-    // can be set only on a file its owner may write. setMode() gives it its
-    // own mode once it is written.
-    TemporaryFile(const QByteArray& folder, const QByteArray& name, Kind kind)
-        : m_folder(folder), m_base(name)
+    // folder ends with a slash (or is empty: the current folder); path is
+    // the file to be replaced, as the log names it. The file is its owner's
+    // alone (0600) whatever the umask: its name may lead to it from the
+    // start (the named kind), and nobody the file's own mode keeps out may
+    // open it and read the bytes as they go in; and a user attribute, the
+    // mark, can be set only on a file its owner may write. setMode() gives
+    // it its own mode once it is written and named.
+    TemporaryFile(const QByteArray& folder, const QByteArray& name, Kind kind, const QString& path)
+        : m_folder(folder), m_base(name), m_path(path)
     {
         if (kind == Kind::Unnamed) {
             const QByteArray where = folder.isEmpty() ? QByteArray(".") : folder;
             do {
-                m_fd = ::open(where.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode);
+                m_fd = ::open(where.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kOwnerOnly);
             } while (m_fd < 0 && errno == EINTR);
             if (m_fd < 0)
                 return;
@@ -186,14 +235,14 @@ public:
             // goes to the disk with the bytes.
             m_unnamed = true;
             m_name = nextName();
-            makeWritable();
+            makeOwnerOnly();
             mark();
             return;
         }
         for (int attempt = 0; attempt < kAttempts && m_fd < 0; ++attempt) {
             m_name = nextName();
             do {
-                m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kNewFileMode);
+                m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kOwnerOnly);
             } while (m_fd < 0 && errno == EINTR);
             if (m_fd < 0 && errno != EEXIST)
                 break;
@@ -202,7 +251,7 @@ public:
             m_name.clear();
             return;
         }
-        makeWritable();
+        makeOwnerOnly();
         mark();
     }
     ~TemporaryFile()
@@ -219,8 +268,6 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
-    // The mode the file was made with: that of any new file here.
-    mode_t createdMode() const { return m_createdMode; }
 
     // Gives the file its mode; false, with errno set, where the file system
     // keeps none.
@@ -246,17 +293,30 @@ public:
         }
         return true;
     }
+    // Sets an attribute the file is to keep (a type or creator code) while
+    // its owner may still write it; a refusal is recorded with its reason,
+    // as setTypeAndCreator() records it.
+    void setCode(const char* attribute, const char* what, const QByteArray& code)
+    {
+        if (code.isEmpty() || ::fsetxattr(m_fd, attribute, code.constData(), size_t(code.size()), 0) == 0)
+            return;
+        const int error = errno;
+        qCInfo(lcVellorin, "%s code '%s' of %s not kept: %s", what, code.constData(), nativePath(m_path).constData(),
+               std::strerror(error));
+    }
     // Gives an unnamed file the name its mark holds; a name another file
     // has taken meanwhile is passed over for the next, as the named kind's
-    // creation does. False when the file cannot be given a name here (no
-    // /proc and no right to link a descriptor, or a refusal of the folder):
-    // the caller then writes through a named file instead.
+    // creation does, and the mark set anew to name it before the name
+    // leads to the file. Called while the file is still 0600, so that
+    // mark is never refused for a mode that denies its owner writing.
+    // False when the file cannot be given a name here (no /proc and no
+    // right to link a descriptor, or a refusal of the folder): the caller
+    // then writes through a named file instead.
     bool giveName()
     {
         for (int attempt = 0; m_unnamed && attempt < kAttempts; ++attempt) {
             if (attempt > 0) {
                 m_name = nextName();
-                // The mark must name the file before the name leads to it.
                 if (m_marked && !mark())
                     return false;
             }
@@ -307,19 +367,23 @@ private:
     // How many names are tried before the write gives up; a name is passed
     // over only when a file of this process's id and that number is there.
     static constexpr int kAttempts = 100;
-    static constexpr mode_t kNewFileMode = 0666;
+    static constexpr mode_t kOwnerOnly = 0600;
 
-    // Notes the mode the umask left and adds the owner's write permission
-    // where the umask took it (a umask of 0222, say). Best effort: where
-    // that fails, so does the mark, and the file is written all the same.
-    void makeWritable()
+    // The umask may have taken the owner's rights from the mode asked for
+    // (a umask of 0222, say), never added any: the owner gets back the
+    // right to write (for the mark) and to read, group and others have
+    // nothing either way. Best effort: where that fails, so may the mark,
+    // and the file is written all the same, still closed to everyone else.
+    void makeOwnerOnly()
     {
         struct stat st {};
-        if (::fstat(m_fd, &st) != 0)
+        if (::fstat(m_fd, &st) != 0) {
+            qCInfo(lcVellorin).noquote() << "temporary file cannot be looked at:" << m_path << ::strerror(errno);
             return;
-        m_createdMode = mode_t(st.st_mode & 07777);
-        if (!(m_createdMode & S_IWUSR))
-            ::fchmod(m_fd, m_createdMode | S_IWUSR);
+        }
+        if ((st.st_mode & 07777) != kOwnerOnly && ::fchmod(m_fd, kOwnerOnly) != 0)
+            qCInfo(lcVellorin).noquote() << "temporary file not made writable by its owner:" << m_path
+                                         << ::strerror(errno);
     }
 
     static std::atomic<quint64>& counter()
@@ -344,17 +408,28 @@ private:
     // user attribute off needs: the right is lent for the removal, so the
     // mark does not stay for good on a file that a later write may never
     // replace. A program killed in between leaves the file writable by its
-    // owner, its bytes whole.
+    // owner, its bytes whole; so does a mode that cannot be given back,
+    // which is recorded.
     void removeMarkWritable()
     {
         struct stat st {};
-        if (::fstat(m_markFd, &st) != 0 || (st.st_mode & S_IWUSR))
+        if (::fstat(m_markFd, &st) != 0) {
+            qCInfo(lcVellorin).noquote() << "written file cannot be looked at, its mark stays:" << m_path
+                                         << ::strerror(errno);
+            return;
+        }
+        if (st.st_mode & S_IWUSR)
             return;
         const mode_t mode = mode_t(st.st_mode & 07777);
-        if (::fchmod(m_markFd, mode | S_IWUSR) != 0)
+        if (::fchmod(m_markFd, mode | S_IWUSR) != 0) {
+            qCInfo(lcVellorin).noquote() << "written file not made writable to take its mark off, the mark stays:"
+                                         << m_path << ::strerror(errno);
             return;
+        }
         ::fremovexattr(m_markFd, kTemporaryMarkAttribute);
-        ::fchmod(m_markFd, mode);
+        if (::fchmod(m_markFd, mode) != 0)
+            qCInfo(lcVellorin).noquote() << "permissions not given back after the mark came off, the file stays"
+                                         << "writable by its owner:" << m_path << ::strerror(errno);
     }
     // A name for the file of an unnamed descriptor: through its entry in
     // /proc, or, where /proc is not mounted, through the descriptor itself
@@ -371,15 +446,21 @@ private:
 
     QByteArray m_folder;
     QByteArray m_base;
+    QString m_path;
     int m_fd = -1;
     int m_markFd = -1;
     QByteArray m_name; // the full name; for an unnamed file, the one it will be given
     bool m_unnamed = false;
     bool m_marked = false;
-    mode_t m_createdMode = kNewFileMode;
 };
 
 } // namespace
+
+quint32 firstFileMode(FirstFileMode kind)
+{
+    const mode_t mode = mode_t(0666) & ~currentUmask();
+    return quint32(kind == FirstFileMode::ProgramOwn ? mode | S_IRUSR | S_IWUSR : mode);
+}
 
 std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes)
 {
@@ -395,7 +476,7 @@ std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes)
     return file;
 }
 
-bool replaceFile(const QString& path, const QByteArray& bytes)
+bool replaceFile(const QString& path, const QByteArray& bytes, const WriteOptions& options)
 {
     // Everything below works on the bytes of the name, so a file whose name
     // is not UTF-8 is written under its own name, not a re-encoded one.
@@ -416,13 +497,16 @@ bool replaceFile(const QString& path, const QByteArray& bytes)
         qCInfo(lcVellorin).noquote() << "not replaced, the user may not write it:" << path << ::strerror(errno);
         return false;
     }
+    // The new file takes the old one's permissions; a first file those its
+    // kind asks for.
+    const mode_t mode = hadFile ? mode_t(old.st_mode & 07777) : mode_t(firstFileMode(options.firstFileMode));
     // An unnamed temporary file first; where the folder's file system makes
     // none (O_TMPFILE unknown to it or to the kernel), or the file cannot be
     // given its name, a named one, whatever the reason: the named way's
     // own failure is then the answer.
     for (const auto kind : {TemporaryFile::Kind::Unnamed, TemporaryFile::Kind::Named}) {
         const bool lastWay = kind == TemporaryFile::Kind::Named;
-        TemporaryFile temp(folder, base, kind);
+        TemporaryFile temp(folder, base, kind, path);
         if (!temp.isOpen()) {
             if (lastWay)
                 return false;
@@ -430,24 +514,31 @@ bool replaceFile(const QString& path, const QByteArray& bytes)
         }
         if (!temp.write(bytes))
             return false;
-        // The new file takes the old one's permissions; a first file keeps
-        // those of any new file (0666 less the umask). Only now that its
-        // mark and its bytes are in: the old mode may deny its owner
-        // writing, and the mark needs that right. A file system that keeps
-        // no permission bits (FAT through FUSE) refuses: the bytes are what
-        // was asked for, so the file keeps the mode that file system gives.
-        if (!temp.setMode(hadFile ? mode_t(old.st_mode & 07777) : temp.createdMode()))
-            qCInfo(lcVellorin).noquote() << "permissions not kept:" << path << ::strerror(errno);
+        // The codes, as the mark, while the file is still its owner's to
+        // write: the mode it is to have may deny that.
+        temp.setCode(kTypeAttr, "type", options.typeCode);
+        temp.setCode(kCreatorAttr, "creator", options.creatorCode);
         // The bytes must be on the disk before the rename makes them the
         // file: otherwise a crash soon after could leave an empty file in
         // its place.
         if (::fsync(temp.fd()) != 0 && errno != EINVAL && errno != EROFS)
             return false;
+        // Named while the file is still 0600, so that a name taken
+        // meanwhile costs only a new mark, never the whole write again.
         if (!temp.giveName()) {
             if (lastWay)
                 return false;
             continue;
         }
+        // Its mode last, once every attribute is set. A file system
+        // that keeps no permission bits (FAT through FUSE) refuses: the
+        // bytes are what was asked for, so the file keeps the mode it has.
+        // The mode is not synced on its own: the file systems that journal
+        // it keep it in order with the rename that follows, and where one
+        // should lose it the file is left its owner's alone, never open to
+        // more than its mode allows.
+        if (!temp.setMode(mode))
+            qCInfo(lcVellorin).noquote() << "permissions not kept:" << path << ::strerror(errno);
         if (!temp.close())
             return false;
         // Looked at again just before the rename: a pipe or a device put in

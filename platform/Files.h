@@ -11,6 +11,39 @@ class QFile;
 
 namespace platform {
 
+// Whom a file written for the first time is for, which decides its mode.
+// A file already there keeps its own mode whatever the kind: that is the
+// user's choice.
+enum class FirstFileMode {
+    // The user's documents (data sets, exported pictures): the mode of any
+    // new file, 0666 less the umask.
+    Document,
+    // The program's own files of its preferences folder ("pref", "anvsy",
+    // "printSetup", "fontList3", and "toolbars.ini", which QSettings
+    // writes): readable and writable by their owner
+    // whatever the umask, which decides only what group and others get,
+    // (0666 less the umask) | 0600. A umask that takes the owner's write
+    // permission (0222) would otherwise make a file that every later write
+    // of the program refuses.
+    ProgramOwn,
+};
+
+// What a write gives the file beside its bytes.
+struct WriteOptions {
+    FirstFileMode firstFileMode = FirstFileMode::Document;
+    // Type and creator codes (setTypeAndCreator below), each left off when
+    // empty. Set on the temporary file before it gets its mode, which may
+    // deny its owner writing and so setting an attribute; best effort, as
+    // setTypeAndCreator: a refusal is recorded, never fails the write.
+    QByteArray typeCode;
+    QByteArray creatorCode;
+};
+
+// The mode a file of this kind gets where none was there before: 0666 less
+// the umask of the process as it is at the call, owner read-write added for
+// the program's own files.
+quint32 firstFileMode(FirstFileMode kind);
+
 // Replaces the file at path with exactly these bytes. The bytes go to a
 // temporary file in the same folder first, which is then renamed over the
 // old file, so a failed or interrupted write leaves the old file as it was.
@@ -23,11 +56,18 @@ namespace platform {
 // A file there that the user may not write (as access(W_OK) tells: its
 // permission bits, or a file system mounted read-only; root may write any
 // file) is kept as it is, and nothing is made beside it. The new file takes
-// the old one's permissions where the file system keeps them.
+// the old one's permissions where the file system keeps them; a first file
+// takes firstFileMode(options.firstFileMode).
+// The temporary file is its owner's alone (0600) until its bytes, its mark
+// and its codes are in: at no moment does it hold a byte under a mode that
+// lets in anyone the file's own mode keeps out, even where it has a name
+// from the start (see below). Every change of mode that fails is recorded
+// in the "vellorin" logging category with the system's reason; none fails
+// a write whose bytes are in: the file then keeps the mode it has.
 // Returns false when the new file could not be created or written, the
 // file there may not be written, or the place holds something other than a
 // regular file.
-bool replaceFile(const QString& path, const QByteArray& bytes);
+bool replaceFile(const QString& path, const QByteArray& bytes, const WriteOptions& options = {});
 
 // The temporary file replaceFile() writes beside the file it replaces is
 // named ".<name>.<pid>-<n>": the replaced file's name (its bytes), the
@@ -40,20 +80,24 @@ bool replaceFile(const QString& path, const QByteArray& bytes);
 // program may make one of that shape. So the writer also marks each of its
 // temporary files with the extended attribute kTemporaryMarkAttribute,
 // holding the temporary file's own name, before any name leads to it: the
-// file is made without a name (O_TMPFILE) and writable by its owner, as a
-// user attribute needs whatever mode the file is to have, then marked,
-// written, given its mode and synced, and only then given its temporary
-// name and renamed into place. The mark is
+// file is made without a name (O_TMPFILE) and for its owner alone (0600),
+// as a user attribute needs its owner's right to write it whatever mode the
+// file is to have; then marked, written, given its codes and synced, then
+// given its temporary name (while it is still 0600, so a name taken
+// meanwhile is passed over for the next and the mark set anew to name it),
+// then its mode, and only then renamed into place. The mark is set once
+// for each name the file is given, never on a file whose mode denies its
+// owner writing, so a write is never done twice. The mark is
 // taken off through the file's descriptor after the rename, so a write
 // killed at any step leaves under a temporary name only a marked file. One
 // killed between the rename and that removal leaves the mark on the real
 // file; it names the temporary file, not that one, so the sweep never takes
 // the real file for a leftover. Where the file system makes no unnamed
-// file, the temporary file is made under its name and marked at once: a
-// write killed in between leaves an empty file of that name without the
-// mark, which stays. On a file system without user attributes the mark
-// cannot be set at all: such a temporary file is never taken for a
-// left-over one.
+// file, the temporary file is made under its name, 0600 from the start,
+// and marked at once: a write killed in between leaves an empty file of
+// that name without the mark, which stays. On a file system without user
+// attributes the mark cannot be set at all: such a temporary file is never
+// taken for a left-over one.
 inline constexpr const char* kTemporaryMarkAttribute = "user.vellorin.temporary";
 QByteArray temporaryFileName(const QByteArray& name, quint64 pid, quint64 number);
 struct TemporaryFileName {
@@ -119,6 +163,8 @@ std::optional<QByteArray> readFileHead(const QString& path, qint64 count);
 // file: a refusal (a file system without such attributes, a pipe or a device
 // in the file's place, no file) is not shown to the user, only recorded in
 // the "vellorin" logging category (platform/Log.h), and false returned.
+// A file replaceFile() writes takes its codes through WriteOptions, before
+// it gets its mode; these set them on a file that is there.
 bool setTypeAndCreator(const QString& path, const QByteArray& type, const QByteArray& creator);
 // Sets the type code alone, leaving any creator code as it is.
 bool setTypeCode(const QString& path, const QByteArray& type);

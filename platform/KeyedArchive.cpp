@@ -380,9 +380,9 @@ ObjectRef unarchive(const QByteArray& bytes)
     return root;
 }
 
-bool archiveRootObjectToFile(const ObjectRef& root, const QString& path)
+bool archiveRootObjectToFile(const ObjectRef& root, const QString& path, FirstFileMode firstFileMode)
 {
-    return platform::replaceFile(path, archivedData(root));
+    return platform::replaceFile(path, archivedData(root), WriteOptions{firstFileMode, {}, {}});
 }
 
 ObjectRef unarchiveObjectWithFile(const QString& path)

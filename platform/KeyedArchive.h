@@ -13,6 +13,8 @@
 // nesting deeper than kMaxDepth ends it, and an entry of a class this layer
 // does not know reads as null. Whatever cannot be read gives no root at all.
 
+#include "platform/Files.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -62,8 +64,10 @@ QByteArray archivedData(const ObjectRef& root);
 ObjectRef unarchive(const QByteArray& bytes);
 
 // archiveRootObject:toFile: — the archive replaces the file at the path
-// only as a complete new file; false when it could not be written.
-bool archiveRootObjectToFile(const ObjectRef& root, const QString& path);
+// only as a complete new file, a first one of the mode its kind asks for
+// (platform::replaceFile); false when it could not be written.
+bool archiveRootObjectToFile(const ObjectRef& root, const QString& path,
+                             FirstFileMode firstFileMode = FirstFileMode::Document);
 // unarchiveObjectWithFile: — the root, or null when no file is at the path
 // or it is no readable archive. Files larger than kMaxFileBytes are not read.
 inline constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;

@@ -46,6 +46,9 @@ ToolbarArrangement readToolbarArrangement(const QString& file, const QString& gr
 // identifiers), leaving other groups as they are. Nothing is written, and
 // false returned, when the file's place holds anything other than a regular
 // file of at most kMaxToolbarFileBytes, or the file cannot be written.
+// A first file is one of the program's own: readable and writable by its
+// owner whatever the umask (platform::FirstFileMode::ProgramOwn); a file
+// there keeps its mode.
 bool writeToolbarArrangement(const QString& file, const QString& group, const ToolbarArrangement& arrangement);
 
 } // namespace platform

@@ -320,7 +320,8 @@ PrintSetupSave savePrintSetup(const QString& folder, int64_t keepSetup, const pl
     if (!QFileInfo(folder).isDir())
         return PrintSetupSave::Failed;
     const QString path = QDir(folder).filePath(QString::fromLatin1(kPrintSetupFileName));
-    if (!documents::writeNewPrefFile(path, encodePrintSetupFile(text.toUtf8())))
+    if (!documents::writeNewPrefFile(path, encodePrintSetupFile(text.toUtf8()),
+                                     platform::FirstFileMode::ProgramOwn))
         return PrintSetupSave::Failed;
     return PrintSetupSave::Written;
 }

@@ -97,7 +97,7 @@ ObjectRef CocoaSerialize::LoadData(const QString& path)
 
 void CocoaSerialize::SaveData(const QString& path, bool extensionHidden, const QDateTime& creationDate)
 {
-    if (!platform::keyed::archiveRootObjectToFile(OutAry, path))
+    if (!platform::keyed::archiveRootObjectToFile(OutAry, path, m_firstFileMode))
         qCInfo(platform::lcVellorin, "keyed archive %s not written; the file before it is left as it was",
                qUtf8Printable(path));
     SetFileAttributes(path, extensionHidden, creationDate);

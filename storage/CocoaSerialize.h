@@ -55,6 +55,9 @@ public:
     // old one), then sets the file's attributes. Failures are not shown to
     // the user, only recorded in the "vellorin" logging category.
     virtual void SaveData(const QString& path, bool extensionHidden, const QDateTime& creationDate);
+    // The mode SaveData gives a first file (platform::FirstFileMode): that
+    // of a document unless the archive is one of the program's own files.
+    void SetFirstFileMode(platform::FirstFileMode mode) { m_firstFileMode = mode; }
     virtual void AddArrayInteger(const std::vector<int64_t>& values);
     virtual void AddDictionaryBoard(const SerialDictionaries& boards, int64_t mode);
     virtual QStringList& RestoreArrayString(const platform::keyed::ObjectRef& root, int64_t index, QStringList& values);
@@ -87,4 +90,7 @@ public:
 
     // The root array being built; null until InitArray or AddHeader.
     platform::keyed::ObjectRef OutAry;
+
+private:
+    platform::FirstFileMode m_firstFileMode = platform::FirstFileMode::Document;
 };

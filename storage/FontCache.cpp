@@ -43,6 +43,8 @@ void saveFontCache(const QString& folder, bool force, const QStringList& fontNam
     serializer.AddHeader(fontCacheHeader(), QString());
     serializer.AddArrayString(fontNames);
     serializer.AddArrayString(displayNames);
+    // The cache is the program's own file of the preferences folder.
+    serializer.SetFirstFileMode(platform::FirstFileMode::ProgramOwn);
     // No file name here has a visible extension to hide.
     serializer.SaveData(path, false, creationDate);
 }

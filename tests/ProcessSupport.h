@@ -188,6 +188,9 @@ enum class WriteEnd {
     Writing,  // part-way through its bytes (its file-size limit is met after the first kilobyte)
     Marking,  // as it marks its temporary file
     Renaming, // as it renames the whole temporary file into place
+    // at its first change of a mode or sync: once its bytes are in, where
+    // the umask leaves the temporary file its owner's to write (022 does)
+    Settling,
 };
 
 struct KilledWrite {
@@ -221,7 +224,9 @@ inline KilledWrite killWrite(const QString& path, const QByteArray& bytes, Write
             const rlimit limit{1024, 1024};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         } else {
-            rules.kills = end == WriteEnd::Marking ? std::vector<long>{SYS_fsetxattr} : renameCalls();
+            rules.kills = end == WriteEnd::Marking    ? std::vector<long>{SYS_fsetxattr}
+                          : end == WriteEnd::Settling ? std::vector<long>{SYS_fchmod, SYS_fsync, SYS_fdatasync}
+                                                      : renameCalls();
         }
         if (!applySystemCallRules(rules))
             ::_exit(3);
