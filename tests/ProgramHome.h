@@ -111,9 +111,12 @@ class ProgramHome {
 public:
     // The runtime folder as the system makes it: the user's alone (Qt
     // refuses any other).
+    // Where the home cannot be made, it throws naming why (see
+    // TemporaryFolder::madePath()): the program is never started with a
+    // home of the root folder.
     ProgramHome()
     {
-        EXPECT_TRUE(home.isValid());
+        home.madePath();
         EXPECT_TRUE(QDir().mkpath(temporary()));
         EXPECT_TRUE(QDir().mkpath(runtime()));
         EXPECT_TRUE(QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
