@@ -136,6 +136,17 @@ void expectAnsweredLaterStart(testsupport::ProgramHome& home)
     EXPECT_FALSE(output.contains(kNotAsked)) << output.toStdString();
 }
 
+// Waits until the running copy's start is over (see
+// ProgramHome::expectAnswersALaterStart), and takes from its output what its
+// answer left there, so that a later look finds only what came after.
+void expectStartOver(const testsupport::ProgramHome& home, QProcess& running, const Start& start = Start())
+{
+    home.expectAnswersALaterStart(start);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    QByteArray output;
+    ASSERT_TRUE(outputShows(running, output, kBroughtForward)) << output.toStdString();
+}
+
 // The program lock's file, where the README says it lives.
 QString lockFileOf(const testsupport::ProgramHome& home)
 {
@@ -276,7 +287,7 @@ TEST(OneProgram, ALaterStartWritesNothingAndBringsTheRunningCopyForward)
         QProcess first;
         home.launchRunning(first);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        QThread::msleep(500);
+        ASSERT_NO_FATAL_FAILURE(expectStartOver(home, first));
         // A temporary file a killed write left, made after the running
         // copy's start: only a copy that holds the lock may remove it.
         ASSERT_FALSE(testsupport::killedWriteLeftover(home.inPrefs("anvsy"), QByteArray(4096, 'n')).isEmpty());
@@ -331,6 +342,7 @@ TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
             ASSERT_FALSE(::testing::Test::HasFatalFailure());
             firstPid = testsupport::waitUntilHoldsTheLock(first, onlyChildOf);
             ASSERT_NE(firstPid, 0);
+            ASSERT_NO_FATAL_FAILURE(expectStartOver(home, first));
         } else {
             home.launchRunning(first);
             ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -345,7 +357,6 @@ TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
             ASSERT_TRUE(QFile::remove(home.inPrefs("anvsy")));
             ASSERT_TRUE(QDir().mkdir(home.inPrefs("anvsy")));
         }
-        QThread::msleep(500);
 
         ASSERT_EQ(::kill(pid_t(firstPid), SIGTERM), 0);
         QByteArray firstOutput;
@@ -472,7 +483,10 @@ TEST(OneProgram, CopiesWithOtherRuntimeFoldersFindTheLockAndTheLaterStartEnds)
         QProcess first;
         home.launchRunning(first, firstStart);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        QThread::msleep(500);
+        // Its start over where a later start can ask it; where none can,
+        // its start has written all it writes once it holds the lock.
+        if (!*c.firstRuntime)
+            ASSERT_NO_FATAL_FAILURE(expectStartOver(home, first, firstStart));
         const QMap<QString, QString> before = everythingBelow(home.config());
         const QMap<QString, QString> dataBefore = everythingBelow(home.data());
 
@@ -520,8 +534,7 @@ TEST(OneProgram, OfTwoStartsAtTheSameMomentExactlyOneGoesOn)
         ASSERT_NE(ended.state(), QProcess::Running) << "neither start ended";
         EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(ended.exitCode(), 0);
-        QThread::msleep(1000);
-        EXPECT_EQ(running.state(), QProcess::Running);
+        EXPECT_NE(testsupport::waitUntilHoldsTheLock(running), 0) << "the start that went on is not the one copy";
         if (running.state() == QProcess::Running)
             stop(running);
     }

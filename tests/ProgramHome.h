@@ -177,6 +177,24 @@ public:
         ASSERT_NE(waitUntilHoldsTheLock(p), 0);
     }
 
+    // Waits until the running copy in this home takes requests, as a later
+    // start finds out: one made to quit at once is answered, rather than
+    // saying it could not ask. From then on the running copy's start is
+    // over: its event loop runs, or a notice of its start waits with its own.
+    // The later start is made as start says, made to quit.
+    void expectAnswersALaterStart(Start quitting = Start()) const
+    {
+        QProcess later;
+        quitting.autoQuit = "close";
+        launch(later, quitting);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_TRUE(finishes(later)) << "the later start did not end";
+        const QByteArray output = later.readAll();
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later.exitCode(), 0);
+        EXPECT_FALSE(output.contains("cannot be asked to come forward")) << output.toStdString();
+    }
+
     TemporaryFolder home;
 };
 

@@ -620,13 +620,49 @@ TEST_F(ProgramLockTest, ARequestTakenOnceTheQuitHasBegunIsAnsweredThatTheQuitHas
             if (c.begins == Begins::WhileTheRequestIsTaken)
                 QObject::connect(running, &platform::ProgramLock::comeForwardAsked,
                                  [running] { running->quitBegun(); });
-            LaterStart later(prefs(), runtime(), 200ms);
             if (c.begins == Begins::BeforeTheRequestIsTaken) {
-                // The request reaches the listener and waits for this
-                // thread, which begins the quit before it takes it.
-                std::this_thread::sleep_for(100ms);
+                // The request has reached the listener, which has read every
+                // byte of it (the socket holds none unread), and waits for
+                // this thread, which begins the quit before it takes it.
+                const int fd = testsupport::connectionTo(testsupport::runningCopysSocket(runtime()));
+                ASSERT_GE(fd, 0);
+                const QByteArray request("come forward\n");
+                ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL),
+                          ssize_t(request.size()));
+                int unread = 1;
+                for (int i = 0; i < 60000 && unread != 0; ++i) {
+                    if (::ioctl(fd, SIOCOUTQ, &unread) != 0)
+                        break;
+                    if (unread != 0)
+                        std::this_thread::sleep_for(1ms); // the listener reads on its own thread
+                }
+                ASSERT_EQ(unread, 0) << "the listener never read the request";
                 running->quitBegun();
+                // The answer, and the connection held until the copy ends.
+                QByteArray got;
+                bool closed = false;
+                for (int i = 0; i < 6000 && !closed && got != "quitting\n"; ++i) {
+                    QCoreApplication::processEvents();
+                    pollfd p {fd, POLLIN, 0};
+                    if (::poll(&p, 1, 10) > 0) {
+                        char buffer[64];
+                        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                        closed = n <= 0;
+                        if (n > 0)
+                            got.append(buffer, n);
+                    }
+                }
+                EXPECT_EQ(got.toStdString(), "quitting\n") << "the start was told the window came forward";
+                EXPECT_FALSE(closed);
+                first.reset();
+                pollfd ended {fd, POLLIN, 0};
+                char byte = 0;
+                EXPECT_TRUE(::poll(&ended, 1, 60000) > 0 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0)
+                    << "the connection outlived the copy";
+                ::close(fd);
+                continue;
             }
+            LaterStart later(prefs(), runtime(), 200ms);
             EXPECT_TRUE(later.stillWaitsAfter(400ms)) << "the start was told the window came forward";
             first.reset();
             EXPECT_EQ(later.finish(), Outcome::OnlyCopy);
