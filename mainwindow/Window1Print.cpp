@@ -12,15 +12,20 @@ using documents::DesignKey;
 void Window1::PrintSheet()
 {
     const render::PageSize page = render::pageSizeOf(pDataset.integer(DesignKey::size));
-    print::PrintContext ctx{pDataset, Globals::gPref, Globals::gSheetW, Globals::gPrintSetup,
-                            this,     page.width,     page.height,      print::pageDrawerOf(pageSource()),
-                            {}};
-    ctx.pageSetupCommand = [this]() {
-        if (App* app = App::instance())
-            app->PrintSetup();
-        else
-            App::runPageSetup(this, Globals::gPrintSetup);
-    };
-    ctx.confirmPagesBeyondArea = [this] { return notices::askToPrintBeyondArea(this); };
+    print::PrintContext ctx{pDataset,
+                            Globals::gPref,
+                            Globals::gSheetW,
+                            Globals::gPrintSetup,
+                            this,
+                            page.width,
+                            page.height,
+                            print::pageDrawerOf(pageSource()),
+                            [this]() {
+                                if (App* app = App::instance())
+                                    app->PrintSetup();
+                                else
+                                    App::runPageSetup(this, Globals::gPrintSetup);
+                            },
+                            [this] { return notices::askToPrintBeyondArea(this); }};
     notices::showPrintNotice(this, print::PrintRun(std::move(ctx)).run());
 }

@@ -25,8 +25,9 @@ PACKAGES=(
 # The tests also run with a second maker's copies of common fonts installed
 # (Debian's URW fonts come with ghostscript): the font database then lists
 # such a family once per maker.
-# strace slows a running program's writes in the test of a start made while
-# that program quits.
+# strace holds the real program's system calls in three tests of it (a
+# start made while it quits, connections held open to it, a write killed at
+# each of its steps); they skip, saying why, where strace is missing.
 TEST_PACKAGES=(fonts-urw-base35 strace)
 
 # Installs what is missing of PACKAGES and of any package named as argument.

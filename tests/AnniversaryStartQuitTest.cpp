@@ -2,6 +2,7 @@
 // the main window opens, matched in the day cells, written back at quit.
 #include "AnniversaryBytes.h"
 #include "FileHazards.h"
+#include "OrdinaryUser.h"
 #include "PrefsFolderFixture.h"
 
 #include "app/App.h"
@@ -317,23 +318,32 @@ TEST_F(AnniversaryStartQuit, WhatCannotBeReadIsToldAtStartAndLeftAsItIs)
 
 TEST_F(AnniversaryStartQuit, AFileThatCannotBeOpenedIsLeftAsItIs)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not keep root from reading a file";
-    const QByteArray bytes = kTag + be32(0) + record("0", "5", "5", "kept");
-    write(bytes);
-    ASSERT_TRUE(QFile::setPermissions(anvsy(), QFileDevice::WriteOwner));
-    {
-        ProgramRun run;
-        const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
-        ASSERT_EQ(alerts.size(), 1u);
-        EXPECT_EQ(alerts[0].alert.message, QStringLiteral("記念日ファイルを開けません。"));
-        EXPECT_EQ(alerts[0].alert.explanation, QString());
-        run.window->pAnvsy.append({platform::Value("0"), platform::Value("1"), platform::Value("1"),
-                                   QStringLiteral("new")});
-        run.quit();
-    }
-    ASSERT_TRUE(QFile::setPermissions(anvsy(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_EQ(read(), bytes);
+    // Permissions do not keep root from reading a file: an ordinary user
+    // starts and quits, in a home of their own set up as SetUp() sets up
+    // the suite's.
+    testsupport::asOrdinaryUser([this] {
+        testsupport::OwnHome home;
+        {
+            ProgramRun first;
+            first.quit();
+        }
+        dialogs->shown.clear();
+        const QByteArray bytes = kTag + be32(0) + record("0", "5", "5", "kept");
+        write(bytes);
+        ASSERT_TRUE(QFile::setPermissions(anvsy(), QFileDevice::WriteOwner));
+        {
+            ProgramRun run;
+            const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+            ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_EQ(alerts[0].alert.message, QStringLiteral("記念日ファイルを開けません。"));
+            EXPECT_EQ(alerts[0].alert.explanation, QString());
+            run.window->pAnvsy.append({platform::Value("0"), platform::Value("1"), platform::Value("1"),
+                                       QStringLiteral("new")});
+            run.quit();
+        }
+        ASSERT_TRUE(QFile::setPermissions(anvsy(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        EXPECT_EQ(read(), bytes);
+    });
 }
 
 TEST_F(AnniversaryStartQuit, MissingSubfolderAtQuitIsReportedWhenThereIsAList)

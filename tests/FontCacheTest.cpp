@@ -204,11 +204,20 @@ TEST(FontCache, WrittenCacheReadsBackWithItsStructure)
 TEST(FontCache, LoadingTakesTheFilesCreationDateWhereTheSystemKeepsOne)
 {
     QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The file is made between these two readings of the clock; the file
+    // system dates a file by a clock that may lag by a tick, and some keep
+    // whole seconds only, so the earlier reading is taken to its second.
+    QDateTime before = QDateTime::currentDateTime();
+    before = before.addMSecs(-before.time().msec());
     writeCache(dir, QByteArray("no archive"));
+    const QDateTime after = QDateTime::currentDateTime();
     LocalLists lists;
     EXPECT_FALSE(FontList::gFontListLoadSerial(dir.path(), lists.target()));
     // Even an unusable cache hands its date on to the next rewrite.
     EXPECT_EQ(lists.date, FontList::fileCreationDate(QDir(dir.path()).filePath(QStringLiteral("fontList3"))));
-    if (lists.date.isValid())
-        EXPECT_LE(lists.date.secsTo(QDateTime::currentDateTime()), 60);
+    if (lists.date.isValid()) {
+        EXPECT_GE(lists.date, before);
+        EXPECT_LE(lists.date, after);
+    }
 }

@@ -244,8 +244,10 @@ TEST(LeftoverTemporaryFiles, TheTemporaryFileIsMarkedWhateverModeTheFileIsToHave
         cases.push_back({"a file of root's that others may write but its owner not", 022, 0466, 0466});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
+        // Root's file lies where the ordinary user can reach it.
+        const testsupport::OrdinaryUserFolder dir;
+        if (!dir.isValid())
+            GTEST_SKIP() << dir.whyNot().toStdString();
         const QString path = dir.filePath(QStringLiteral("anvsy"));
         if (c.earlier) {
             ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));

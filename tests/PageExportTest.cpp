@@ -1,5 +1,6 @@
 // Export of the start month's page as a JPEG, and the preview canvas that
 // shows the same page.
+#include "OrdinaryUser.h"
 #include "PageTestSupport.h"
 
 #include "mainwindow/PreviewCanvas.h"
@@ -173,6 +174,7 @@ TEST(PageExport, CancelledDialogWritesNothing)
 TEST(PageExport, FailedWriteLeavesWhatWasThereAndTellsTheUser)
 {
     QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid()) << dir.errorString().toStdString();
     Window1 window;
     showDesign(window, testsupport::pageDesign(0));
 
@@ -203,9 +205,11 @@ TEST(PageExport, FailedWriteLeavesWhatWasThereAndTellsTheUser)
               QStringList{QStringLiteral("taken.jpg")});
 
     // An existing picture in a folder that cannot be written stays as it was
-    // (a superuser can write anywhere, so only an ordinary user sees this).
-    if (::geteuid() != 0) {
-        const QString locked = dir.filePath(QStringLiteral("locked"));
+    // (a superuser can write anywhere, so an ordinary user exports it).
+    testsupport::asOrdinaryUser([&window] {
+        QTemporaryDir own;
+        ASSERT_TRUE(own.isValid()) << own.errorString().toStdString();
+        const QString locked = own.filePath(QStringLiteral("locked"));
         ASSERT_TRUE(QDir().mkpath(locked));
         const QString old = locked + QStringLiteral("/old.jpg");
         {
@@ -213,16 +217,18 @@ TEST(PageExport, FailedWriteLeavesWhatWasThereAndTellsTheUser)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("old bytes");
         }
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         platform::ScopedScriptedDialogs dialogs;
         dialogs->fileAnswers.push_back(old);
         window.ExportCanvas1();
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(dialogs->shownOf(platform::ShownDialog::Alert).size(), 1u);
+        EXPECT_EQ(QDir(locked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("old.jpg")});
         QFile f(old);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("old bytes"));
-    }
+    });
 }
 
 TEST(Preview, CanvasShowsTheStartMonthOnWhite)

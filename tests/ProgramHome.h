@@ -111,9 +111,12 @@ class ProgramHome {
 public:
     // The runtime folder as the system makes it: the user's alone (Qt
     // refuses any other).
+    // Where the home cannot be made, it throws naming why (see
+    // TemporaryFolder::madePath()): the program is never started with a
+    // home of the root folder.
     ProgramHome()
     {
-        EXPECT_TRUE(home.isValid());
+        home.madePath();
         EXPECT_TRUE(QDir().mkpath(temporary()));
         EXPECT_TRUE(QDir().mkpath(runtime()));
         EXPECT_TRUE(QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -172,6 +175,24 @@ public:
         launch(p, start);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         ASSERT_NE(waitUntilHoldsTheLock(p), 0);
+    }
+
+    // Waits until the running copy in this home takes requests, as a later
+    // start finds out: one made to quit at once is answered, rather than
+    // saying it could not ask. From then on the running copy's start is
+    // over: its event loop runs, or a notice of its start waits with its own.
+    // The later start is made as start says, made to quit.
+    void expectAnswersALaterStart(Start quitting = Start()) const
+    {
+        QProcess later;
+        quitting.autoQuit = "close";
+        launch(later, quitting);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_TRUE(finishes(later)) << "the later start did not end";
+        const QByteArray output = later.readAll();
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later.exitCode(), 0);
+        EXPECT_FALSE(output.contains("cannot be asked to come forward")) << output.toStdString();
     }
 
     TemporaryFolder home;

@@ -29,8 +29,10 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -399,16 +401,16 @@ TEST_F(ProgramLockTest, AConnectionThatDoesNotSendItsWholeRequestAtOnceIsDropped
         const char* what;
         QByteArray sent;
         int firstByteAfter = 0; // milliseconds after connecting
-        int betweenBytes = 0;   // milliseconds; 0: all in one write
+        int betweenBytes = 0;   // milliseconds, a byte at a time (trickle); 0: all in one write
         bool answered = false;
     };
     const Case cases[] = {
         {"nothing", QByteArray()},
         {"part of the request", request.left(8)},
-        // Bytes that keep coming earn no more time: the request is never
-        // whole, so however slowly the running copy gets to it, only the
-        // time given ends the connection.
-        {"all but the end of the request, a byte every 300 ms", request.chopped(1), 0, 300},
+        // Bytes that keep coming earn no more time: the request, sent a
+        // byte every 300 ms, is whole only after the time given has run out
+        // (see trickle below), so it is dropped unanswered.
+        {"the request a byte every 300 ms", request, 0, 300},
         // A start held up between connecting and writing, on a busy machine.
         {"the request whole, 200 ms after connecting", request, 200, 0, true},
     };
@@ -422,7 +424,66 @@ TEST_F(ProgramLockTest, AConnectionThatDoesNotSendItsWholeRequestAtOnceIsDropped
         bool closed = false;
         qint64 sentWholeAt = -1; // milliseconds; -1: not sent whole
     };
-    const auto exchange = [&socket, &request](const Case& c) {
+    // Sends the case's bytes one at a time over a new connection, each once
+    // the running copy has read the one before (the socket holds none of
+    // them unread) and betweenBytes after it: they keep coming well within
+    // the time given. The last goes only once the running copy has read a
+    // byte sent when its time for the connection had run out, counted from
+    // its first read of it (which follows its taking of the connection):
+    // it closes a connection it finds out of time at the read, before it
+    // reads again. A running copy that gives a connection more time with
+    // every byte takes the request whole, and answers it.
+    const auto trickle = [&socket, kRequestTime](const Case& c) {
+        using Clock = std::chrono::steady_clock;
+        Exchange e;
+        const int fd = testsupport::connectionTo(socket);
+        EXPECT_GE(fd, 0);
+        if (fd < 0)
+            return e;
+        const auto unread = [fd] {
+            int n = 0;
+            return ::ioctl(fd, SIOCOUTQ, &n) == 0 ? n : -1;
+        };
+        std::optional<Clock::time_point> firstRead;
+        Clock::time_point sentAt;
+        bool readOutOfTime = false;
+        qsizetype sent = 0;
+        const Clock::time_point givenUp = Clock::now() + 60s;
+        while (!e.closed && Clock::now() < givenUp) {
+            pollfd p {fd, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) {
+                char buffer[64];
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    e.closed = true;
+                else
+                    e.got.append(buffer, n);
+            }
+            QCoreApplication::processEvents();
+            if (e.closed || sent == c.sent.size() || unread() != 0)
+                continue;
+            const Clock::time_point now = Clock::now();
+            if (sent == 1 && !firstRead)
+                firstRead = now;
+            if (sent > 1 && sentAt >= *firstRead + std::chrono::milliseconds(kRequestTime))
+                readOutOfTime = true;
+            if (sent > 0 && now < sentAt + std::chrono::milliseconds(c.betweenBytes))
+                continue;
+            if (sent == c.sent.size() - 1 && !readOutOfTime) {
+                ADD_FAILURE() << "the bytes ran out before the time given did";
+                break;
+            }
+            if (::send(fd, c.sent.constData() + sent, 1, MSG_NOSIGNAL) != 1)
+                e.closed = true;
+            sentAt = Clock::now();
+            ++sent;
+        }
+        ::close(fd);
+        return e;
+    };
+    const auto exchange = [&socket, &request, &trickle](const Case& c) {
+        if (c.betweenBytes > 0)
+            return trickle(c);
         Exchange e;
         QElapsedTimer connecting;
         connecting.start();
@@ -432,8 +493,8 @@ TEST_F(ProgramLockTest, AConnectionThatDoesNotSendItsWholeRequestAtOnceIsDropped
             return e;
         qsizetype sent = 0;
         while (!e.closed && connecting.elapsed() < 60000) {
-            if (sent < c.sent.size() && connecting.elapsed() >= c.firstByteAfter + sent * c.betweenBytes) {
-                const qsizetype size = c.betweenBytes > 0 ? 1 : c.sent.size() - sent;
+            if (sent < c.sent.size() && connecting.elapsed() >= c.firstByteAfter) {
+                const qsizetype size = c.sent.size() - sent;
                 if (::send(fd, c.sent.constData() + sent, size_t(size), MSG_NOSIGNAL) != ssize_t(size))
                     e.closed = true;
                 sent += size;
@@ -563,13 +624,49 @@ TEST_F(ProgramLockTest, ARequestTakenOnceTheQuitHasBegunIsAnsweredThatTheQuitHas
             if (c.begins == Begins::WhileTheRequestIsTaken)
                 QObject::connect(running, &platform::ProgramLock::comeForwardAsked,
                                  [running] { running->quitBegun(); });
-            LaterStart later(prefs(), runtime(), 200ms);
             if (c.begins == Begins::BeforeTheRequestIsTaken) {
-                // The request reaches the listener and waits for this
-                // thread, which begins the quit before it takes it.
-                std::this_thread::sleep_for(100ms);
+                // The request has reached the listener, which has read every
+                // byte of it (the socket holds none unread), and waits for
+                // this thread, which begins the quit before it takes it.
+                const int fd = testsupport::connectionTo(testsupport::runningCopysSocket(runtime()));
+                ASSERT_GE(fd, 0);
+                const QByteArray request("come forward\n");
+                ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL),
+                          ssize_t(request.size()));
+                int unread = 1;
+                for (int i = 0; i < 60000 && unread != 0; ++i) {
+                    if (::ioctl(fd, SIOCOUTQ, &unread) != 0)
+                        break;
+                    if (unread != 0)
+                        std::this_thread::sleep_for(1ms); // the listener reads on its own thread
+                }
+                ASSERT_EQ(unread, 0) << "the listener never read the request";
                 running->quitBegun();
+                // The answer, and the connection held until the copy ends.
+                QByteArray got;
+                bool closed = false;
+                for (int i = 0; i < 6000 && !closed && got != "quitting\n"; ++i) {
+                    QCoreApplication::processEvents();
+                    pollfd p {fd, POLLIN, 0};
+                    if (::poll(&p, 1, 10) > 0) {
+                        char buffer[64];
+                        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                        closed = n <= 0;
+                        if (n > 0)
+                            got.append(buffer, n);
+                    }
+                }
+                EXPECT_EQ(got.toStdString(), "quitting\n") << "the start was told the window came forward";
+                EXPECT_FALSE(closed);
+                first.reset();
+                pollfd ended {fd, POLLIN, 0};
+                char byte = 0;
+                EXPECT_TRUE(::poll(&ended, 1, 60000) > 0 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0)
+                    << "the connection outlived the copy";
+                ::close(fd);
+                continue;
             }
+            LaterStart later(prefs(), runtime(), 200ms);
             EXPECT_TRUE(later.stillWaitsAfter(400ms)) << "the start was told the window came forward";
             first.reset();
             EXPECT_EQ(later.finish(), Outcome::OnlyCopy);

@@ -117,6 +117,7 @@ TEST(ProtectedFiles, TheWriterKeepsAFileTheUserMayNotWrite)
     // Root may write any file: a read-only one is replaced and stays read-only.
     if (::geteuid() == 0) {
         QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid()) << dir.errorString().toStdString();
         const QString file = dir.filePath(QStringLiteral("pref"));
         writeProtected(file, "the earlier file", kReadOnly);
         EXPECT_TRUE(platform::replaceFile(file, "the new file"));
@@ -240,6 +241,7 @@ TEST(ProtectedFiles, AnExportOverAPictureTheUserMayNotWriteIsRefusedWithItsNotic
     testsupport::asOrdinaryUser([] {
         testsupport::OwnHome home;
         QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid()) << dir.errorString().toStdString();
         const QString old = dir.filePath(QStringLiteral("month.jpg"));
         writeProtected(old, "an earlier picture", kReadOnly);
         const Kept earlier = keptOf(old);

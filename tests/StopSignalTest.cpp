@@ -33,7 +33,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -431,15 +430,15 @@ public:
         writeFile(printSetup(), print::encodePrintSetupFile(setup.toUtf8()));
     }
 
-    // Starts the program and waits until it runs as the one copy, then half
-    // a second more, well into its start or waiting on its message,
-    // whichever comes.
+    // Starts the program and waits until it runs as the one copy and its
+    // start is over: its window up, or its message waiting, whichever comes.
     void start(QProcess& p) const
     {
         Start quiet;
         quiet.logging = false;
         launchRunning(p, quiet);
-        QThread::msleep(500);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        expectAnswersALaterStart();
     }
 
     // The files written in the preferences folder as they were written

@@ -7,8 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +32,38 @@ bool exists(const QByteArray& path)
 {
     struct stat st {};
     return ::lstat(path.constData(), &st) == 0;
+}
+
+bool writeWhole(const char* path, const std::string& text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool whole = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    return ::close(fd) == 0 && whole;
+}
+
+// Puts this process (a child, with no other thread) in a mount namespace of
+// its own, where a mount it makes goes with it whatever becomes of it: as
+// root, or through a user namespace of its own that maps this user to root
+// in it. Why not, or an empty text.
+std::string ownMountNamespace()
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+        const int asIs = errno;
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return std::string("no mount namespace of the test's own can be made (") + std::strerror(asIs) + "; with "
+                + "a user namespace: " + std::strerror(errno) + ")";
+        if (!writeWhole("/proc/self/setgroups", "deny")
+            || !writeWhole("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+            || !writeWhole("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            return std::string("the user namespace takes no map of this user: ") + std::strerror(errno);
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("the mount namespace's mounts cannot be made its own: ") + std::strerror(errno);
+    return {};
 }
 
 } // namespace
@@ -59,4 +100,81 @@ TEST(TemporaryFolder, RemovesNamesThatAreNotUtf8AndReadOnlyFoldersButNothingALin
     EXPECT_TRUE(folder.remove());
     EXPECT_FALSE(exists(QFile::encodeName(folder.path())));
     EXPECT_TRUE(exists(kept + "/file"));
+}
+
+TEST(TemporaryFolder, NeverEntersAFolderMountedBelowItABindMountOfTheSameFileSystemIncluded)
+{
+    // Made in a child process in a mount namespace of its own: the bind
+    // mount never shows outside it, and goes with it.
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    constexpr int kCannotMount = 77;
+    if (child == 0) {
+        ::close(fds[0]);
+        ::alarm(60);
+        const std::string whyNot = ownMountNamespace();
+        if (!whyNot.empty()) {
+            (void)!::write(fds[1], whyNot.data(), whyNot.size());
+            ::_exit(kCannotMount);
+        }
+        [&] {
+            testsupport::TemporaryFolder outside;
+            ASSERT_TRUE(outside.isValid()) << outside.errorString().toStdString();
+            const QByteArray kept = QFile::encodeName(outside.path()) + "/kept";
+            ASSERT_TRUE(makeFile(kept));
+
+            testsupport::TemporaryFolder folder;
+            ASSERT_TRUE(folder.isValid()) << folder.errorString().toStdString();
+            const QByteArray in = QFile::encodeName(folder.path());
+            ASSERT_EQ(::mkdir((in + "/below").constData(), 0755), 0);
+            const QByteArray mounted = in + "/below/mounted";
+            ASSERT_EQ(::mkdir(mounted.constData(), 0755), 0);
+            ASSERT_TRUE(makeFile(in + "/below/file"));
+            if (::mount(QFile::encodeName(outside.path()).constData(), mounted.constData(), nullptr, MS_BIND,
+                        nullptr)
+                != 0) {
+                const std::string why = std::string("no bind mount can be made: ") + std::strerror(errno);
+                (void)!::write(fds[1], why.data(), why.size());
+                ::_exit(kCannotMount);
+            }
+            // The fault this catches: the bind mount is on the same device.
+            struct stat top {}, there {};
+            ASSERT_EQ(::stat(in.constData(), &top), 0);
+            ASSERT_EQ(::stat(mounted.constData(), &there), 0);
+            ASSERT_EQ(top.st_dev, there.st_dev);
+
+            // What is mounted stays, and so does the folder it is mounted
+            // on (the system keeps a mount point); the rest goes.
+            EXPECT_FALSE(folder.remove());
+            EXPECT_TRUE(exists(kept));
+            EXPECT_TRUE(exists(mounted + "/kept"));
+            EXPECT_FALSE(exists(in + "/below/file"));
+
+            ASSERT_EQ(::umount2(mounted.constData(), MNT_DETACH), 0);
+            EXPECT_TRUE(folder.remove());
+            EXPECT_FALSE(exists(in));
+            EXPECT_TRUE(exists(kept));
+        }();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    ::close(fds[1]);
+    std::string whyNot;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        whyNot.append(buffer, size_t(std::max<ssize_t>(n, 0)));
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == kCannotMount)
+        GTEST_SKIP() << whyNot;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's checks failed (see above)";
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -38,6 +39,12 @@ int main(int argc, char** argv)
         h = startersHome;
     } else {
         home.emplace();
+        // Without a home of its own the run stops: an empty path would put
+        // every test's preferences in the root folder.
+        if (!home->isValid()) {
+            std::fprintf(stderr, "The tests' home cannot be made: %s\n", qPrintable(home->errorString()));
+            return 1;
+        }
         h = QFile::encodeName(home->path());
         setenv(kStartersHome, h.constData(), 1);
     }

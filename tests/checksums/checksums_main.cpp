@@ -528,6 +528,12 @@ int main(int argc, char** argv)
     // equal fallback fonts a PDF embeds follows their order.
     setenv("QT_HASH_SEED", "0", 1);
     QTemporaryDir home;
+    // Without a home of its own the run stops: an empty path would put the
+    // preferences in the root folder.
+    if (!home.isValid()) {
+        std::fprintf(stderr, "The checksums' home cannot be made: %s\n", qPrintable(home.errorString()));
+        return 1;
+    }
     const QByteArray h = home.path().toUtf8();
     setenv("HOME", h.constData(), 1);
     setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
