@@ -4,6 +4,9 @@
 // document takes 0666 less the umask; every attribute is set before the
 // mode that may deny its owner writing; a refused change of mode is
 // recorded and fails no write.
+#include "FileSystemAbilities.h"
+#include "FolderEvents.h"
+#include "ScopedUmask.h"
 #include "LogCapture.h"
 #include "OrdinaryUser.h"
 #include "ProcessSupport.h"
@@ -64,76 +67,14 @@ std::optional<QByteArray> attributeOf(const QString& path, const char* name)
     return QByteArray(value, qsizetype(n));
 }
 
-// Whether the folder's file system keeps user attributes on a file.
-bool keepsUserAttributes(const QString& folder)
-{
-    const QString probe = QDir(folder).filePath(QStringLiteral("probe"));
-    QFile file(probe);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.close();
-    const bool keeps = ::setxattr(platform::nativePath(probe).constData(), "user.probe", "x", 1, 0) == 0;
-    QFile::remove(probe);
-    return keeps;
-}
 
-// Whether the folder's file system makes unnamed files (O_TMPFILE).
-bool makesUnnamedFiles(const QString& folder)
-{
-    const int fd = ::open(platform::nativePath(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
 
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// The umask for as long as it lives, the earlier one back when it goes.
-class UmaskFor {
-public:
-    explicit UmaskFor(mode_t mask)
-        : m_earlier(::umask(mask))
-    {
-    }
-    ~UmaskFor() { ::umask(m_earlier); }
-    UmaskFor(const UmaskFor&) = delete;
-    UmaskFor& operator=(const UmaskFor&) = delete;
 
-private:
-    mode_t m_earlier;
-};
-
-// What a watch on a folder saw of the names that begin with prefix: those
-// made, and those written to.
-struct FolderEvents {
-    QList<QByteArray> created;
-    QList<QByteArray> written;
-};
-FolderEvents folderEvents(int watch, const QByteArray& prefix)
-{
-    FolderEvents events;
-    alignas(inotify_event) char buffer[16 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(watch, buffer, sizeof buffer);
-        if (n <= 0)
-            return events;
-        for (ssize_t at = 0; at < n;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            const QByteArray name(event->name, qsizetype(::strnlen(event->name, event->len)));
-            if (name.startsWith(prefix)) {
-                if (event->mask & IN_CREATE)
-                    events.created << name;
-                if ((event->mask & IN_MODIFY) && !events.written.contains(name))
-                    events.written << name;
-            }
-            at += ssize_t(sizeof(inotify_event) + event->len);
-        }
-    }
-}
 
 // One of the program's writers, writing its file in a folder.
 struct Writer {
@@ -228,7 +169,7 @@ TEST(TemporaryFileModes, ATemporaryFileHoldsNoByteOthersMayReadWhereItHasANameFr
 
         testsupport::KilledWrite write;
         {
-            const UmaskFor umask(c.umask);
+            const testsupport::ScopedUmask umask(c.umask);
             write = testsupport::killWrite(path, bytes, testsupport::WriteEnd::Settling, true);
         }
         ASSERT_TRUE(write.endedThere) << "the write was not ended as planned";
@@ -274,19 +215,19 @@ TEST(FirstFileModes, AFirstFileOfTheProgramsOwnIsItsOwnersToReadAndWriteADocumen
                 ASSERT_TRUE(dir.isValid());
                 const QString path = dir.filePath(writer.fileName);
                 {
-                    const UmaskFor umask(c.umask);
+                    const testsupport::ScopedUmask umask(c.umask);
                     ASSERT_TRUE(writer.write(dir.path()));
                 }
                 EXPECT_EQ(octal(modeOf(path)), octal(writer.ownFile ? c.own : c.document));
                 EXPECT_EQ(attributeOf(path, platform::kTemporaryMarkAttribute), std::nullopt);
-                if (writer.hasCodes && keepsUserAttributes(dir.path())) {
+                if (writer.hasCodes && testsupport::keepsUserAttributes(dir.path())) {
                     EXPECT_EQ(attributeOf(path, "user.vellorin.type"), QByteArray("pref"));
                     EXPECT_EQ(attributeOf(path, "user.vellorin.creator"), QByteArray("qWvz"));
                 }
                 if (writer.ownFile) {
                     // The next write of the program's own file, and one of a
                     // file whose mode its owner chose, which it keeps.
-                    const UmaskFor umask(c.umask);
+                    const testsupport::ScopedUmask umask(c.umask);
                     EXPECT_TRUE(writer.write(dir.path())) << "a later write was refused";
                     ASSERT_EQ(::chmod(platform::nativePath(path).constData(), 0604), 0);
                     EXPECT_TRUE(writer.write(dir.path()));
@@ -307,7 +248,7 @@ TEST(FirstFileModes, AFileWhoseModeDeniesItsOwnerWritingIsWrittenOnce)
     {
         testsupport::TemporaryFolder probe;
         ASSERT_TRUE(probe.isValid());
-        if (!makesUnnamedFiles(probe.path()))
+        if (!testsupport::makesUnnamedFiles(probe.path()))
             GTEST_SKIP() << "the file system makes no unnamed files: every temporary file has its name from the start";
     }
     testsupport::asOrdinaryUser([] {
@@ -321,7 +262,7 @@ TEST(FirstFileModes, AFileWhoseModeDeniesItsOwnerWritingIsWrittenOnce)
 
         // A first write tells the number the writer's next temporary file takes.
         ASSERT_TRUE(platform::replaceFile(dir.filePath(QStringLiteral("first")), "first"));
-        const auto first = folderEvents(watch, ".first." + pid + '-');
+        const auto first = testsupport::folderEvents(watch, ".first." + pid + '-');
         ASSERT_EQ(first.created.size(), 1);
         const quint64 number = platform::parseTemporaryFileName(first.created.front())->number;
 
@@ -333,21 +274,21 @@ TEST(FirstFileModes, AFileWhoseModeDeniesItsOwnerWritingIsWrittenOnce)
             ASSERT_TRUE(someones.open(QIODevice::WriteOnly));
             ASSERT_EQ(someones.write("someone's"), 9);
         }
-        (void)folderEvents(watch, "");
+        (void)testsupport::folderEvents(watch, "");
 
         const QString path = dir.filePath(QString::fromUtf8(base));
         {
-            const UmaskFor umask(0222);
+            const testsupport::ScopedUmask umask(0222);
             ASSERT_TRUE(documents::writeNewPrefFile(path, "the data set"));
         }
-        const auto events = folderEvents(watch, '.' + base + '.' + pid + '-');
+        const auto events = testsupport::folderEvents(watch, '.' + base + '.' + pid + '-');
         ::close(watch);
         EXPECT_EQ(events.created, QList<QByteArray>{platform::temporaryFileName(base, quint64(::getpid()), number + 4)});
         EXPECT_TRUE(events.written.isEmpty()) << "the bytes went to a named file: " << events.written.join(' ').data();
         EXPECT_EQ(platform::readWholeFile(path), QByteArray("the data set"));
         EXPECT_EQ(octal(modeOf(path)), octal(0444));
         EXPECT_EQ(attributeOf(path, platform::kTemporaryMarkAttribute), std::nullopt);
-        if (keepsUserAttributes(dir.path()))
+        if (testsupport::keepsUserAttributes(dir.path()))
             EXPECT_EQ(attributeOf(path, "user.vellorin.type"), QByteArray("pref"));
         for (const QByteArray& name : taken)
             EXPECT_EQ(platform::readWholeFile(QString::fromUtf8(folder + '/' + name)), QByteArray("someone's"));

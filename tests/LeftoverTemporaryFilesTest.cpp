@@ -1,6 +1,8 @@
 // The temporary files the writer leaves when its process is killed during a
 // write, and their removal at a later start: only regular files of the
 // writer's own naming that carry its mark, only of a process that is gone.
+#include "FileSystemAbilities.h"
+#include "FolderEvents.h"
 #include "OrdinaryUser.h"
 #include "ProcessSupport.h"
 #include "platform/FileNames.h"
@@ -62,44 +64,7 @@ mode_t modeOf(const QByteArray& path)
     return ::lstat(path.constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
 }
 
-// Whether the folder's file system makes unnamed files (O_TMPFILE): where it
-// makes none, the writer names its temporary file from the start.
-bool makesUnnamedFiles(const QString& folder)
-{
-    const int fd = ::open(platform::nativePath(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
 
-// What a watch on a folder has seen since it was last asked, of the names
-// that begin with prefix: those made, and those written to, in order.
-struct FolderEvents {
-    QList<QByteArray> created;
-    QList<QByteArray> written;
-};
-FolderEvents folderEvents(int watch, const QByteArray& prefix)
-{
-    FolderEvents events;
-    alignas(inotify_event) char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(watch, buffer, sizeof buffer);
-        if (n <= 0)
-            return events;
-        for (ssize_t at = 0; at < n;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            const QByteArray name(event->name, qsizetype(::strnlen(event->name, event->len)));
-            if (name.startsWith(prefix)) {
-                if (event->mask & IN_CREATE)
-                    events.created << name;
-                if ((event->mask & IN_MODIFY) && !events.written.contains(name))
-                    events.written << name;
-            }
-            at += ssize_t(sizeof(inotify_event) + event->len);
-        }
-    }
-}
 
 } // namespace
 
@@ -184,7 +149,7 @@ TEST(LeftoverTemporaryFiles, AWriteKilledAtAnyStepLeavesOnlyMarkedFilesAndALater
             const QString path = dir.filePath(QStringLiteral("anvsy"));
             const QByteArray earlier("the earlier list");
             ASSERT_TRUE(platform::replaceFile(path, earlier));
-            const Left expected = namedOnly || !makesUnnamedFiles(dir.path()) ? c.namedWay : c.unnamedWay;
+            const Left expected = namedOnly || !testsupport::makesUnnamedFiles(dir.path()) ? c.namedWay : c.unnamedWay;
 
             const testsupport::KilledWrite write = testsupport::killWrite(path, bytes, c.end, namedOnly);
             ASSERT_TRUE(write.endedThere) << "the write was not ended as planned";
@@ -300,7 +265,7 @@ TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMarkWhicheverWayItsTempor
     testsupport::SystemCallRules noLinks;
     noLinks.refuseLinks = true;
     const Case cases[] = {
-        {"as the file system allows", {}, makesUnnamedFiles(probe.path())},
+        {"as the file system allows", {}, testsupport::makesUnnamedFiles(probe.path())},
         {"a file system without unnamed files", noUnnamedFiles, false},
         {"unnamed files that cannot be given a name", noLinks, false},
     };
@@ -334,7 +299,7 @@ TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMarkWhicheverWayItsTempor
             check(platform::readWholeFile(path) == QByteArray("first"), "the first bytes are not the file's");
             check(!carriesMark(path), "the first file carries the mark");
             check(modeOf(folder + '/' + base) == 0644, "the first file has not a new file's permissions");
-            const auto first = folderEvents(watch, ours);
+            const auto first = testsupport::folderEvents(watch, ours);
             check(first.created.size() == 1, "the first write made not one temporary name");
             check(first.written.isEmpty() == c.unnamed, "the first bytes went where they should not");
             if (first.created.size() != 1)
@@ -349,13 +314,13 @@ TEST(LeftoverTemporaryFiles, AFileWrittenWholeCarriesNoMarkWhicheverWayItsTempor
                 check(makeRegularFile(folder + '/' + taken.back(), "someone's"), "a name cannot be taken");
             }
             check(::chmod((folder + '/' + base).constData(), 0640) == 0, "the file's permissions cannot be set");
-            (void)folderEvents(watch, ours);
+            (void)testsupport::folderEvents(watch, ours);
 
             check(platform::replaceFile(path, "second"), "the second write failed");
             check(platform::readWholeFile(path) == QByteArray("second"), "the second bytes are not the file's");
             check(!carriesMark(path), "the replaced file carries the mark");
             check(modeOf(folder + '/' + base) == 0640, "the replaced file lost its permissions");
-            const auto second = folderEvents(watch, ours);
+            const auto second = testsupport::folderEvents(watch, ours);
             check(second.created
                       == QList<QByteArray>{platform::temporaryFileName(base, quint64(::getpid()), number + 4)},
                   "the second write did not pass over the names taken: " + second.created.join(' '));

@@ -424,6 +424,20 @@ TEST_F(ProgramLockTest, AConnectionThatDoesNotSendItsWholeRequestAtOnceIsDropped
         bool closed = false;
         qint64 sentWholeAt = -1; // milliseconds; -1: not sent whole
     };
+    // What the running copy sent or did within 10 ms: its answer, or the end
+    // of the connection; the running copy's own events are served meanwhile.
+    const auto takeWhatCame = [](int fd, Exchange& e) {
+        pollfd p {fd, POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0) {
+            char buffer[64];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                e.closed = true;
+            else
+                e.got.append(buffer, n);
+        }
+        QCoreApplication::processEvents();
+    };
     // Sends the case's bytes one at a time over a new connection, each once
     // the running copy has read the one before (the socket holds none of
     // them unread) and betweenBytes after it: they keep coming well within
@@ -433,7 +447,7 @@ TEST_F(ProgramLockTest, AConnectionThatDoesNotSendItsWholeRequestAtOnceIsDropped
     // it closes a connection it finds out of time at the read, before it
     // reads again. A running copy that gives a connection more time with
     // every byte takes the request whole, and answers it.
-    const auto trickle = [&socket, kRequestTime](const Case& c) {
+    const auto trickle = [&socket, kRequestTime, &takeWhatCame](const Case& c) {
         using Clock = std::chrono::steady_clock;
         Exchange e;
         const int fd = testsupport::connectionTo(socket);
@@ -450,16 +464,7 @@ TEST_F(ProgramLockTest, AConnectionThatDoesNotSendItsWholeRequestAtOnceIsDropped
         qsizetype sent = 0;
         const Clock::time_point givenUp = Clock::now() + 60s;
         while (!e.closed && Clock::now() < givenUp) {
-            pollfd p {fd, POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0) {
-                char buffer[64];
-                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-                if (n <= 0)
-                    e.closed = true;
-                else
-                    e.got.append(buffer, n);
-            }
-            QCoreApplication::processEvents();
+            takeWhatCame(fd, e);
             if (e.closed || sent == c.sent.size() || unread() != 0)
                 continue;
             const Clock::time_point now = Clock::now();
@@ -481,7 +486,7 @@ TEST_F(ProgramLockTest, AConnectionThatDoesNotSendItsWholeRequestAtOnceIsDropped
         ::close(fd);
         return e;
     };
-    const auto exchange = [&socket, &request, &trickle](const Case& c) {
+    const auto exchange = [&socket, &request, &trickle, &takeWhatCame](const Case& c) {
         if (c.betweenBytes > 0)
             return trickle(c);
         Exchange e;
@@ -501,16 +506,7 @@ TEST_F(ProgramLockTest, AConnectionThatDoesNotSendItsWholeRequestAtOnceIsDropped
                 if (!e.closed && sent == c.sent.size() && c.sent == request)
                     e.sentWholeAt = connecting.elapsed();
             }
-            pollfd p {fd, POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0) {
-                char buffer[64];
-                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-                if (n <= 0)
-                    e.closed = true;
-                else
-                    e.got.append(buffer, n);
-            }
-            QCoreApplication::processEvents();
+            takeWhatCame(fd, e);
         }
         ::close(fd);
         return e;

@@ -1,31 +1,21 @@
 // The real program started by a user whose umask takes the owner's own
-// rights (0222: nothing may be written; 0277: not even read by others): the
+// rights (0222: nothing may be written; 0277: nor anything read by group or others): the
 // folders and files it makes for itself stay its owner's to read and write,
 // so it takes its lock, writes its files at the quit, and the next start
 // reads them and writes them again, with no notice at either start or quit.
 // Run as an ordinary user, since root may write whatever the mode says.
 #include "OrdinaryUser.h"
 #include "ProgramHome.h"
+#include "ScopedUmask.h"
 
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace {
 
 using testsupport::ProgramHome;
-
-// The mode bits of a path, links not followed; -1 when nothing is there.
-int modeOf(const QString& path)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
 
 QByteArray contentOf(const QString& path)
 {
@@ -86,9 +76,9 @@ TEST(ProgramUnderUmask, ItsOwnFoldersAndFilesStayItsOwnersSoEveryStartAndQuitGoe
             // Folders: the owner's to read, write and search; group and
             // others as the umask says. Files: the owner's to read and write.
             for (const QString& folder : {home.config(), home.prefs()})
-                EXPECT_EQ(modeOf(folder), 0700 | c.groupAndOthers) << folder.toStdString();
+                EXPECT_EQ(testsupport::modeOf(QFile::encodeName(folder)), 0700 | c.groupAndOthers) << folder.toStdString();
             EXPECT_TRUE(QFileInfo(home.pref()).isFile()) << "the quit wrote no preferences";
-            EXPECT_EQ(modeOf(home.pref()), 0600 | (c.groupAndOthers & 0044));
+            EXPECT_EQ(testsupport::modeOf(QFile::encodeName(home.pref())), 0600 | (c.groupAndOthers & 0044));
             const QByteArray pref = contentOf(home.pref());
             EXPECT_FALSE(pref.isEmpty());
 
