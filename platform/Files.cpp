@@ -26,6 +26,14 @@ namespace {
 constexpr const char* kTypeAttr = "user.vellorin.type";
 constexpr const char* kCreatorAttr = "user.vellorin.creator";
 
+// A type or creator code the file system refused (one without user
+// attributes, a pipe or a device, no file), recorded with the reason.
+void recordRefusedCode(const char* what, const QByteArray& code, const QByteArray& native, int error)
+{
+    qCInfo(lcVellorin, "%s code '%s' of %s not kept: %s", what, code.constData(), native.constData(),
+           std::strerror(error));
+}
+
 // Whether a writer may put a new file at this place: there is a regular file
 // there (after links), or nothing yet. Anything else (a device, a pipe, a
 // folder, a loop of links) is left alone: renaming over it would put a
@@ -165,24 +173,8 @@ const mode_t kUmaskAtStart = [] {
 // in between would get the wrong mode.
 mode_t currentUmask()
 {
-    int fd = -1;
-    do {
-        fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return kUmaskAtStart;
-    QByteArray status;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        status.append(buffer, n);
-    }
-    ::close(fd);
-    for (const QByteArray& line : status.split('\n')) {
+    const std::optional<QByteArray> status = readWholeFile(QStringLiteral("/proc/self/status"), 64 * 1024);
+    for (const QByteArray& line : status.value_or(QByteArray()).split('\n')) {
         if (!line.startsWith("Umask:"))
             continue;
         bool ok = false;
@@ -298,11 +290,8 @@ public:
     // as setTypeAndCreator() records it.
     void setCode(const char* attribute, const char* what, const QByteArray& code)
     {
-        if (code.isEmpty() || ::fsetxattr(m_fd, attribute, code.constData(), size_t(code.size()), 0) == 0)
-            return;
-        const int error = errno;
-        qCInfo(lcVellorin, "%s code '%s' of %s not kept: %s", what, code.constData(), nativePath(m_path).constData(),
-               std::strerror(error));
+        if (!code.isEmpty() && ::fsetxattr(m_fd, attribute, code.constData(), size_t(code.size()), 0) != 0)
+            recordRefusedCode(what, code, nativePath(m_path), errno);
     }
     // Gives an unnamed file the name its mark holds; a name another file
     // has taken meanwhile is passed over for the next, as the named kind's
@@ -684,9 +673,7 @@ bool setCode(const QString& path, const char* attribute, const char* what, const
     const QByteArray native = nativePath(path);
     if (::setxattr(native.constData(), attribute, code.constData(), code.size(), 0) == 0)
         return true;
-    const int error = errno;
-    qCInfo(lcVellorin, "%s code '%s' of %s not kept: %s", what, code.constData(), native.constData(),
-           std::strerror(error));
+    recordRefusedCode(what, code, native, errno);
     return false;
 }
 } // namespace

@@ -775,22 +775,17 @@ TEST(ProgramLockLeftOver, AnotherUsersLockNoProcessHoldsNeverStopsAStart)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can leave a lock file of another user's in this user's folder";
-    testsupport::TemporaryFolder home;
-    ASSERT_TRUE(home.isValid());
-    // The ordinary user must reach the folder from the root down.
-    for (QString above = QFileInfo(home.path()).absolutePath(); above != QStringLiteral("/");
-         above = QFileInfo(above).absolutePath()) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(above).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
-            GTEST_SKIP() << "an ordinary user cannot reach the temporary folder: " << above.toStdString();
-    }
+    // A folder of the ordinary user's own, which that user can reach.
+    const testsupport::OrdinaryUserFolder home;
+    if (!home.isValid())
+        GTEST_SKIP() << home.whyNot().toStdString();
     const auto [uid, gid] = testsupport::ordinaryUser();
     const QString prefs = home.filePath(QStringLiteral(".config/Vellorin初期設定"));
     const QString runtime = home.filePath(QStringLiteral("run"));
     const QString lockPath = prefs + QStringLiteral("/.lock");
     ASSERT_TRUE(QDir().mkpath(prefs));
     ASSERT_TRUE(QDir().mkpath(runtime));
-    for (const QString& path : {home.path(), home.filePath(QStringLiteral(".config")), prefs, runtime})
+    for (const QString& path : {home.filePath(QStringLiteral(".config")), prefs, runtime})
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, gid), 0) << path.toStdString();
     struct Case {
         const char* what;
