@@ -111,8 +111,19 @@ signals:
     void comeForwardAsked();
 
 private:
+    // The listener (ProgramLockListener.cpp), and its deleter, which that
+    // file defines alongside it.
     class Listener;
-    void listen();
+    struct ListenerEnd {
+        void operator()(Listener* listener) const;
+    };
+    // Whether this start listens, or a copy already listening came forward.
+    enum class Claim { Listening, CameForward, NotListening };
+    Claim claimListener(std::chrono::milliseconds patience);
+    Outcome goOnWithoutLock(std::chrono::milliseconds patience);
+    // Listens on the socket, holding its name's guard (given); false, the
+    // guard let go, where it cannot.
+    bool listen(int guardFd);
     void deliverRequest(quint64 id);
 
     QString m_folder;
@@ -121,7 +132,10 @@ private:
     bool m_madeFolder = false;
     bool m_quitBegun = false;
     std::unique_ptr<QLockFile> m_lock;
-    std::unique_ptr<Listener> m_listener;
+    // Holds the lock's flock() where QLockFile's own failed
+    // (locktakeover::holdOwnLock); closed only after m_lock has let go.
+    int m_heldFd = -1;
+    std::unique_ptr<Listener, ListenerEnd> m_listener;
 };
 
 } // namespace platform

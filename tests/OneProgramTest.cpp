@@ -8,6 +8,7 @@
 // runs a copy of its own; a start that is the only copy removes the
 // temporary files a killed write left, and nothing else; and a write killed
 // at any step leaves nothing that start cannot remove.
+#include "FolderContents.h"
 #include "PrefBytes.h"
 #include "ProcessSupport.h"
 #include "ProgramHome.h"
@@ -42,39 +43,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using testsupport::everythingBelow;
 using testsupport::finishes;
 using testsupport::oneAnniversaryFile;
 using testsupport::programBuilt;
 using testsupport::writeFile;
 
 namespace {
-
-// Every entry below a folder, links not followed: its kind, its bytes (a
-// digest) and its modification time to the nanosecond.
-QMap<QString, QString> everythingBelow(const QString& root)
-{
-    QMap<QString, QString> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-            continue;
-        QString what = QStringLiteral("mode %1 mtime %2.%3")
-                           .arg(st.st_mode, 0, 8)
-                           .arg(qint64(st.st_mtim.tv_sec))
-                           .arg(qint64(st.st_mtim.tv_nsec));
-        if (S_ISREG(st.st_mode)) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly))
-                what += QStringLiteral(" sha256 ")
-                        + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
-        }
-        entries.insert(QDir(root).relativeFilePath(path), what);
-    }
-    return entries;
-}
 
 // A user's files: preferences, anniversaries, the toolbar's arrangement and a
 // data set; without "pref" when asked, so that the start shows its notice of
