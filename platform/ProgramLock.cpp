@@ -202,7 +202,12 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
         }
         if (m_lock->tryLock(0)) {
             locktakeover::keepLockWritable(nativeLock);
-            if (locktakeover::holdOwnLock(nativeLock, &m_heldFd) == locktakeover::OwnHold::None) {
+            const locktakeover::OwnHold hold = locktakeover::holdOwnLock(nativeLock, &m_heldFd);
+            if (hold == locktakeover::OwnHold::ByDescriptor)
+                qCInfo(lcVellorin).noquote() << "program lock held by a descriptor of the program's own:"
+                                                " QLockFile could not lock its file:"
+                                             << m_lockPath;
+            if (hold == locktakeover::OwnHold::None) {
                 // A file no flock() holds is one later starts take for a
                 // lock left behind: this start goes on as one without it.
                 qCInfo(lcVellorin).noquote() << "program lock cannot be taken, the start goes on without it:"

@@ -494,6 +494,104 @@ TEST(OneProgram, CopiesWithOtherRuntimeFoldersFindTheLockAndTheLaterStartEnds)
     }
 }
 
+TEST(OneProgram, ACopyRunningWithoutTheLockIsAskedToComeForward)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    struct Case {
+        const char* what;
+        bool link; // a link in the lock's place, rather than a folder
+    };
+    const Case cases[] = {{"a folder in the lock's place", false}, {"a link in the lock's place", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ProgramHome home;
+        writeUsersFiles(home);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        if (c.link) {
+            writeFile(home.home.filePath(QStringLiteral("elsewhere")), "not a lock");
+            ASSERT_TRUE(QFile::link(home.home.filePath(QStringLiteral("elsewhere")), lockFileOf(home)));
+        } else {
+            ASSERT_TRUE(QDir().mkdir(lockFileOf(home)));
+        }
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        // Neither start can have the lock: the first runs without it, and
+        // still answers.
+        QProcess first;
+        home.launchRunning(first);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(expectStartOver(home, first));
+        const QMap<QString, QString> before = everythingBelow(home.home.path());
+
+        // Were the later start to run beside the first, it would quit at
+        // once and write its files: the comparison would show it.
+        ASSERT_NO_FATAL_FAILURE(expectAnsweredLaterStart(home));
+        EXPECT_EQ(everythingBelow(home.home.path()), before);
+        QByteArray output;
+        EXPECT_TRUE(outputShows(first, output, kBroughtForward)) << output.toStdString();
+        EXPECT_EQ(first.state(), QProcess::Running);
+        stop(first);
+    }
+}
+
+// QLockFile only warns where its flock() on the file it has just made fails
+// (a start judging that file holds it for an instant then), and runs on: a
+// later start that cannot ask it (another runtime folder) would find the
+// file held by no process, remove it and run beside it. strace makes the
+// first copy's first flock() of its lock fail so.
+TEST(OneProgram, ACopyWhoseLockCouldNotBeLockedAtOnceHoldsItAllTheSame)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (const auto why = noStrace())
+        GTEST_SKIP() << *why;
+    testsupport::ProgramHome home;
+    writeUsersFiles(home);
+    const QString elsewhere = home.home.filePath(QStringLiteral("run-elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::setPermissions(elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ExeOwner));
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // strace names the file as the kernel does.
+    const QString lock = QFileInfo(home.prefs()).canonicalFilePath() + QStringLiteral("/.lock");
+    QProcess first;
+    home.launch(first, Start(),
+                {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                 QStringLiteral("/dev/null"), QStringLiteral("-P"), lock, QStringLiteral("-e"),
+                 QStringLiteral("trace=flock"), QStringLiteral("-e"),
+                 QStringLiteral("inject=flock:error=EAGAIN:when=1")});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_NE(testsupport::waitUntilHoldsTheLock(first, onlyChildOf), 0);
+    // Its start is over: what it recorded of its lock is in its output.
+    home.expectAnswersALaterStart();
+    QByteArray firstOutput;
+    ASSERT_TRUE(outputShows(first, firstOutput, kBroughtForward)) << firstOutput.toStdString();
+    EXPECT_TRUE(firstOutput.contains("program lock held by a descriptor of the program's own"))
+        << "the flock() was not made to fail: " << firstOutput.toStdString();
+    EXPECT_TRUE(testsupport::someProcessHolds(lock)) << "the running copy does not hold its lock";
+    const QMap<QString, QString> before = everythingBelow(home.config());
+
+    // A start that cannot ask it finds the lock held: it tells the user and
+    // ends, rather than running beside it.
+    Start laterStart = autoQuitting("close");
+    laterStart.runtimeFolder = elsewhere;
+    QProcess later;
+    home.launch(later, laterStart);
+    QByteArray output;
+    EXPECT_TRUE(outputShows(later, output, kNoticeOfNotAsked)) << output.toStdString();
+    if (later.state() == QProcess::Running)
+        ASSERT_EQ(::kill(pid_t(later.processId()), SIGTERM), 0);
+    ASSERT_TRUE(finishes(later)) << "the later start did not end";
+    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_EQ(everythingBelow(home.config()), before);
+    EXPECT_TRUE(testsupport::someProcessHolds(lock)) << "the running copy does not hold its lock";
+    EXPECT_EQ(first.state(), QProcess::Running);
+    if (first.state() == QProcess::Running) {
+        ASSERT_EQ(::kill(pid_t(testsupport::waitUntilHoldsTheLock(first, onlyChildOf)), SIGTERM), 0);
+        ASSERT_TRUE(finishes(first));
+    }
+}
+
 TEST(OneProgram, OfTwoStartsAtTheSameMomentExactlyOneGoesOn)
 {
     if (!programBuilt())

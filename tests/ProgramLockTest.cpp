@@ -673,18 +673,6 @@ TEST_F(ProgramLockTest, ARequestTakenOnceTheQuitHasBegunIsAnsweredThatTheQuitHas
 
 namespace {
 
-// Whether some process holds the file locked, as a running copy holds its
-// lock: another open file of this process's own is refused as well.
-bool someoneHolds(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
-
 // A lock file as a program that did not end normally left it a minute ago,
 // of this mode.
 void leaveLock(const QString& path, const QByteArray& text, mode_t mode)
@@ -760,13 +748,13 @@ TEST(ProgramLockLeftOver, ALockNoProcessHoldsNeverStopsAStartWhateverItsMode)
                 if (c.outcome == Outcome::OnlyCopy) {
                     // The lock is this start's: a file it holds, which its
                     // owner may read and write.
-                    EXPECT_TRUE(someoneHolds(lockPath));
+                    EXPECT_TRUE(testsupport::someProcessHolds(lockPath));
                     EXPECT_EQ(testsupport::modeOf(QFile::encodeName(lockPath)) & 0600, 0600);
                     EXPECT_FALSE(QFileInfo::exists(lockPath + QStringLiteral(".rmlock")));
                 } else {
                     // Left as it was, and the reason recorded.
                     EXPECT_EQ(testsupport::modeOf(QFile::encodeName(lockPath)), int(c.mode));
-                    EXPECT_FALSE(someoneHolds(lockPath));
+                    EXPECT_FALSE(testsupport::someProcessHolds(lockPath));
                     EXPECT_EQ(log.recordsWith(kWithoutLock).size(), 1)
                         << log.records().join(QLatin1Char('\n')).toStdString();
                 }
@@ -825,7 +813,7 @@ TEST(ProgramLockLeftOver, AnotherUsersLockNoProcessHoldsNeverStopsAStart)
                 << log.records().join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(log.recordsWith(kNotAsked), QStringList());
             // The lock is this user's now, and held.
-            EXPECT_TRUE(someoneHolds(lockPath));
+            EXPECT_TRUE(testsupport::someProcessHolds(lockPath));
             struct stat st {};
             EXPECT_EQ(::lstat(QFile::encodeName(lockPath).constData(), &st), 0);
             EXPECT_EQ(st.st_uid, ::getuid());
