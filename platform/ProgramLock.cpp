@@ -128,8 +128,8 @@ ProgramLock::Outcome ProgramLock::goOnWithoutLock(std::chrono::milliseconds pati
 ProgramLock::Claim ProgramLock::claimListener(std::chrono::milliseconds patience)
 {
     if (m_socketPath.isEmpty()) {
-        qCInfo(lcVellorin).noquote()
-            << "no socket for later starts, and no running copy to ask: no usable runtime folder";
+        qCInfo(lcVellorin).noquote() << "no socket for later starts, and no running copy to ask: no runtime"
+                                        " folder, or one too deep for a socket's path";
         return Claim::NotListening;
     }
     const QByteArray socketPath = nativePath(m_socketPath);
