@@ -104,13 +104,7 @@ bool onANetworkFileSystem(const QByteArray& native)
 }
 
 // Reads /proc/locks and tells whether a lock on the file of this inode is
-// held, by the process pid where pid is not 0. Lines read
-// "1: FLOCK  ADVISORY  WRITE 1234 08:01:123456 0 EOF"; a process waiting
-// for a lock is listed on a line of its own with "->" after the number, and
-// holds nothing. The device is left out on purpose: the list names it by
-// the superblock's numbers, which differ from stat()'s on btrfs subvolumes
-// and overlayfs, so an entry of that inode counts as held whatever its
-// device: a mismatch can only keep a lock, never remove a held one.
+// held, by the process pid where pid is not 0 (listsALockOn).
 Listed listedInProcLocks(ino_t inode, pid_t pid = 0)
 {
     // procfs reports no size: read as it comes, up to the bound.
@@ -132,19 +126,7 @@ Listed listedInProcLocks(ino_t inode, pid_t pid = 0)
         text.append(buffer, n);
     }
     ::close(fd);
-    const QByteArray inodeText = QByteArray::number(qulonglong(inode));
-    for (const QByteArray& line : text.split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6 || fields[1] == "->")
-            continue;
-        const QByteArray& place = fields[5];
-        const qsizetype colon = place.lastIndexOf(':');
-        if (colon < 0 || place.mid(colon + 1) != inodeText)
-            continue;
-        if (pid == 0 || fields[4].toLongLong() == qlonglong(pid))
-            return Listed::Held;
-    }
-    return Listed::NotHeld;
+    return listsALockOn(text, inode, pid) ? Listed::Held : Listed::NotHeld;
 }
 
 // Whether some process holds the file.
@@ -247,6 +229,23 @@ Removal removeIfUnheld(const QByteArray& native)
 }
 
 } // namespace
+
+bool listsALockOn(const QByteArray& procLocks, ino_t inode, pid_t pid)
+{
+    const QByteArray inodeText = QByteArray::number(qulonglong(inode));
+    for (const QByteArray& line : procLocks.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields[1] == "->")
+            continue;
+        const QByteArray& place = fields[5];
+        const qsizetype colon = place.lastIndexOf(':');
+        if (colon < 0 || place.mid(colon + 1) != inodeText)
+            continue;
+        if (pid == 0 || fields[4].toLongLong() == qlonglong(pid))
+            return true;
+    }
+    return false;
+}
 
 void keepLockWritable(const QByteArray& native)
 {

@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 namespace platform::locktakeover {
 
 // A lock file a starting copy has only just created is not locked yet:
@@ -25,6 +27,16 @@ inline constexpr long kNewLockSeconds = 1;
 // this process has just made and holds: the owner's read and write bits
 // are added; group and others keep what the umask gave them.
 void keepLockWritable(const QByteArray& native);
+
+// Whether the text of /proc/locks lists a lock held on the file of this
+// inode, by the process pid where pid is not 0. Lines read
+// "1: FLOCK  ADVISORY  WRITE 1234 08:01:123456 0 EOF"; a process waiting
+// for a lock is listed on a line of its own with "->" after the number, and
+// holds nothing. The device is left out on purpose: the list names it by
+// the superblock's numbers, which differ from stat()'s on btrfs subvolumes
+// and overlayfs, so an entry of that inode counts as held whatever its
+// device: a mismatch can only keep a lock, never remove a held one.
+bool listsALockOn(const QByteArray& procLocks, ino_t inode, pid_t pid = 0);
 
 // What became of a lock file that could not be taken.
 enum class Judged {
