@@ -10,12 +10,12 @@ namespace app {
 
 QString cannotBeAskedMessage()
 {
-    return QStringLiteral("同じ初期設定フォルダを使う別の Vellorin が起動しているようです。");
+    return QStringLiteral("同じ初期設定フォルダを使う別のVellorinが起動しているようです。");
 }
 
 QString cannotBeAskedExplanation()
 {
-    return QStringLiteral("そのウインドウを手前に表示できなかったため、この起動を終了します。");
+    return QStringLiteral("そのウィンドウを手前に表示できなかったため、この起動を終了します。");
 }
 
 bool startGoesOn(platform::ProgramLock::Outcome outcome)

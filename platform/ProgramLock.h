@@ -42,17 +42,32 @@
 // lock file that no process holds (the holder keeps it locked with flock()
 // as long as it runs, which Linux carries over NFS as a POSIX lock) is
 // taken over whatever its mode, owner or contents, even nothing at all, as
-// a program killed between creating and writing it leaves it. A read-only
-// lock (a folder restored from a read-only medium, a copy started under a
-// umask of 0222) or another user's is judged through a descriptor open for
-// reading, and removed, as any lock file, by its folder's leave. A lock file
-// made here is its owner's to read and write whatever the umask.
+// a program killed between creating and writing it leaves it, as long as
+// its folder lets it go. A read-only lock (a folder restored from a
+// read-only medium, a copy started under a umask of 0222) or another
+// user's is judged through a descriptor open for reading; one this user
+// cannot open at all (root's, of mode 0600, left by a copy run through
+// sudo) by the kernel's list of held locks (/proc/locks), except on a
+// network file system, whose holder may be on another machine. The guard
+// of a removal ("<lock>.rmlock", as Qt's own) left behind is judged the
+// same way. A lock file made here is its owner's to read and write whatever
+// the umask. The running copy holds its lock's flock() for as long as it
+// runs: where QLockFile's own fails (another start judging the file holds
+// it for an instant), the program takes it itself (LockTakeover.h).
 //
 // Where no lock can be taken (the folder cannot be made, its place cannot
 // be written, something other than a file stands there, a lock file no
-// process holds cannot be removed from its folder, or this user cannot open
-// a lock file to tell whether a process holds it), the program starts as it
-// would without one, and the reason is recorded.
+// process holds cannot be removed from its folder, whether a process holds
+// a lock file this user cannot open cannot be told, or the lock file just
+// made cannot be locked), the program starts as it would without one, and
+// the reason is recorded. Such a start still asks a copy listening on the
+// socket first, and comes to CameForward where one answers, and a copy
+// that runs without the lock still listens: two copies without a lock
+// over one folder, seen from one runtime folder, never run side by side.
+// Every copy that listens holds the guard of the socket's name
+// ("<socket>.lock" in the runtime folder) first, so copies never take each
+// other's socket; a start that took the lock while a copy without it
+// listens asks that copy too.
 //
 // A folder made for the lock is made as every folder of the program's own
 // is (platform::makeOwnFolder): its owner may read, write and search it
@@ -81,9 +96,9 @@ public:
 
     enum class Outcome {
         OnlyCopy,      // the lock is this program's until it ends; it listens for later starts
-        CameForward,   // another copy holds the lock, and brought its window forward
+        CameForward,   // another copy (holding the lock, or listening without it) brought its window forward
         CannotBeAsked, // another copy holds the lock, and could not be asked to come forward
-        Unavailable,   // no lock could be taken here: nothing is known of other copies
+        Unavailable,   // no lock could be taken here, and no copy listening answered; this one listens where it can
     };
     // Takes the lock, or tells another copy to come forward. A folder that
     // does not exist yet is made first (madeFolder() then says so). A copy
@@ -92,7 +107,10 @@ public:
     // for, patience at most; the lock is tried again meanwhile, so a copy
     // that has just ended leaves the start to this one. A copy that answers
     // that it is quitting is waited for until it has ended, however long
-    // its quit takes.
+    // its quit takes. A start that can take no lock, or takes it while
+    // another copy listens without it, asks a copy listening on the socket,
+    // patience at most where one holds the socket's name but does not
+    // answer yet.
     Outcome take(std::chrono::milliseconds patience = std::chrono::seconds(3));
 
     // Whether take() made the folder: there was nothing in it to read.
@@ -111,8 +129,19 @@ signals:
     void comeForwardAsked();
 
 private:
+    // The listener (ProgramLockListener.cpp), and its deleter, which that
+    // file defines alongside it.
     class Listener;
-    void listen();
+    struct ListenerEnd {
+        void operator()(Listener* listener) const;
+    };
+    // Whether this start listens, or a copy already listening came forward.
+    enum class Claim { Listening, CameForward, NotListening };
+    Claim claimListener(std::chrono::milliseconds patience);
+    Outcome goOnWithoutLock(std::chrono::milliseconds patience);
+    // Listens on the socket, holding its name's guard (given); false, the
+    // guard let go, where it cannot.
+    bool listen(int guardFd);
     void deliverRequest(quint64 id);
 
     QString m_folder;
@@ -121,7 +150,10 @@ private:
     bool m_madeFolder = false;
     bool m_quitBegun = false;
     std::unique_ptr<QLockFile> m_lock;
-    std::unique_ptr<Listener> m_listener;
+    // Holds the lock's flock() where QLockFile's own failed
+    // (locktakeover::holdOwnLock); closed only after m_lock has let go.
+    int m_heldFd = -1;
+    std::unique_ptr<Listener, ListenerEnd> m_listener;
 };
 
 } // namespace platform

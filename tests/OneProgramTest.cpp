@@ -8,6 +8,7 @@
 // runs a copy of its own; a start that is the only copy removes the
 // temporary files a killed write left, and nothing else; and a write killed
 // at any step leaves nothing that start cannot remove.
+#include "FolderContents.h"
 #include "PrefBytes.h"
 #include "ProcessSupport.h"
 #include "ProgramHome.h"
@@ -42,39 +43,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using testsupport::everythingBelow;
 using testsupport::finishes;
 using testsupport::oneAnniversaryFile;
 using testsupport::programBuilt;
 using testsupport::writeFile;
 
 namespace {
-
-// Every entry below a folder, links not followed: its kind, its bytes (a
-// digest) and its modification time to the nanosecond.
-QMap<QString, QString> everythingBelow(const QString& root)
-{
-    QMap<QString, QString> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-            continue;
-        QString what = QStringLiteral("mode %1 mtime %2.%3")
-                           .arg(st.st_mode, 0, 8)
-                           .arg(qint64(st.st_mtim.tv_sec))
-                           .arg(qint64(st.st_mtim.tv_nsec));
-        if (S_ISREG(st.st_mode)) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly))
-                what += QStringLiteral(" sha256 ")
-                        + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
-        }
-        entries.insert(QDir(root).relativeFilePath(path), what);
-    }
-    return entries;
-}
 
 // A user's files: preferences, anniversaries, the toolbar's arrangement and a
 // data set; without "pref" when asked, so that the start shows its notice of
@@ -516,6 +491,104 @@ TEST(OneProgram, CopiesWithOtherRuntimeFoldersFindTheLockAndTheLaterStartEnds)
         EXPECT_EQ(everythingBelow(home.data()), dataBefore);
         EXPECT_EQ(first.state(), QProcess::Running);
         stop(first);
+    }
+}
+
+TEST(OneProgram, ACopyRunningWithoutTheLockIsAskedToComeForward)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    struct Case {
+        const char* what;
+        bool link; // a link in the lock's place, rather than a folder
+    };
+    const Case cases[] = {{"a folder in the lock's place", false}, {"a link in the lock's place", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ProgramHome home;
+        writeUsersFiles(home);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        if (c.link) {
+            writeFile(home.home.filePath(QStringLiteral("elsewhere")), "not a lock");
+            ASSERT_TRUE(QFile::link(home.home.filePath(QStringLiteral("elsewhere")), lockFileOf(home)));
+        } else {
+            ASSERT_TRUE(QDir().mkdir(lockFileOf(home)));
+        }
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        // Neither start can have the lock: the first runs without it, and
+        // still answers.
+        QProcess first;
+        home.launchRunning(first);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(expectStartOver(home, first));
+        const QMap<QString, QString> before = everythingBelow(home.home.path());
+
+        // Were the later start to run beside the first, it would quit at
+        // once and write its files: the comparison would show it.
+        ASSERT_NO_FATAL_FAILURE(expectAnsweredLaterStart(home));
+        EXPECT_EQ(everythingBelow(home.home.path()), before);
+        QByteArray output;
+        EXPECT_TRUE(outputShows(first, output, kBroughtForward)) << output.toStdString();
+        EXPECT_EQ(first.state(), QProcess::Running);
+        stop(first);
+    }
+}
+
+// QLockFile only warns where its flock() on the file it has just made fails
+// (a start judging that file holds it for an instant then), and runs on: a
+// later start that cannot ask it (another runtime folder) would find the
+// file held by no process, remove it and run beside it. strace makes the
+// first copy's first flock() of its lock fail so.
+TEST(OneProgram, ACopyWhoseLockCouldNotBeLockedAtOnceHoldsItAllTheSame)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (const auto why = noStrace())
+        GTEST_SKIP() << *why;
+    testsupport::ProgramHome home;
+    writeUsersFiles(home);
+    const QString elsewhere = home.home.filePath(QStringLiteral("run-elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::setPermissions(elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ExeOwner));
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // strace names the file as the kernel does.
+    const QString lock = QFileInfo(home.prefs()).canonicalFilePath() + QStringLiteral("/.lock");
+    QProcess first;
+    home.launch(first, Start(),
+                {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                 QStringLiteral("/dev/null"), QStringLiteral("-P"), lock, QStringLiteral("-e"),
+                 QStringLiteral("trace=flock"), QStringLiteral("-e"),
+                 QStringLiteral("inject=flock:error=EAGAIN:when=1")});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_NE(testsupport::waitUntilHoldsTheLock(first, onlyChildOf), 0);
+    // Its start is over: what it recorded of its lock is in its output.
+    home.expectAnswersALaterStart();
+    QByteArray firstOutput;
+    ASSERT_TRUE(outputShows(first, firstOutput, kBroughtForward)) << firstOutput.toStdString();
+    EXPECT_TRUE(firstOutput.contains("program lock held by a descriptor of the program's own"))
+        << "the flock() was not made to fail: " << firstOutput.toStdString();
+    EXPECT_TRUE(testsupport::someProcessHolds(lock)) << "the running copy does not hold its lock";
+    const QMap<QString, QString> before = everythingBelow(home.config());
+
+    // A start that cannot ask it finds the lock held: it tells the user and
+    // ends, rather than running beside it.
+    Start laterStart = autoQuitting("close");
+    laterStart.runtimeFolder = elsewhere;
+    QProcess later;
+    home.launch(later, laterStart);
+    QByteArray output;
+    EXPECT_TRUE(outputShows(later, output, kNoticeOfNotAsked)) << output.toStdString();
+    if (later.state() == QProcess::Running)
+        ASSERT_EQ(::kill(pid_t(later.processId()), SIGTERM), 0);
+    ASSERT_TRUE(finishes(later)) << "the later start did not end";
+    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_EQ(everythingBelow(home.config()), before);
+    EXPECT_TRUE(testsupport::someProcessHolds(lock)) << "the running copy does not hold its lock";
+    EXPECT_EQ(first.state(), QProcess::Running);
+    if (first.state() == QProcess::Running) {
+        ASSERT_EQ(::kill(pid_t(testsupport::waitUntilHoldsTheLock(first, onlyChildOf)), SIGTERM), 0);
+        ASSERT_TRUE(finishes(first));
     }
 }
 

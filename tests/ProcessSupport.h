@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -41,6 +42,19 @@ inline pid_t goneProcessId()
     int status = 0;
     ::waitpid(child, &status, 0);
     return child;
+}
+
+// Whether some process holds the file locked with flock(), as a running
+// copy holds its lock: another open file of this process's own is refused
+// as well.
+inline bool someProcessHolds(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 // Whether the process catches all three stop signals yet (the "SigCgt" mask

@@ -2,11 +2,13 @@
 // the request to come forward and its answers, a later start made during the
 // quit, and the locks a program that did not end normally leaves.
 #include "FileHazards.h"
+#include "FolderContents.h"
 #include "LogCapture.h"
 #include "OrdinaryUser.h"
 #include "ProcessSupport.h"
 #include "ScopedUmask.h"
 #include "SilentConnections.h"
+#include "platform/LockTakeover.h"
 #include "platform/ProgramLock.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -672,18 +674,6 @@ TEST_F(ProgramLockTest, ARequestTakenOnceTheQuitHasBegunIsAnsweredThatTheQuitHas
 
 namespace {
 
-// Whether some process holds the file locked, as a running copy holds its
-// lock: another open file of this process's own is refused as well.
-bool someoneHolds(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
-
 // A lock file as a program that did not end normally left it a minute ago,
 // of this mode.
 void leaveLock(const QString& path, const QByteArray& text, mode_t mode)
@@ -714,6 +704,9 @@ TEST(ProgramLockLeftOver, ALockNoProcessHoldsNeverStopsAStartWhateverItsMode)
         mode_t mode;       // the lock file's
         mode_t folderMode; // the preferences folder's
         Outcome outcome;
+        // The guard of a removal, left beside it by a remover that did not
+        // end, of the lock file's mode and naming a process that is gone.
+        bool guard = false;
     };
     const Case cases[] = {
         // A copy started under a umask of 0222 and killed, or a folder
@@ -723,6 +716,8 @@ TEST(ProgramLockLeftOver, ALockNoProcessHoldsNeverStopsAStartWhateverItsMode)
         {"its owner's to read only", false, 0400, 0700, Outcome::OnlyCopy},
         {"its owner's to write only", false, 0200, 0700, Outcome::OnlyCopy},
         {"nobody's to read or write", true, 0000, 0700, Outcome::OnlyCopy},
+        // Qt cannot take over a guard it cannot open for writing.
+        {"read-only, beside a read-only guard", false, 0444, 0700, Outcome::OnlyCopy, true},
         // Nothing holds it, and nothing can take it away.
         {"in a folder this user may not write", false, 0644, 0555, Outcome::Unavailable},
         {"read-only, in a folder this user may not write", false, 0444, 0555, Outcome::Unavailable},
@@ -740,6 +735,9 @@ TEST(ProgramLockLeftOver, ALockNoProcessHoldsNeverStopsAStartWhateverItsMode)
             ASSERT_TRUE(QDir().mkpath(runtime));
             leaveLock(lockPath, c.empty ? QByteArray() : lockFileText(gone, "vellorin", QSysInfo::machineUniqueId()),
                       c.mode);
+            if (c.guard)
+                leaveLock(lockPath + QStringLiteral(".rmlock"),
+                          lockFileText(gone, "vellorin", QSysInfo::machineUniqueId()), c.mode);
             ASSERT_FALSE(::testing::Test::HasFatalFailure());
             ASSERT_EQ(::chmod(QFile::encodeName(prefs).constData(), c.folderMode), 0);
 
@@ -751,12 +749,13 @@ TEST(ProgramLockLeftOver, ALockNoProcessHoldsNeverStopsAStartWhateverItsMode)
                 if (c.outcome == Outcome::OnlyCopy) {
                     // The lock is this start's: a file it holds, which its
                     // owner may read and write.
-                    EXPECT_TRUE(someoneHolds(lockPath));
+                    EXPECT_TRUE(testsupport::someProcessHolds(lockPath));
                     EXPECT_EQ(testsupport::modeOf(QFile::encodeName(lockPath)) & 0600, 0600);
+                    EXPECT_FALSE(QFileInfo::exists(lockPath + QStringLiteral(".rmlock")));
                 } else {
                     // Left as it was, and the reason recorded.
                     EXPECT_EQ(testsupport::modeOf(QFile::encodeName(lockPath)), int(c.mode));
-                    EXPECT_FALSE(someoneHolds(lockPath));
+                    EXPECT_FALSE(testsupport::someProcessHolds(lockPath));
                     EXPECT_EQ(log.recordsWith(kWithoutLock).size(), 1)
                         << log.records().join(QLatin1Char('\n')).toStdString();
                 }
@@ -768,9 +767,11 @@ TEST(ProgramLockLeftOver, ALockNoProcessHoldsNeverStopsAStartWhateverItsMode)
 
 // A lock file root left in an ordinary user's preferences folder (a copy
 // started with sudo keeping the user's home, then killed): the user's start
-// judges it through a descriptor open for reading, and removes it by the
-// folder's leave; one the user cannot even open leaves the start to go on
-// without a lock, since nothing says a copy holds it.
+// judges it through a descriptor open for reading where it may open it, and
+// by the kernel's list of held locks where it may not (mode 0600), and
+// removes it by the folder's leave; so too root's guard of a removal that
+// did not end. It never needs the patience a running copy is given: with
+// an hour's, a start that waited it out would be ended by the child's alarm.
 TEST(ProgramLockLeftOver, AnotherUsersLockNoProcessHoldsNeverStopsAStart)
 {
     if (::geteuid() != 0)
@@ -783,6 +784,7 @@ TEST(ProgramLockLeftOver, AnotherUsersLockNoProcessHoldsNeverStopsAStart)
     const QString prefs = home.filePath(QStringLiteral(".config/Vellorin初期設定"));
     const QString runtime = home.filePath(QStringLiteral("run"));
     const QString lockPath = prefs + QStringLiteral("/.lock");
+    const QString guardPath = lockPath + QStringLiteral(".rmlock");
     ASSERT_TRUE(QDir().mkpath(prefs));
     ASSERT_TRUE(QDir().mkpath(runtime));
     for (const QString& path : {home.filePath(QStringLiteral(".config")), prefs, runtime})
@@ -790,42 +792,181 @@ TEST(ProgramLockLeftOver, AnotherUsersLockNoProcessHoldsNeverStopsAStart)
     struct Case {
         const char* what;
         mode_t mode;
-        Outcome outcome;
+        bool guard; // root's guard of a removal, left beside it, of the same mode
     };
     const Case cases[] = {
-        {"readable by all", 0644, Outcome::OnlyCopy},
-        {"read-only", 0444, Outcome::OnlyCopy},
-        {"root's alone", 0600, Outcome::Unavailable},
+        {"readable by all", 0644, false},
+        {"read-only", 0444, false},
+        {"root's alone", 0600, false},
+        {"root's alone, beside root's guard", 0600, true},
     };
     const qint64 gone = testsupport::goneProcessId();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         leaveLock(lockPath, lockFileText(gone, "vellorin", QSysInfo::machineUniqueId()), c.mode);
+        if (c.guard)
+            leaveLock(guardPath, lockFileText(gone, "vellorin", QSysInfo::machineUniqueId()), c.mode);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         testsupport::asOrdinaryUser([&] {
             testsupport::VellorinLogCapture log;
             platform::ProgramLock lock(prefs, runtime);
-            EXPECT_EQ(lock.take(500ms), c.outcome) << log.records().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(lock.take(std::chrono::hours(1)), Outcome::OnlyCopy)
+                << log.records().join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(log.recordsWith(kNotAsked), QStringList());
-            if (c.outcome == Outcome::OnlyCopy) {
-                EXPECT_TRUE(someoneHolds(lockPath));
-            } else {
-                EXPECT_EQ(log.recordsWith(QStringLiteral("cannot open the lock file")).size(), 1)
-                    << log.records().join(QLatin1Char('\n')).toStdString();
-            }
+            // The lock is this user's now, and held.
+            EXPECT_TRUE(testsupport::someProcessHolds(lockPath));
+            struct stat st {};
+            EXPECT_EQ(::lstat(QFile::encodeName(lockPath).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, ::getuid());
         });
-        struct stat st {};
-        if (c.outcome == Outcome::OnlyCopy) {
-            // The start's own lock went with it.
-            EXPECT_NE(::lstat(QFile::encodeName(lockPath).constData(), &st), 0);
-        } else {
-            // Root's file is left as it was.
+        // The start's own lock went with it, and no guard is left.
+        EXPECT_FALSE(QFileInfo::exists(lockPath));
+        EXPECT_FALSE(QFileInfo::exists(guardPath));
+        QFile::remove(lockPath);
+        QFile::remove(guardPath);
+    }
+}
+
+// A copy that runs without the lock, however it came to have none, still
+// listens for later starts: a later start over the same folder, which finds
+// no lock to take either, asks it to come forward and ends, and nothing in
+// the folder changes; so does a later start that takes the lock once what
+// kept the first from it has gone. Seen as an ordinary user sees it (root
+// may write into a read-only folder).
+TEST(ProgramLockWithoutLock, ALaterStartAsksTheCopyRunningWithoutTheLockToComeForward)
+{
+    enum class Place { ReadOnlyFolder, AFolder, APipe, ALink, AnotherUsersLock };
+    struct Case {
+        const char* what;
+        Place place;
+        bool goneBeforeTheLaterStart = false;
+    };
+    const Case cases[] = {
+        {"a lock no process holds, in a folder made read-only", Place::ReadOnlyFolder},
+        {"a folder in the lock's place", Place::AFolder},
+        {"a pipe in the lock's place", Place::APipe},
+        {"a link in the lock's place", Place::ALink},
+        // Root's lock of mode 0600 in a folder that lets each user remove
+        // only their own files (mode 1777, root's): nothing holds it, and
+        // nothing can take it away.
+        {"another user's lock this user cannot open, in a folder that keeps it", Place::AnotherUsersLock},
+        // The later start takes the lock: the copy already running is the
+        // one the user has.
+        {"a folder in the lock's place, gone by the later start", Place::AFolder, true},
+    };
+    const qint64 gone = testsupport::goneProcessId();
+    std::optional<std::string> leftOut;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.place == Place::AnotherUsersLock && ::geteuid() != 0) {
+            leftOut = "\"" + std::string(c.what) + "\" left out: only root can leave another user's lock";
+            continue;
+        }
+        const testsupport::OrdinaryUserFolder home;
+        if (!home.isValid())
+            GTEST_SKIP() << home.whyNot().toStdString();
+        const QString prefs = home.filePath(QStringLiteral(".config/Vellorin初期設定"));
+        const QString runtime = home.filePath(QStringLiteral("run"));
+        const QString lockPath = prefs + QStringLiteral("/.lock");
+        ASSERT_TRUE(QDir().mkpath(prefs));
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        if (::geteuid() == 0) {
+            const auto [uid, gid] = testsupport::ordinaryUser();
+            for (const QString& path : {home.filePath(QStringLiteral(".config")), prefs, runtime})
+                ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, gid), 0) << path.toStdString();
+            if (c.place == Place::AnotherUsersLock) {
+                ASSERT_EQ(::chown(QFile::encodeName(prefs).constData(), 0, 0), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(prefs).constData(), 01777), 0);
+                leaveLock(lockPath, lockFileText(gone, "vellorin", QSysInfo::machineUniqueId()), 0600);
+                ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            }
+        }
+        testsupport::asOrdinaryUser([&] {
+            const QByteArray nativeLock = QFile::encodeName(lockPath);
+            const QString elsewhere = home.filePath(QStringLiteral("run/elsewhere"));
+            switch (c.place) {
+            case Place::ReadOnlyFolder:
+                leaveLock(lockPath, lockFileText(gone, "vellorin", QSysInfo::machineUniqueId()), 0644);
+                ASSERT_FALSE(::testing::Test::HasFatalFailure());
+                ASSERT_EQ(::chmod(QFile::encodeName(prefs).constData(), 0555), 0);
+                break;
+            case Place::AFolder:
+                ASSERT_TRUE(QDir().mkdir(lockPath));
+                break;
+            case Place::APipe:
+                ASSERT_EQ(::mkfifo(nativeLock.constData(), 0600), 0);
+                break;
+            case Place::ALink:
+                ASSERT_TRUE(QFile(elsewhere).open(QIODevice::WriteOnly));
+                ASSERT_TRUE(QFile::link(elsewhere, lockPath));
+                break;
+            case Place::AnotherUsersLock:
+                break;
+            }
+            testsupport::VellorinLogCapture log;
+            platform::ProgramLock first(prefs, runtime);
+            ASSERT_EQ(first.take(500ms), Outcome::Unavailable) << log.records().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(log.recordsWith(kWithoutLock).size(), 1) << log.records().join(QLatin1Char('\n')).toStdString();
+            bool asked = false;
+            QObject::connect(&first, &platform::ProgramLock::comeForwardAsked, [&asked] { asked = true; });
+            if (c.goneBeforeTheLaterStart)
+                ASSERT_TRUE(QDir().rmdir(lockPath));
+            const QMap<QString, QString> before = testsupport::everythingBelow(prefs);
+
+            LaterStart later(prefs, runtime, 500ms);
+            EXPECT_EQ(later.finish(), Outcome::CameForward) << log.records().join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(asked) << "the running copy was not asked";
+            EXPECT_EQ(testsupport::everythingBelow(prefs), before);
+            EXPECT_EQ(log.recordsWith(kNotAsked), QStringList());
+            ::chmod(QFile::encodeName(prefs).constData(), 0700);
+        });
+        if (c.place == Place::AnotherUsersLock) {
+            // Root's lock is left as it was.
+            struct stat st {};
             ASSERT_EQ(::lstat(QFile::encodeName(lockPath).constData(), &st), 0);
             EXPECT_EQ(st.st_uid, 0u);
-            EXPECT_EQ(int(st.st_mode & 07777), int(c.mode));
-            ASSERT_TRUE(QFile::remove(lockPath));
+            EXPECT_EQ(int(st.st_mode & 07777), 0600);
         }
     }
+    if (leftOut)
+        GTEST_SKIP() << *leftOut;
+}
+
+// Another user's lock file that cannot be opened is judged by the kernel's
+// list of held locks: a line of a lock held on the file's inode, by any
+// process, or by the one asked for; never a line of a process waiting for
+// one, nor of another inode whose number merely begins the same.
+TEST(ProgramLockTakeover, TheKernelsListOfLocksTellsWhetherAFileIsHeld)
+{
+    const QByteArray list = "1: POSIX  ADVISORY  WRITE 812 00:19:1044 0 EOF\n"
+                            "2: FLOCK  ADVISORY  WRITE 1234 08:01:123456 0 EOF\n"
+                            "2: -> FLOCK  ADVISORY  WRITE 4321 08:01:123456 0 EOF\n"
+                            "3: OFDLCK ADVISORY  READ  -1 00:05:55 0 EOF\n"
+                            "4: LEASE  ACTIVE    READ  900 fd:00:4242 0 EOF\n"
+                            "5: FLOCK  ADVISORY";
+    struct Case {
+        const char* what;
+        ino_t inode;
+        pid_t pid;
+        bool held;
+    };
+    const Case cases[] = {
+        {"a flock() held, by anyone", 123456, 0, true},
+        {"a flock() held, by its holder", 123456, 1234, true},
+        {"a flock() only waited for by that process", 123456, 4321, false},
+        {"a flock() held, by another process", 123456, 999, false},
+        {"an inode whose number begins the same", 12345, 0, false},
+        {"an inode whose number ends the same", 23456, 0, false},
+        {"a POSIX lock", 1044, 0, true},
+        {"an open file description's lock", 55, 0, true},
+        {"a device named in hex letters", 4242, 0, true},
+        {"an inode with no lock", 777, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::locktakeover::listsALockOn(list, c.inode, c.pid), c.held);
+    }
+    EXPECT_FALSE(platform::locktakeover::listsALockOn(QByteArray(), 123456));
 }
 
 // QLockFile makes its file with 0666 less the umask: under a umask that

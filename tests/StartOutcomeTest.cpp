@@ -49,5 +49,10 @@ TEST(StartOutcome, OnlyAStartThatCouldNotAskTheRunningCopyIsToldWhyItEnds)
         EXPECT_TRUE(text.contains(QStringLiteral("Vellorin"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("初期設定フォルダ"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("終了"))) << text.toStdString();
+        // Spelt as the program's other texts are: the name without blanks
+        // around it (「Vellorinについて」), and ウィンドウ as the menu has it.
+        EXPECT_EQ(notice.message, QStringLiteral("同じ初期設定フォルダを使う別のVellorinが起動しているようです。"));
+        EXPECT_EQ(notice.explanation,
+                  QStringLiteral("そのウィンドウを手前に表示できなかったため、この起動を終了します。"));
     }
 }

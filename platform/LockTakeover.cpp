@@ -1,0 +1,358 @@
+#include "platform/LockTakeover.h"
+
+#include "platform/FileNames.h"
+#include "platform/Log.h"
+
+#include <QLockFile>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+namespace platform::locktakeover {
+
+namespace {
+
+// The most of /proc/locks that is read: a line is some 60 bytes, so tens of
+// thousands of locks, more than a busy server holds. A list longer than this
+// is taken as one that cannot be read: whether a lock is held is then not
+// told by it.
+constexpr qsizetype kMostProcLocksBytes = 4 * 1024 * 1024;
+
+// Opens a lock file to judge whether some process holds it: for writing
+// where its mode allows (over NFS Linux carries flock() as a POSIX lock, and
+// an exclusive one needs a file open for writing), else for reading, as a
+// lock made read-only (a umask of 0222, a folder restored from a read-only
+// medium) or another user's lock may only be opened. Its contents are never
+// written.
+int openToJudge(const QByteArray& native)
+{
+    int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    // A lock file of this user's own that not even its owner may read (mode
+    // 0000, 0200): its owner lends it the read bit for the moment of opening
+    // it, and puts its mode back at once, whatever the judgement.
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+        || ::chmod(native.constData(), (st.st_mode & 07777) | S_IRUSR) != 0) {
+        errno = EACCES;
+        return -1;
+    }
+    fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int openError = errno;
+    ::chmod(native.constData(), st.st_mode & 07777);
+    errno = openError;
+    return fd;
+}
+
+// Locks the open file without waiting: true when no other process holds it.
+// A holder keeps it locked exclusively; where the exclusive lock cannot be
+// asked for on a file open only for reading (NFS), a shared one is refused
+// by the holder's lock all the same.
+bool lockedHere(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    return errno == EBADF && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+}
+
+// What the kernel's list of locks says of a file.
+enum class Listed {
+    Held,      // a lock on that inode is listed
+    NotHeld,   // none is
+    CannotTell // the list cannot be read, or does not tell of this file
+};
+
+// Whether the file lies on a file system whose locks may be held from
+// another machine (NFS, SMB, and the like): such a holder is in no list of
+// this machine's. A file system whose kind cannot be read counts as one.
+bool onANetworkFileSystem(const QByteArray& native)
+{
+    struct statfs fs {};
+    if (::statfs(native.constData(), &fs) != 0)
+        return true;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x00C36400UL: // Ceph
+    case 0x5346414FUL: // AFS
+    case 0x6B414653UL: // kAFS
+    case 0x65735546UL: // FUSE (sshfs and other file systems served from elsewhere)
+    case 0x01021997UL: // 9P
+    case 0x01161970UL: // GFS2
+    case 0x7461636FUL: // OCFS2
+    case 0x0BD00BD0UL: // Lustre
+    case 0x47504653UL: // GPFS
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads /proc/locks and tells whether a lock on the file of this inode is
+// held, by the process pid where pid is not 0 (listsALockOn).
+Listed listedInProcLocks(ino_t inode, pid_t pid = 0)
+{
+    // procfs reports no size: read as it comes, up to the bound.
+    const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Listed::CannotTell;
+    QByteArray text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || text.size() + n > kMostProcLocksBytes) {
+            ::close(fd);
+            return Listed::CannotTell;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, n);
+    }
+    ::close(fd);
+    return listsALockOn(text, inode, pid) ? Listed::Held : Listed::NotHeld;
+}
+
+// Whether some process holds the file.
+enum class Holder {
+    Held,
+    Free,
+    Gone,      // there is no such file
+    CannotTell // it cannot be opened, and nothing else tells
+};
+
+// Judges the file at native: through a descriptor open on it where it can
+// be opened, else by the kernel's list of locks. With a descriptor, *fd
+// keeps it open for the caller (who then closes it), locked by this
+// process when Free.
+Holder holderOf(const QByteArray& native, int* fd)
+{
+    *fd = openToJudge(native);
+    if (*fd >= 0) {
+        // A lock refused for another reason than a holder's (no lock
+        // service on a network file system) is taken to be held, as it may
+        // be: the start waits its patience, as for a copy it cannot ask.
+        return lockedHere(*fd) ? Holder::Free : Holder::Held;
+    }
+    if (errno == ENOENT)
+        return Holder::Gone;
+    if (errno != EACCES)
+        return Holder::CannotTell;
+    // Another user's file of mode 0600, say: the kernel's list tells,
+    // except of a holder on another machine.
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0)
+        return errno == ENOENT ? Holder::Gone : Holder::CannotTell;
+    if (!S_ISREG(st.st_mode) || onANetworkFileSystem(native))
+        return Holder::CannotTell;
+    switch (listedInProcLocks(st.st_ino)) {
+    case Listed::Held:
+        return Holder::Held;
+    case Listed::NotHeld:
+        return Holder::Free;
+    case Listed::CannotTell:
+        break;
+    }
+    return Holder::CannotTell;
+}
+
+// Whether the file named native is still the one judged (held, where it was
+// judged through a descriptor; else judged from its name a moment ago) and
+// old enough to have been locked by its maker, were it one.
+bool stillTheOneJudged(const QByteArray& native, const struct stat* judged)
+{
+    struct stat named {};
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return ::lstat(native.constData(), &named) == 0 && S_ISREG(named.st_mode)
+        && (!judged || (judged->st_dev == named.st_dev && judged->st_ino == named.st_ino))
+        && std::labs(long(now.tv_sec - named.st_mtim.tv_sec)) > kNewLockSeconds;
+}
+
+// What became of a file judged for removal.
+enum class Removal { Removed, Held, Gone, CannotTell, CannotRemove };
+
+// Removes the lock file, or the guard, at native when no process holds it.
+// Where it is judged through a descriptor, the descriptor is locked by this
+// process while the file is checked and unlinked; where it is judged by the
+// kernel's list, the check follows that judgement at once. Either way the
+// file removed is the one judged, an old one, and a regular file.
+Removal removeIfUnheld(const QByteArray& native)
+{
+    int fd = -1;
+    const Holder holder = holderOf(native, &fd);
+    Removal removal = Removal::Held;
+    switch (holder) {
+    case Holder::Held:
+        break;
+    case Holder::Gone:
+        removal = Removal::Gone;
+        break;
+    case Holder::CannotTell:
+        removal = Removal::CannotTell;
+        break;
+    case Holder::Free: {
+        struct stat held {};
+        const bool judgedThroughDescriptor = fd >= 0;
+        if (judgedThroughDescriptor && ::fstat(fd, &held) != 0)
+            break;
+        if (!stillTheOneJudged(native, judgedThroughDescriptor ? &held : nullptr))
+            break; // replaced meanwhile, or too new to judge: try again
+        if (::unlink(native.constData()) == 0)
+            removal = Removal::Removed;
+        else if (errno == ENOENT)
+            removal = Removal::Gone;
+        else if (errno == EACCES || errno == EPERM || errno == EROFS)
+            removal = Removal::CannotRemove;
+        break;
+    }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return removal;
+}
+
+} // namespace
+
+bool listsALockOn(const QByteArray& procLocks, ino_t inode, pid_t pid)
+{
+    const QByteArray inodeText = QByteArray::number(qulonglong(inode));
+    for (const QByteArray& line : procLocks.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields[1] == "->")
+            continue;
+        const QByteArray& place = fields[5];
+        const qsizetype colon = place.lastIndexOf(':');
+        if (colon < 0 || place.mid(colon + 1) != inodeText)
+            continue;
+        if (pid == 0 || fields[4].toLongLong() == qlonglong(pid))
+            return true;
+    }
+    return false;
+}
+
+void keepLockWritable(const QByteArray& native)
+{
+    struct stat st {};
+    if (::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode)
+        && (st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
+        ::chmod(native.constData(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
+}
+
+// QLockFile's holder keeps its file locked with flock() from just after
+// creating it to its end; the lock file of a program killed before it wrote
+// its id into it, one Qt cannot judge (another machine's id), one Qt cannot
+// remove (it opens the file for writing first, which a read-only file
+// refuses) or one this user cannot even open (root's, of mode 0600, left by
+// a copy run through sudo) is therefore still known to be left over. A lock
+// that is held is left at once, before anything is written (a later start
+// over a running copy writes nothing in its folder). Removers take the same
+// guard as QLockFile's own removal of a stale lock, so two of them never
+// remove a lock just taken by a third; a guard left by a remover that did
+// not end normally is judged as the lock is, since Qt cannot take over one
+// it cannot open for writing (a read-only one) and would leave every start
+// stopped at it.
+Judged removeUnheldLock(const QString& lockPath)
+{
+    const QByteArray native = nativePath(lockPath);
+    {
+        int fd = -1;
+        const Holder holder = holderOf(native, &fd);
+        if (fd >= 0)
+            ::close(fd);
+        if (holder == Holder::Held)
+            return Judged::NotYet;
+        if (holder == Holder::Gone)
+            return Judged::Removed; // the lock may be taken now
+        if (holder == Holder::CannotTell)
+            return Judged::CannotOpen;
+    }
+    const QString guardPath = lockPath + QStringLiteral(".rmlock");
+    QLockFile guard(guardPath);
+    if (!guard.tryLock(0)) {
+        if (guard.error() != QLockFile::LockFailedError)
+            return Judged::CannotRemove;
+        // Held by another remover, just made by one, or left behind.
+        const Removal left = removeIfUnheld(nativePath(guardPath));
+        if (left == Removal::CannotRemove)
+            return Judged::CannotRemove;
+        if ((left != Removal::Removed && left != Removal::Gone) || !guard.tryLock(0))
+            return Judged::NotYet;
+        qCInfo(lcVellorin).noquote() << "guard of the program lock's removal held by no process removed:"
+                                     << guardPath;
+    }
+    // A remover killed right now leaves the guard: it is judged as above.
+    keepLockWritable(nativePath(guardPath));
+    switch (removeIfUnheld(native)) {
+    case Removal::Removed:
+        qCInfo(lcVellorin).noquote() << "program lock held by no process removed:" << lockPath;
+        return Judged::Removed;
+    case Removal::Gone:
+        return Judged::Removed; // gone meanwhile: the lock may be taken now
+    case Removal::CannotRemove:
+        return Judged::CannotRemove;
+    case Removal::CannotTell:
+        return Judged::CannotOpen;
+    case Removal::Held:
+        break;
+    }
+    return Judged::NotYet;
+}
+
+OwnHold holdOwnLock(const QByteArray& native, int* keptFd)
+{
+    *keptFd = -1;
+    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return OwnHold::ByQt; // nothing tells otherwise, as before this check
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) != 0 || ::lstat(native.constData(), &named) != 0 || opened.st_dev != named.st_dev
+        || opened.st_ino != named.st_ino) {
+        ::close(fd);
+        return OwnHold::None;
+    }
+    // A start judging the file holds it for an instant: a second at most,
+    // in steps, for it to let go.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // QLockFile's flock() had failed (its descriptor would have kept
+            // this one out): this descriptor holds the lock now.
+            *keptFd = fd;
+            return OwnHold::ByDescriptor;
+        }
+        if (errno != EWOULDBLOCK)
+            break;
+        switch (listedInProcLocks(opened.st_ino, ::getpid())) {
+        case Listed::Held:
+            ::close(fd); // another descriptor's flock() is not this one's
+            return OwnHold::ByQt;
+        case Listed::CannotTell:
+            ::close(fd);
+            return OwnHold::ByQt; // nothing tells otherwise, as before this check
+        case Listed::NotHeld:
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(fd);
+    return OwnHold::None;
+}
+
+} // namespace platform::locktakeover

@@ -1,0 +1,70 @@
+#pragma once
+// Judging and taking over a program lock left behind (platform/ProgramLock.h),
+// and the running copy's own hold on the lock it took. Internal to the
+// program lock.
+//
+// A lock file is held while a process keeps it locked with flock(): the
+// kernel lets go of that lock when the process ends, however it ends. So
+// whether a lock is left behind is told by whether some process holds it,
+// never by what it says: through a descriptor where the file can be opened,
+// else by the kernel's own list of the locks held (/proc/locks), by inode.
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace platform::locktakeover {
+
+// A lock file a starting copy has only just created is not locked yet:
+// its owner takes the lock a moment after creating it. Only a file older
+// than this is judged by whether anybody holds it.
+inline constexpr long kNewLockSeconds = 1;
+
+// QLockFile makes a lock file with 0666 less the umask: under a umask such
+// as 0222 its owner could not open it for writing once it is left behind,
+// and Qt's own removal of a stale lock opens it so. Called on a lock file
+// this process has just made and holds: the owner's read and write bits
+// are added; group and others keep what the umask gave them.
+void keepLockWritable(const QByteArray& native);
+
+// Whether the text of /proc/locks lists a lock held on the file of this
+// inode, by the process pid where pid is not 0. Lines read
+// "1: FLOCK  ADVISORY  WRITE 1234 08:01:123456 0 EOF"; a process waiting
+// for a lock is listed on a line of its own with "->" after the number, and
+// holds nothing. The device is left out on purpose: the list names it by
+// the superblock's numbers, which differ from stat()'s on btrfs subvolumes
+// and overlayfs, so an entry of that inode counts as held whatever its
+// device: a mismatch can only keep a lock, never remove a held one.
+bool listsALockOn(const QByteArray& procLocks, ino_t inode, pid_t pid = 0);
+
+// What became of a lock file that could not be taken.
+enum class Judged {
+    Removed,      // no process held it: it is gone, the lock may be taken now
+    NotYet,       // held, just made, or another start is judging it: try again
+    CannotOpen,   // whether a process holds it cannot be told from here
+    CannotRemove, // no process holds it, but its folder does not let it go
+};
+
+// Removes the lock file at lockPath when no process holds it, whatever its
+// mode, owner or contents, under the guard "<lock>.rmlock" that QLockFile's
+// own removal of a stale lock takes; a guard no process holds is removed
+// first, as the lock would be.
+Judged removeUnheldLock(const QString& lockPath);
+
+// How the running copy holds the lock file QLockFile has just made for it.
+enum class OwnHold {
+    ByQt,         // QLockFile's own flock() holds it (or nothing tells otherwise)
+    ByDescriptor, // QLockFile's flock() had failed: the descriptor given holds it
+    None,         // it is held by no lock of this process's, and none could be taken
+};
+
+// Makes sure the lock file QLockFile has just made at native is held by
+// this process with flock() as long as it runs: QLockFile only warns where
+// its flock() fails (another start judging the file at that moment holds it
+// for an instant), and would run on with a lock file that later starts take
+// for one left behind. With ByDescriptor, *keptFd is the descriptor to keep
+// open until after the QLockFile has let the file go.
+OwnHold holdOwnLock(const QByteArray& native, int* keptFd);
+
+} // namespace platform::locktakeover
