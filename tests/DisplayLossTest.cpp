@@ -46,7 +46,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -219,11 +221,13 @@ protected:
 };
 
 // The scripted service, except that the first notice waits as one on the
-// screen does, and while it waits the display goes away; then the wait ends,
-// as it never would with the display gone (the process would have ended).
+// screen does, and while it waits the display goes away. What the program
+// has done by the moment its action returns is all it does: the process
+// ends there. The test looks then (lost), and lets the wait end, which it
+// never would with the display gone.
 class DisplayGoneDuringANotice : public platform::ScriptedDialogs {
 public:
-    explicit DisplayGoneDuringANotice(App& app) : m_app(app) {}
+    DisplayGoneDuringANotice(App& app, std::function<void()> lost) : m_app(app), m_lost(std::move(lost)) {}
     int alert(const platform::AlertRequest& request) override
     {
         const int answer = ScriptedDialogs::alert(request);
@@ -232,6 +236,7 @@ public:
             QEventLoop wait;
             QTimer::singleShot(0, &wait, [this, &wait] {
                 m_app.quitOnDisplayLoss();
+                m_lost();
                 wait.quit();
             });
             wait.exec();
@@ -241,6 +246,7 @@ public:
 
 private:
     App& m_app;
+    std::function<void()> m_lost;
     bool m_waited = false;
 };
 
@@ -347,11 +353,18 @@ TEST_F(DisplayLossQuit, AStopSignalsQuitWaitingOnANoticeIsFinishedWithoutNotices
     // "anvsy" in the log rather than on the screen, and none runs again when
     // the notice's wait ends.
     App app;
-    auto service = std::make_unique<DisplayGoneDuringANotice>(app);
+    std::optional<testsupport::VellorinLogCapture> log;
+    // At the moment the process would end.
+    QStringList recordsWhenLost;
+    QByteArray printSetupWhenLost;
+    auto service = std::make_unique<DisplayGoneDuringANotice>(app, [&] {
+        recordsWhenLost = log->records();
+        printSetupWhenLost = bytesOf(inPrefs("printSetup"));
+    });
     DisplayGoneDuringANotice* notices = service.get();
     platform::setDialogService(std::move(service));
     {
-        testsupport::VellorinLogCapture log(false);
+        log.emplace(false);
         app.Open();
         ASSERT_TRUE(QDir().mkpath(inPrefs("pref")));
         ASSERT_TRUE(QDir().mkpath(inPrefs("anvsy")));
@@ -369,10 +382,185 @@ TEST_F(DisplayLossQuit, AStopSignalsQuitWaitingOnANoticeIsFinishedWithoutNotices
         const auto alerts = notices->shownOf(platform::ShownDialog::Alert);
         ASSERT_EQ(alerts.size(), 1u) << "only the notice of pref, shown before the display went";
         EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存は行われません。"));
-        EXPECT_TRUE(log.recordsWith(QStringLiteral("pref not written")).isEmpty());
-        EXPECT_EQ(log.recordsWith(QStringLiteral("anvsy not written")).size(), 1)
-            << log.records().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(bytesOf(inPrefs("printSetup")), print::encodePrintSetupFile(setup.toUtf8()));
+        EXPECT_EQ(printSetupWhenLost, print::encodePrintSetupFile(setup.toUtf8()));
+        EXPECT_EQ(recordsWhenLost.filter(QStringLiteral("anvsy not written")).size(), 1)
+            << recordsWhenLost.join(QLatin1Char('\n')).toStdString();
+        // Nothing more once the notice's wait ended, nothing twice.
+        EXPECT_EQ(log->records(), recordsWhenLost);
+        EXPECT_TRUE(log->recordsWith(QStringLiteral("pref not written")).isEmpty());
+        log.reset();
     }
     platform::setDialogService(nullptr);
+}
+
+// ---- the real program ---------------------------------------------------------
+
+namespace {
+
+// A home with "pref" and "anvsy" as the program writes them, dated far
+// back so that a rewrite shows.
+class DisplayHome : public testsupport::ProgramHome {
+public:
+    QString anvsy() const { return inPrefs("anvsy"); }
+
+    void writeFiles() const
+    {
+        writeFile(pref(), prefbytes::defaultPrefFile());
+        writeFile(anvsy(), oneAnniversaryFile());
+    }
+
+    // Both files rewritten with what they held (the program writes them back
+    // byte for byte), and nothing left beside them: a write cut short leaves
+    // its temporary file. The lock of a copy that did not reach the end of
+    // main() stays, as a killed copy's does; the next start takes it.
+    void expectFilesRewrittenWhole() const
+    {
+        EXPECT_EQ(bytesOf(pref()), prefbytes::defaultPrefFile());
+        EXPECT_EQ(bytesOf(anvsy()), oneAnniversaryFile());
+        for (const QString& path : {pref(), anvsy()})
+            EXPECT_GE(QFileInfo(path).lastModified().date().year(), 2020) << path.toStdString() << " not rewritten";
+        const QStringList known{QStringLiteral(".lock"), QStringLiteral("anvsy"), QStringLiteral("fontList3"),
+                                QStringLiteral("pref")};
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        for (const QString& name : QDir(prefs()).entryList(all))
+            EXPECT_TRUE(known.contains(name)) << name.toStdString();
+    }
+
+    // A later start, offscreen, quits by its quit command with status 0: a
+    // notice (of a missing or unreadable file) would wait there for ever,
+    // and the bounded wait ends it as a failure.
+    void expectALaterStartWithoutANotice() const
+    {
+        QProcess later;
+        Start quitting;
+        quitting.autoQuit = "quit";
+        launch(later, quitting);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const bool ended = finishes(later, 60000);
+        const QByteArray output = later.readAll();
+        ASSERT_TRUE(ended) << "a later start did not end: a notice waits\n" << output.toStdString();
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later.exitCode(), 0) << output.toStdString();
+    }
+};
+
+// The program's process among those of a process group, or 0.
+qint64 programInGroup(qint64 group)
+{
+    const QString binary = QFileInfo(testsupport::programBinary()).canonicalFilePath();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber || ::getpgid(pid_t(pid)) != pid_t(group))
+            continue;
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == binary)
+            return pid;
+    }
+    return 0;
+}
+
+// Whether any process of the group still runs, waiting up to thirty seconds
+// for the last one to end; those left then are killed.
+bool groupLivesOn(qint64 group)
+{
+    QElapsedTimer waiting;
+    waiting.start();
+    while (::kill(-pid_t(group), 0) == 0) {
+        if (waiting.elapsed() > 30000) {
+            ::kill(-pid_t(group), SIGKILL);
+            return true;
+        }
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(DisplayLossProgram, TheXServerGoingAwayWhileTheProgramRunsLeavesItsFilesWrittenWhole)
+{
+    if (!testsupport::programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (const auto why = testsupport::OwnXServer::missing())
+        GTEST_SKIP() << why->toStdString();
+    struct Case {
+        const char* what;
+        int signalNumber;
+    };
+    // SIGTERM: the server closes its connections and ends; SIGKILL: they
+    // are cut as they stand.
+    const Case cases[] = {{"the X server stopped", SIGTERM}, {"the X server killed", SIGKILL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DisplayHome home;
+        home.writeFiles();
+        testsupport::OwnXServer server;
+        ASSERT_TRUE(server.start(home.home.path())) << server.why().toStdString();
+
+        QProcess p;
+        testsupport::ProgramStart onTheServer;
+        onTheServer.environment = server.environment();
+        home.launchRunning(p, onTheServer);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        // Its event loop runs, the window shown on the server.
+        home.expectAnswersALaterStart();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+        server.end(c.signalNumber);
+        const bool ended = finishes(p, 60000);
+        const QByteArray output = p.readAll();
+        ASSERT_TRUE(ended) << "the program did not end without its display\n" << output.toStdString();
+        // Ended by Qt, which gives status 1, not by a crash.
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_TRUE(output.contains("The X11 connection broke")) << output.toStdString();
+        EXPECT_TRUE(output.contains("the quit's files are written")) << output.toStdString();
+        home.expectFilesRewrittenWhole();
+        home.expectALaterStartWithoutANotice();
+    }
+}
+
+TEST(DisplayLossProgram, TheReadmesCommandWithoutADisplayEndsOnCtrlCWithItsFilesWritten)
+{
+    // `xvfb-run -a ./build/vellorin`, started from a terminal: Ctrl+C gives
+    // SIGINT to the whole foreground process group, xvfb-run, Xvfb and the
+    // program alike. Xvfb ends at once, and whichever the program sees
+    // first, the signal or the loss of its display, it writes its files
+    // once and ends. The order varies from run to run: a few runs.
+    if (!testsupport::programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (const auto why = testsupport::OwnXServer::missing())
+        GTEST_SKIP() << why->toStdString();
+    for (const char* tool : {"xvfb-run", "xauth"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " (Debian packages xvfb, xauth) is not installed";
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        DisplayHome home;
+        home.writeFiles();
+
+        QProcess p;
+        // A process group of its own, as a terminal's job is.
+        p.setChildProcessModifier([] { ::setpgid(0, 0); });
+        testsupport::ProgramStart onXvfb;
+        onXvfb.environment = {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("WAYLAND_DISPLAY=")};
+        home.launch(p, onXvfb, {QStringLiteral("xvfb-run"), QStringLiteral("-a")});
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const qint64 group = p.processId();
+        const qint64 program = testsupport::waitUntilHoldsTheLock(p, programInGroup);
+        if (program == 0) {
+            ::kill(-pid_t(group), SIGKILL);
+            finishes(p, 10000);
+            FAIL() << "the program did not start under xvfb-run\n" << p.readAll().toStdString();
+        }
+        home.expectAnswersALaterStart();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+        ASSERT_EQ(::kill(-pid_t(group), SIGINT), 0);
+        const bool ended = finishes(p, 60000);
+        const QByteArray output = p.readAll();
+        EXPECT_TRUE(ended) << "xvfb-run did not end\n" << output.toStdString();
+        EXPECT_FALSE(groupLivesOn(group)) << "a process of the job ran on";
+        home.expectFilesRewrittenWhole();
+        home.expectALaterStartWithoutANotice();
+    }
 }

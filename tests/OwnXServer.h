@@ -3,10 +3,10 @@
 // for the test to take away while it runs. It takes the first free display
 // itself (-displayfd) and lets in only clients that hold its cookie (-auth),
 // which the test hands to the program in an authority file of its own; it
-// listens on no TCP port. Its files beside the test's folder are the ones
-// every X server makes in /tmp (/tmp/.X<n>-lock, /tmp/.X11-unix/X<n>): it
-// removes them itself when ended by a signal it handles, and when it was
-// killed outright, the object removes those that are still its own.
+// listens on no TCP port. Its one file beside the test's folder is the
+// socket every X server makes in /tmp (/tmp/.X11-unix/X<n>): it removes it
+// itself when ended by a signal it handles, and when it was killed
+// outright, the object removes it once nothing answers there.
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,10 +18,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <optional>
 
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -131,23 +135,40 @@ private:
                && f.flush();
     }
 
-    // The lock and the socket of its display, left by a server that was
-    // killed: removed only while the lock still names this server, so
-    // another server's never go.
+    // The socket of its display (and its lock, which a server given
+    // -displayfd does not make), left by a server that was killed: the
+    // socket goes only while nothing answers on it, the lock only while it
+    // names this server, so another server's never go.
     void removeLeftFiles()
     {
         if (m_display < 0)
             return;
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(m_display);
+        if (QFileInfo(socket).exists() && !answers(socket))
+            QFile::remove(socket);
         const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(m_display);
         QFile f(lock);
         if (!f.open(QIODevice::ReadOnly))
             return;
         const QByteArray holder = f.read(64).trimmed();
         f.close();
-        if (holder != QByteArray::number(qint64(m_pid)))
-            return;
-        QFile::remove(QStringLiteral("/tmp/.X11-unix/X%1").arg(m_display));
-        QFile::remove(lock);
+        if (holder == QByteArray::number(qint64(m_pid)))
+            QFile::remove(lock);
+    }
+
+    static bool answers(const QString& socketPath)
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return true;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socketPath);
+        std::memcpy(address.sun_path, path.constData(), size_t(qMin<qsizetype>(path.size(), sizeof address.sun_path - 1)));
+        const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        const bool refused = !connected && errno == ECONNREFUSED;
+        ::close(fd);
+        return !refused;
     }
 
     QProcess m_server;
