@@ -85,7 +85,8 @@ public:
     // setup, font cache. Runs once; later calls do nothing. A preference
     // file, anniversary file or page-setup file that cannot be written is
     // told with the notice "ファイルを開けません。" / "保存は行われません。" on
-    // the main window, and the shutdown goes on; the font cache, a cache
+    // the main window (once the display is gone, logged instead:
+    // quitOnDisplayLoss), and the shutdown goes on; the font cache, a cache
     // only, fails silently.
     void CloseApp();
     bool hasClosed() const { return m_closed; }
