@@ -52,9 +52,9 @@ void onMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 
 bool isDisplayLossMessage(QtMsgType type, const QString& message)
 {
-    // Qt logs these as warnings; a critical or fatal one of the same words
-    // (QT_FATAL_WARNINGS) still ends the process.
-    if (type != QtWarningMsg && type != QtCriticalMsg && type != QtFatalMsg)
+    // Qt logs these as warnings; should a later Qt make them critical, the
+    // process still ends right after.
+    if (type != QtWarningMsg && type != QtCriticalMsg)
         return false;
     // The beginnings of the xcb plugin's and the Wayland plugin's words, the
     // rest of which name the error.

@@ -148,7 +148,7 @@ TEST(DisplayLossHook, ActsOnceOnTheLastWordsOfXOrWaylandAndPassesEveryMessageOn)
          true},
         {"Wayland, a protocol error", QtWarningMsg,
          "The Wayland connection experienced a fatal error: Protocol error", true},
-        {"under QT_FATAL_WARNINGS", QtCriticalMsg, kX11Broke, true},
+        {"logged as critical", QtCriticalMsg, kX11Broke, true},
         {"an X error the connection lives through", QtWarningMsg,
          "qt.qpa.xcb: QXcbConnection: XCB error: 3 (BadWindow), sequence: 1", false},
         {"the same words only quoted", QtWarningMsg, "a log line: The X11 connection broke (error 1).", false},
@@ -495,7 +495,8 @@ TEST(DisplayLossProgram, TheXServerGoingAwayWhileTheProgramRunsLeavesItsFilesWri
         DisplayHome home;
         home.writeFiles();
         testsupport::OwnXServer server;
-        ASSERT_TRUE(server.start(home.home.path())) << server.why().toStdString();
+        if (!server.start(home.home.path()))
+            GTEST_SKIP() << "no X server of the test's own can run here: " << server.why().toStdString();
 
         QProcess p;
         testsupport::ProgramStart onTheServer;
@@ -550,7 +551,10 @@ TEST(DisplayLossProgram, TheReadmesCommandWithoutADisplayEndsOnCtrlCWithItsFiles
         if (program == 0) {
             ::kill(-pid_t(group), SIGKILL);
             finishes(p, 10000);
-            FAIL() << "the program did not start under xvfb-run\n" << p.readAll().toStdString();
+            const QByteArray output = p.readAll();
+            if (output.contains("Xvfb failed to start"))
+                GTEST_SKIP() << "xvfb-run cannot start Xvfb here:\n" << output.toStdString();
+            FAIL() << "the program did not start under xvfb-run\n" << output.toStdString();
         }
         home.expectAnswersALaterStart();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
