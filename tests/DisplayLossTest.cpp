@@ -345,6 +345,40 @@ TEST_F(DisplayLossQuit, WhatCannotBeWrittenIsLoggedWithItsReasonInsteadOfANotice
         EXPECT_TRUE(QFileInfo(inPrefs(name)).isDir()) << name;
 }
 
+TEST_F(DisplayLossQuit, AfterAStopSignalsQuitIsOverNothingIsWrittenAgain)
+{
+    // Ctrl+C under xvfb-run: the program's SIGINT may be handled first, its
+    // quit over, before the loss of Xvfb is seen. Then the display's quit
+    // finds nothing left to write, and tells so.
+    platform::ScopedScriptedDialogs dialogs;
+    testsupport::VellorinLogCapture log;
+    App app;
+    app.Open();
+    Window1 window;
+    app.attachMainWindow(&window);
+    window.pAnvsy.append(anAnniversary());
+    // Delivered by the event loop, as a signal is, which it ends.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(60000);
+    QTimer::singleShot(0, &app, [&app] { app.stopOnSignal(SIGINT); });
+    ASSERT_EQ(QCoreApplication::exec(), 0);
+    ASSERT_TRUE(app.hasClosed());
+    for (const char* name : {"pref", "anvsy"}) {
+        ASSERT_TRUE(QFileInfo(inPrefs(name)).isFile()) << name;
+        ASSERT_TRUE(QFile::remove(inPrefs(name)));
+    }
+    dialogs->shown.clear();
+
+    app.quitOnDisplayLoss();
+    EXPECT_FALSE(QFileInfo::exists(inPrefs("pref")));
+    EXPECT_FALSE(QFileInfo::exists(inPrefs("anvsy")));
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_EQ(log.recordsWith(QStringLiteral("the quit's files were written before")).size(), 1)
+        << log.records().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(DisplayLossQuit, AStopSignalsQuitWaitingOnANoticeIsFinishedWithoutNoticesAndNothingTwice)
 {
     // "pref" and "anvsy" cannot be replaced (a folder of each name). A stop
@@ -376,7 +410,13 @@ TEST_F(DisplayLossQuit, AStopSignalsQuitWaitingOnANoticeIsFinishedWithoutNotices
         Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(setup));
         notices->shown.clear();
 
-        app.stopOnSignal(SIGTERM);
+        // Delivered by the event loop, as a signal is, which it ends.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(60000);
+        QTimer::singleShot(0, &app, [&app] { app.stopOnSignal(SIGTERM); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
         EXPECT_TRUE(app.hasClosed());
         EXPECT_TRUE(app.hasLostDisplay());
         const auto alerts = notices->shownOf(platform::ShownDialog::Alert);
