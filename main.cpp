@@ -4,6 +4,7 @@
 #include "app/StartOutcome.h"
 #include "mainwindow/Window1.h"
 #include "platform/FileDialogColumns.h"
+#include "platform/DisplayLoss.h"
 #include "platform/Folders.h"
 #include "platform/InputRules.h"
 #include "platform/ProgramLock.h"
@@ -76,6 +77,10 @@ int main(int argc, char* argv[])
     // and the objects are torn down: it must not end the process by the
     // signal's default action once the handlers would have been put back.
     app.keepStopSignalsCaughtUntilExit();
+    // The display may go away at any moment from here on (a notice of the
+    // start already waits on it): Qt then ends the process at once, and
+    // this is what the quit writes before it does.
+    platform::DisplayLossHook displayLoss([&app] { app.quitOnDisplayLoss(); });
     // The main window reads what the application's Open sets (preferences,
     // operating-system flags), so Open runs to its end first.
     app.Open();

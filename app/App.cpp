@@ -267,12 +267,21 @@ void App::SavePref()
 {
     // A missing subfolder loses the preferences as a failed write does: both
     // are told.
-    if (!prefs::savePrefFile(platform::preferencesSubfolder(), Globals::gPref, Globals::gPrefS))
-        noticeNotSaved();
+    const QString folder = platform::preferencesSubfolder();
+    if (!prefs::savePrefFile(folder, Globals::gPref, Globals::gPrefS))
+        noticeNotSaved("pref", QFileInfo(folder).isDir() ? QStringLiteral("the file could not be created or written")
+                                                         : QStringLiteral("the preferences folder is missing"));
 }
 
-void App::noticeNotSaved()
+void App::noticeNotSaved(const char* fileName, const QString& reason)
 {
+    if (m_displayLost) {
+        // No window to show a notice on; a warning, so it reaches the error
+        // output without any logging rule.
+        qCWarning(platform::lcVellorin).noquote()
+            << fileName << "not written at the quit after the display was lost:" << reason;
+        return;
+    }
     Globals::gNotSavedNotice(mainWidget());
 }
 
@@ -282,12 +291,34 @@ void App::CloseApp()
         return;
     m_closed = true;
     emit quitBegun();
-    // Each step tests its own condition; a failing step never stops the next.
-    SavePref();
-    if (AppWindow* window = mainWindow())
-        window->SaveAnvsy();
-    SavePrintSetup();
-    SaveFontList();
+    runQuitSaves();
+}
+
+void App::runQuitSaves()
+{
+    // Each save tests its own condition; a failing one never stops the next.
+    while (m_quitSavesBegun < kQuitSaves) {
+        switch (m_quitSavesBegun++) {
+        case 0:
+            SavePref();
+            break;
+        case 1:
+            // The list the window holds, written whether or not the window
+            // is still on a display.
+            if (AppWindow* window = mainWindow()) {
+                const QString reason = window->SaveAnvsy();
+                if (!reason.isEmpty())
+                    noticeNotSaved("anvsy", reason);
+            }
+            break;
+        case 2:
+            SavePrintSetup();
+            break;
+        case 3:
+            SaveFontList();
+            break;
+        }
+    }
 }
 
 void App::SaveFontList()

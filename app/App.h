@@ -8,7 +8,8 @@
 // application knows the window only as an AppWindow. Shutdown (CloseApp) runs exactly once whichever way the program
 // ends: the main window closing, the quit shortcut, or the desktop ending
 // the session (aboutToQuit), which first asks about a changed design
-// (commitSessionData), or a stop signal (stopOnSignal), which does not.
+// (commitSessionData), or a stop signal (stopOnSignal) or the loss of the
+// display (quitOnDisplayLoss), which do not.
 
 #include "app/AppWindow.h"
 #include "platform/Value.h"
@@ -84,7 +85,8 @@ public:
     // setup, font cache. Runs once; later calls do nothing. A preference
     // file, anniversary file or page-setup file that cannot be written is
     // told with the notice "ファイルを開けません。" / "保存は行われません。" on
-    // the main window, and the shutdown goes on; the font cache, a cache
+    // the main window (once the display is gone, logged instead:
+    // quitOnDisplayLoss), and the shutdown goes on; the font cache, a cache
     // only, fails silently.
     void CloseApp();
     bool hasClosed() const { return m_closed; }
@@ -109,6 +111,16 @@ public:
     // ends that wait: the saves left run without showing theirs.
     void stopOnSignal(int signalNumber);
     bool isStopping() const { return m_stopping; }
+    // The connection to the display broke (platform/DisplayLoss.h): Qt ends
+    // the process as soon as this returns, so the shutdown's saves run now,
+    // as a stop signal's would, without a question and without saving a
+    // changed design. No notice can be shown any more and no control is
+    // touched: a save that writes nothing is logged in the "vellorin"
+    // category with its reason instead. A shutdown already over is not run
+    // again; one under way (a stop signal's, waiting on a notice) is taken
+    // to its end from the save after the one it had reached. Runs once.
+    void quitOnDisplayLoss();
+    bool hasLostDisplay() const { return m_displayLost; }
     // The program's event loop, run by main() once the main window is shown,
     // and its exit code. When the shutdown has already run, nothing is left
     // to run: 0 at once. That is the case of a stop signal delivered by the
@@ -194,8 +206,14 @@ protected:
 
 private:
     void AddMenuHandlers();
-    // The notice for a shutdown save that wrote nothing.
-    void noticeNotSaved();
+    // The shutdown's saves from the first one not yet begun: each is counted
+    // as begun before it runs, so a save whose notice still waits is never
+    // run twice.
+    void runQuitSaves();
+    static constexpr int kQuitSaves = 4;
+    // The notice for a shutdown save of the file named that wrote nothing;
+    // once the display is gone, a record of it and why.
+    void noticeNotSaved(const char* fileName, const QString& reason);
 
     QPointer<MenuBar1> m_menuBar;
     // The guard is a plain widget pointer so that checks made while the
@@ -205,6 +223,8 @@ private:
     bool m_closed = false;
     bool m_quitting = false;
     bool m_stopping = false;
+    bool m_displayLost = false;
+    int m_quitSavesBegun = 0;
     bool m_preferencesFolderMade = false;
     std::unique_ptr<platform::StopSignals> m_stopSignals;
 };

@@ -23,7 +23,8 @@ void App::SavePrintSetup()
 {
     if (print::savePrintSetup(platform::preferencesSubfolder(), Globals::gPref[prefs::kKeepPageSetup],
                               Globals::gPrintSetup) == print::PrintSetupSave::Failed)
-        noticeNotSaved();
+        noticeNotSaved("printSetup", QStringLiteral("the preferences folder is missing, or the file could not be "
+                                                    "created or written"));
 }
 
 void App::runPageSetup(QWidget* parent, platform::Dictionary& record)

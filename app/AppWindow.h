@@ -3,6 +3,8 @@
 // above the application in the folder order and implements this; the
 // application only ever holds it through this interface.
 
+#include <QString>
+
 class QMainWindow;
 
 class AppWindow {
@@ -18,6 +20,9 @@ public:
     // quits. False when the user keeps it ("キャンセル", or the save it asked
     // for was cancelled or failed).
     virtual bool SaveCheck() = 0;
-    // The shutdown's anniversary save.
-    virtual void SaveAnvsy() = 0;
+    // The shutdown's anniversary save, from the list the window holds (no
+    // control is read: it also runs once the display is gone). Empty when
+    // the file was written or nothing needed writing; otherwise why nothing
+    // was written, for the application to tell the user or to log.
+    virtual QString SaveAnvsy() = 0;
 };

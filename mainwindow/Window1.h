@@ -81,7 +81,7 @@ public:
     // the file is replaced by an empty one so they do not come back. A file
     // the start could not read is never written over: a list is then told
     // as not saved.
-    void SaveAnvsy() override;
+    QString SaveAnvsy() override;
     // The anniversary dialog (Edit menu, toolbar): replaces pAnvsy with the
     // dialog's rows when they were changed and repaints the preview. The
     // list is not part of the design, so the change flag is left alone.

@@ -105,6 +105,9 @@ struct ProgramStart {
     // XDG_RUNTIME_DIR unset.
     std::optional<QString> runtimeFolder;
     bool logging = true; // the "vellorin" category on, merged into the output
+    // Variables set over all the above, as "NAME=value": another platform
+    // than offscreen, with its display.
+    QStringList environment;
 };
 
 class ProgramHome {
@@ -160,6 +163,10 @@ public:
             env.insert(QStringLiteral("VELLORIN_AUTOQUIT"), QString::fromLatin1(start.autoQuit));
         else
             env.remove(QStringLiteral("VELLORIN_AUTOQUIT"));
+        for (const QString& variable : start.environment) {
+            const qsizetype equals = variable.indexOf(QLatin1Char('='));
+            env.insert(variable.left(equals), variable.mid(equals + 1));
+        }
         p.setProcessEnvironment(env);
         if (wrapper.isEmpty())
             p.start(programBinary(), {});

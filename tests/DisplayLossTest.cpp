@@ -1,0 +1,610 @@
+// When the display goes away (the X server or Wayland compositor gone), Qt
+// logs one warning and ends the process right after it. What the quit
+// writes (pref, anvsy, printSetup, the font cache) is written in between,
+// as a stop signal's quit writes it: checked on the message hook alone, on
+// the application and its window in this process, and on the real program
+// whose own X server is taken away, alone and under the README's command
+// for a machine without a display, stopped by Ctrl+C.
+#include "AnniversaryBytes.h"
+#include "LogCapture.h"
+#include "OwnXServer.h"
+#include "PrefBytes.h"
+#include "PrefsFolderFixture.h"
+#include "ProcessSupport.h"
+#include "ProgramHome.h"
+
+#include "anniversaries/AnniversaryFile.h"
+#include "app/App.h"
+#include "app/Globals.h"
+#include "app/PreferenceFile.h"
+#include "documents/DataSetFile.h"
+#include "documents/DesignDefaults.h"
+#include "mainwindow/Window1.h"
+#include "platform/DialogService.h"
+#include "platform/DisplayLoss.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/PreferenceSlots.h"
+#include "print/PageSetupStore.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using testsupport::finishes;
+using testsupport::oneAnniversaryFile;
+using testsupport::writeFile;
+
+namespace {
+
+// The last words of Qt's platform plugins, as they log them.
+constexpr char kX11Broke[] = "The X11 connection broke (error 1). Did the X11 server die?";
+
+QByteArray bytesOf(const QString& path)
+{
+    return platform::readWholeFile(path).value_or(QByteArray("<missing>"));
+}
+
+// The messages that reach the handler installed before a hook.
+class MessagesBefore {
+public:
+    MessagesBefore()
+    {
+        clear();
+        m_previous = qInstallMessageHandler(&MessagesBefore::handle);
+    }
+    ~MessagesBefore() { qInstallMessageHandler(m_previous); }
+    MessagesBefore(const MessagesBefore&) = delete;
+    MessagesBefore& operator=(const MessagesBefore&) = delete;
+
+    QStringList texts() const
+    {
+        std::lock_guard<std::mutex> hold(mutex());
+        return got();
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> hold(mutex());
+        got().clear();
+    }
+    // The texts one a line, for comparing and showing.
+    std::string lines() const { return texts().join(QLatin1Char('\n')).toStdString(); }
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        std::lock_guard<std::mutex> hold(mutex());
+        got() << text;
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList& got()
+    {
+        static QStringList texts;
+        return texts;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+// What this process writes to its error output while work runs.
+QByteArray errorOutputOf(const std::function<void()>& work)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return "<no temporary file>";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(file.handle(), 2);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    file.seek(0);
+    return file.readAll();
+}
+
+} // namespace
+
+// ---- the hook alone -----------------------------------------------------------
+
+TEST(DisplayLossHook, ActsOnceOnTheLastWordsOfXOrWaylandAndPassesEveryMessageOn)
+{
+    struct Case {
+        const char* what;
+        QtMsgType type;
+        const char* text;
+        bool displayGone;
+    };
+    const Case cases[] = {
+        {"xcb", QtWarningMsg, kX11Broke, true},
+        {"xcb, another error", QtWarningMsg, "The X11 connection broke (error 2). Did the X11 server die?", true},
+        {"Wayland, the compositor gone", QtWarningMsg, "The Wayland connection broke. Did the Wayland compositor die?",
+         true},
+        {"Wayland, a protocol error", QtWarningMsg,
+         "The Wayland connection experienced a fatal error: Protocol error", true},
+        {"logged as critical", QtCriticalMsg, kX11Broke, true},
+        {"an X error the connection lives through", QtWarningMsg,
+         "qt.qpa.xcb: QXcbConnection: XCB error: 3 (BadWindow), sequence: 1", false},
+        {"the same words only quoted", QtWarningMsg, "a log line: The X11 connection broke (error 1).", false},
+        {"the same words as information", QtInfoMsg, kX11Broke, false},
+        {"the same words as debug output", QtDebugMsg, kX11Broke, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessagesBefore before;
+        int acted = 0;
+        {
+            platform::DisplayLossHook hook([&acted] { ++acted; });
+            ASSERT_TRUE(hook.isInstalled());
+            // A second hook while one lives installs nothing.
+            platform::DisplayLossHook second([&acted] { acted += 100; });
+            EXPECT_FALSE(second.isInstalled());
+            for (int i = 0; i < 2; ++i)
+                qt_message_output(c.type, QMessageLogContext(), QString::fromUtf8(c.text));
+            QMessageLogger().warning("something else");
+        }
+        // Once only, however often the words come.
+        EXPECT_EQ(acted, c.displayGone ? 1 : 0);
+        // Every message goes on to the handler before, in order.
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(before.lines(), QStringList({text, text, QStringLiteral("something else")}).join('\n').toStdString());
+        // With the hook gone, the handler before is back.
+        before.clear();
+        QMessageLogger().warning("%s", kX11Broke);
+        EXPECT_EQ(acted, c.displayGone ? 1 : 0);
+        EXPECT_EQ(before.lines(), std::string(kX11Broke));
+    }
+}
+
+TEST(DisplayLossHook, OutsideTheMainThreadTheActionDoesNotRunAndThatIsLogged)
+{
+    MessagesBefore before;
+    int acted = 0;
+    const QByteArray errors = errorOutputOf([&acted] {
+        platform::DisplayLossHook hook([&acted] { ++acted; });
+        std::thread other([] { QMessageLogger().warning("%s", kX11Broke); });
+        other.join();
+    });
+    EXPECT_EQ(acted, 0);
+    EXPECT_TRUE(before.texts().contains(QString::fromUtf8(kX11Broke)));
+    // A record made inside a message handler goes to the error output
+    // directly; where Qt passes it to the handlers, the one before gets it.
+    const QString record = QStringLiteral("not in the main thread");
+    EXPECT_TRUE(QString::fromUtf8(errors).contains(record) || !before.texts().filter(record).isEmpty())
+        << errors.toStdString();
+}
+
+// ---- the application and its window, in this process ----------------------------
+
+namespace {
+
+class DisplayLossQuit : public testsupport::PrefsFolderFixture {
+protected:
+    static QString inPrefs(const char* name) { return fileInSubfolder(QString::fromLatin1(name)); }
+
+    static anniversaries::Anniversary anAnniversary()
+    {
+        return anniversaries::Anniversary{platform::Value("2030"), platform::Value("1"), platform::Value("2"),
+                                          QStringLiteral("記念日")};
+    }
+    static QString aPageSetupText()
+    {
+        auto printer = print::newPrinterSetup();
+        return print::setupStringOf(*printer);
+    }
+};
+
+// The scripted service, except that the first notice waits as one on the
+// screen does, and while it waits the display goes away. What the program
+// has done by the moment its action returns is all it does: the process
+// ends there. The test looks then (lost), and lets the wait end, which it
+// never would with the display gone.
+class DisplayGoneDuringANotice : public platform::ScriptedDialogs {
+public:
+    DisplayGoneDuringANotice(App& app, std::function<void()> lost) : m_app(app), m_lost(std::move(lost)) {}
+    int alert(const platform::AlertRequest& request) override
+    {
+        const int answer = ScriptedDialogs::alert(request);
+        if (!m_waited) {
+            m_waited = true;
+            QEventLoop wait;
+            QTimer::singleShot(0, &wait, [this, &wait] {
+                m_app.quitOnDisplayLoss();
+                m_lost();
+                wait.quit();
+            });
+            wait.exec();
+        }
+        return answer;
+    }
+
+private:
+    App& m_app;
+    std::function<void()> m_lost;
+    bool m_waited = false;
+};
+
+} // namespace
+
+TEST_F(DisplayLossQuit, TheQuitsFilesAreWrittenWithoutAQuestionAndTheChangedDesignIsNotSaved)
+{
+    // Through the hook as main() installs it: Qt's warning is all it takes.
+    platform::ScopedScriptedDialogs dialogs;
+    QTemporaryDir dataSets;
+    const QString design = dataSets.filePath(QStringLiteral("design"));
+    const QByteArray designBytes = documents::encodeDataSet(documents::newDesign(QDate(2001, 1, 1), {}));
+    writeFile(design, designBytes);
+    {
+        App app;
+        platform::DisplayLossHook hook([&app] { app.quitOnDisplayLoss(); });
+        app.Open();
+        writeFile(inPrefs("anvsy"), oneAnniversaryFile());
+        Window1 window;
+        app.attachMainWindow(&window);
+        window.show();
+        ASSERT_EQ(window.pAnvsy.size(), 1);
+        // An anniversary added in this run, a preference and a page setup
+        // changed, and a design changed and not saved.
+        window.pAnvsy.append(anAnniversary());
+        window.pFroot = dataSets.path();
+        window.LoadDataset(design);
+        window.pDataset.set(documents::DesignKey::stYY, platform::Value(int64_t(2050)));
+        window.wChanged(true);
+        Globals::gPref[prefs::kLowResolution] = 1;
+        Globals::gPref[prefs::kKeepPageSetup] = 1;
+        const QString setup = aPageSetupText();
+        Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(setup));
+        QFile::remove(inPrefs("anvsy"));
+        dialogs->shown.clear();
+
+        QMessageLogger().warning("%s", kX11Broke);
+        EXPECT_TRUE(app.hasClosed());
+        EXPECT_TRUE(app.hasLostDisplay());
+        EXPECT_TRUE(dialogs->shown.empty()) << "no question, no notice";
+
+        const auto pref = platform::readWholeFile(inPrefs("pref"));
+        ASSERT_TRUE(pref.has_value());
+        prefs::IntPrefs ints{};
+        prefs::TextPrefs texts{};
+        prefs::decodePref(*pref, ints, texts, Globals::gClr, Globals::gSheetW);
+        EXPECT_EQ(ints[prefs::kLowResolution], 1);
+        EXPECT_EQ(ints[prefs::kKeepPageSetup], 1);
+        const auto anvsy = anniversaries::loadAnniversaryFile(platform::preferencesSubfolder());
+        ASSERT_EQ(anvsy.list.size(), 2);
+        EXPECT_EQ(anvsy.list[1].tt.text(), QStringLiteral("記念日"));
+        EXPECT_EQ(bytesOf(inPrefs("printSetup")), print::encodePrintSetupFile(setup.toUtf8()));
+        EXPECT_EQ(bytesOf(design), designBytes);
+        EXPECT_TRUE(window.pChanged);
+
+        // Written once: the window's close that would follow in a program
+        // still running writes nothing again.
+        for (const char* name : {"pref", "printSetup"})
+            ASSERT_TRUE(QFile::remove(inPrefs(name)));
+        window.close();
+        app.quitOnDisplayLoss();
+        EXPECT_FALSE(QFileInfo::exists(inPrefs("pref")));
+        EXPECT_FALSE(QFileInfo::exists(inPrefs("printSetup")));
+        EXPECT_TRUE(dialogs->shown.empty());
+    }
+}
+
+TEST_F(DisplayLossQuit, WhatCannotBeWrittenIsLoggedWithItsReasonInsteadOfANotice)
+{
+    platform::ScopedScriptedDialogs dialogs;
+    testsupport::VellorinLogCapture log(false);
+    App app;
+    app.Open();
+    // A folder in the place of each file: none can be replaced.
+    for (const char* name : {"pref", "anvsy", "printSetup"})
+        ASSERT_TRUE(QDir().mkpath(inPrefs(name)));
+    Window1 window;
+    app.attachMainWindow(&window);
+    window.pAnvsy.append(anAnniversary());
+    Globals::gPref[prefs::kKeepPageSetup] = 1;
+    Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(aPageSetupText()));
+    dialogs->shown.clear();
+
+    app.quitOnDisplayLoss();
+    EXPECT_TRUE(app.hasClosed());
+    EXPECT_TRUE(dialogs->shown.empty()) << "a notice on a display that is gone";
+    // Warnings: recorded even with the category's information off.
+    for (const char* name : {"pref", "anvsy", "printSetup"}) {
+        SCOPED_TRACE(name);
+        const QStringList records = log.recordsWith(QString::fromLatin1(name) + QStringLiteral(" not written"));
+        ASSERT_EQ(records.size(), 1) << log.records().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(records[0].contains(QStringLiteral("could not be created or written")))
+            << records[0].toStdString();
+    }
+    for (const char* name : {"pref", "anvsy", "printSetup"})
+        EXPECT_TRUE(QFileInfo(inPrefs(name)).isDir()) << name;
+}
+
+TEST_F(DisplayLossQuit, AfterAStopSignalsQuitIsOverNothingIsWrittenAgain)
+{
+    // Ctrl+C under xvfb-run: the program's SIGINT may be handled first, its
+    // quit over, before the loss of Xvfb is seen. Then the display's quit
+    // finds nothing left to write, and tells so.
+    platform::ScopedScriptedDialogs dialogs;
+    testsupport::VellorinLogCapture log;
+    App app;
+    app.Open();
+    Window1 window;
+    app.attachMainWindow(&window);
+    window.pAnvsy.append(anAnniversary());
+    // Delivered by the event loop, as a signal is, which it ends.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(60000);
+    QTimer::singleShot(0, &app, [&app] { app.stopOnSignal(SIGINT); });
+    ASSERT_EQ(QCoreApplication::exec(), 0);
+    ASSERT_TRUE(app.hasClosed());
+    for (const char* name : {"pref", "anvsy"}) {
+        ASSERT_TRUE(QFileInfo(inPrefs(name)).isFile()) << name;
+        ASSERT_TRUE(QFile::remove(inPrefs(name)));
+    }
+    dialogs->shown.clear();
+
+    app.quitOnDisplayLoss();
+    EXPECT_FALSE(QFileInfo::exists(inPrefs("pref")));
+    EXPECT_FALSE(QFileInfo::exists(inPrefs("anvsy")));
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_EQ(log.recordsWith(QStringLiteral("the quit's files were written before")).size(), 1)
+        << log.records().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(DisplayLossQuit, AStopSignalsQuitWaitingOnANoticeIsFinishedWithoutNoticesAndNothingTwice)
+{
+    // "pref" and "anvsy" cannot be replaced (a folder of each name). A stop
+    // signal's quit shows the notice of "pref"; while it waits, the display
+    // goes away. The saves the quit had not reached run then, telling
+    // "anvsy" in the log rather than on the screen, and none runs again when
+    // the notice's wait ends.
+    App app;
+    std::optional<testsupport::VellorinLogCapture> log;
+    // At the moment the process would end.
+    QStringList recordsWhenLost;
+    QByteArray printSetupWhenLost;
+    auto service = std::make_unique<DisplayGoneDuringANotice>(app, [&] {
+        recordsWhenLost = log->records();
+        printSetupWhenLost = bytesOf(inPrefs("printSetup"));
+    });
+    DisplayGoneDuringANotice* notices = service.get();
+    platform::setDialogService(std::move(service));
+    {
+        log.emplace(false);
+        app.Open();
+        ASSERT_TRUE(QDir().mkpath(inPrefs("pref")));
+        ASSERT_TRUE(QDir().mkpath(inPrefs("anvsy")));
+        Window1 window;
+        app.attachMainWindow(&window);
+        window.pAnvsy.append(anAnniversary());
+        Globals::gPref[prefs::kKeepPageSetup] = 1;
+        const QString setup = aPageSetupText();
+        Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(setup));
+        notices->shown.clear();
+
+        // Delivered by the event loop, as a signal is, which it ends.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(60000);
+        QTimer::singleShot(0, &app, [&app] { app.stopOnSignal(SIGTERM); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_TRUE(app.hasClosed());
+        EXPECT_TRUE(app.hasLostDisplay());
+        const auto alerts = notices->shownOf(platform::ShownDialog::Alert);
+        ASSERT_EQ(alerts.size(), 1u) << "only the notice of pref, shown before the display went";
+        EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存は行われません。"));
+        EXPECT_EQ(printSetupWhenLost, print::encodePrintSetupFile(setup.toUtf8()));
+        EXPECT_EQ(recordsWhenLost.filter(QStringLiteral("anvsy not written")).size(), 1)
+            << recordsWhenLost.join(QLatin1Char('\n')).toStdString();
+        // Nothing more once the notice's wait ended, nothing twice.
+        EXPECT_EQ(log->records(), recordsWhenLost);
+        EXPECT_TRUE(log->recordsWith(QStringLiteral("pref not written")).isEmpty());
+        log.reset();
+    }
+    platform::setDialogService(nullptr);
+}
+
+// ---- the real program ---------------------------------------------------------
+
+namespace {
+
+// A home with "pref" and "anvsy" as the program writes them, dated far
+// back so that a rewrite shows.
+class DisplayHome : public testsupport::ProgramHome {
+public:
+    QString anvsy() const { return inPrefs("anvsy"); }
+
+    void writeFiles() const
+    {
+        writeFile(pref(), prefbytes::defaultPrefFile());
+        writeFile(anvsy(), oneAnniversaryFile());
+    }
+
+    // Both files rewritten with what they held (the program writes them back
+    // byte for byte), and nothing left beside them: a write cut short leaves
+    // its temporary file. The lock of a copy that did not reach the end of
+    // main() stays, as a killed copy's does; the next start takes it.
+    void expectFilesRewrittenWhole() const
+    {
+        EXPECT_EQ(bytesOf(pref()), prefbytes::defaultPrefFile());
+        EXPECT_EQ(bytesOf(anvsy()), oneAnniversaryFile());
+        for (const QString& path : {pref(), anvsy()})
+            EXPECT_GE(QFileInfo(path).lastModified().date().year(), 2020) << path.toStdString() << " not rewritten";
+        const QStringList known{QStringLiteral(".lock"), QStringLiteral("anvsy"), QStringLiteral("fontList3"),
+                                QStringLiteral("pref")};
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        for (const QString& name : QDir(prefs()).entryList(all))
+            EXPECT_TRUE(known.contains(name)) << name.toStdString();
+    }
+
+    // A later start, offscreen, quits by its quit command with status 0: a
+    // notice (of a missing or unreadable file) would wait there for ever,
+    // and the bounded wait ends it as a failure.
+    void expectALaterStartWithoutANotice() const
+    {
+        QProcess later;
+        Start quitting;
+        quitting.autoQuit = "quit";
+        launch(later, quitting);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const bool ended = finishes(later, 60000);
+        const QByteArray output = later.readAll();
+        ASSERT_TRUE(ended) << "a later start did not end: a notice waits\n" << output.toStdString();
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later.exitCode(), 0) << output.toStdString();
+    }
+};
+
+// The program's process among those of a process group, or 0.
+qint64 programInGroup(qint64 group)
+{
+    const QString binary = QFileInfo(testsupport::programBinary()).canonicalFilePath();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber || ::getpgid(pid_t(pid)) != pid_t(group))
+            continue;
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == binary)
+            return pid;
+    }
+    return 0;
+}
+
+// Whether any process of the group still runs, waiting up to thirty seconds
+// for the last one to end; those left then are killed.
+bool groupLivesOn(qint64 group)
+{
+    QElapsedTimer waiting;
+    waiting.start();
+    while (::kill(-pid_t(group), 0) == 0) {
+        if (waiting.elapsed() > 30000) {
+            ::kill(-pid_t(group), SIGKILL);
+            return true;
+        }
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(DisplayLossProgram, TheXServerGoingAwayWhileTheProgramRunsLeavesItsFilesWrittenWhole)
+{
+    if (!testsupport::programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (const auto why = testsupport::OwnXServer::missing())
+        GTEST_SKIP() << why->toStdString();
+    struct Case {
+        const char* what;
+        int signalNumber;
+    };
+    // SIGTERM: the server closes its connections and ends; SIGKILL: they
+    // are cut as they stand.
+    const Case cases[] = {{"the X server stopped", SIGTERM}, {"the X server killed", SIGKILL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DisplayHome home;
+        home.writeFiles();
+        testsupport::OwnXServer server;
+        if (!server.start(home.home.path()))
+            GTEST_SKIP() << "no X server of the test's own can run here: " << server.why().toStdString();
+
+        QProcess p;
+        testsupport::ProgramStart onTheServer;
+        onTheServer.environment = server.environment();
+        home.launchRunning(p, onTheServer);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        // Its event loop runs, the window shown on the server.
+        home.expectAnswersALaterStart();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+        server.end(c.signalNumber);
+        const bool ended = finishes(p, 60000);
+        const QByteArray output = p.readAll();
+        ASSERT_TRUE(ended) << "the program did not end without its display\n" << output.toStdString();
+        // Ended by Qt, which gives status 1, not by a crash.
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_TRUE(output.contains("The X11 connection broke")) << output.toStdString();
+        EXPECT_TRUE(output.contains("the quit's files are written")) << output.toStdString();
+        home.expectFilesRewrittenWhole();
+        home.expectALaterStartWithoutANotice();
+    }
+}
+
+TEST(DisplayLossProgram, TheReadmesCommandWithoutADisplayEndsOnCtrlCWithItsFilesWritten)
+{
+    // `xvfb-run -a ./build/vellorin`, started from a terminal: Ctrl+C gives
+    // SIGINT to the whole foreground process group, xvfb-run, Xvfb and the
+    // program alike. Xvfb ends at once, and whichever the program sees
+    // first, the signal or the loss of its display, it writes its files
+    // once and ends. The order varies from run to run: a few runs.
+    if (!testsupport::programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (const auto why = testsupport::OwnXServer::missing())
+        GTEST_SKIP() << why->toStdString();
+    for (const char* tool : {"xvfb-run", "xauth"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " (Debian packages xvfb, xauth) is not installed";
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        DisplayHome home;
+        home.writeFiles();
+
+        QProcess p;
+        // A process group of its own, as a terminal's job is.
+        p.setChildProcessModifier([] { ::setpgid(0, 0); });
+        testsupport::ProgramStart onXvfb;
+        onXvfb.environment = {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("WAYLAND_DISPLAY=")};
+        home.launch(p, onXvfb, {QStringLiteral("xvfb-run"), QStringLiteral("-a")});
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const qint64 group = p.processId();
+        const qint64 program = testsupport::waitUntilHoldsTheLock(p, programInGroup);
+        if (program == 0) {
+            ::kill(-pid_t(group), SIGKILL);
+            finishes(p, 10000);
+            const QByteArray output = p.readAll();
+            if (output.contains("Xvfb failed to start"))
+                GTEST_SKIP() << "xvfb-run cannot start Xvfb here:\n" << output.toStdString();
+            FAIL() << "the program did not start under xvfb-run\n" << output.toStdString();
+        }
+        home.expectAnswersALaterStart();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+        ASSERT_EQ(::kill(-pid_t(group), SIGINT), 0);
+        const bool ended = finishes(p, 60000);
+        const QByteArray output = p.readAll();
+        EXPECT_TRUE(ended) << "xvfb-run did not end\n" << output.toStdString();
+        EXPECT_FALSE(groupLivesOn(group)) << "a process of the job ran on";
+        home.expectFilesRewrittenWhole();
+        home.expectALaterStartWithoutANotice();
+    }
+}
