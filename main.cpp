@@ -80,7 +80,12 @@ int main(int argc, char* argv[])
     // The display may go away at any moment from here on (a notice of the
     // start already waits on it): Qt then ends the process at once, and
     // this is what the quit writes before it does.
-    platform::DisplayLossHook displayLoss([&app] { app.quitOnDisplayLoss(); });
+    // A quit asked for before the display went ends with its own status, 0;
+    // otherwise Qt ends the process with the status it gives a lost display.
+    platform::DisplayLossHook displayLoss([&app] {
+        if (app.quitOnDisplayLoss())
+            std::exit(0);
+    });
     // The main window reads what the application's Open sets (preferences,
     // operating-system flags), so Open runs to its end first.
     app.Open();

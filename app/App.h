@@ -119,7 +119,12 @@ public:
     // category with its reason instead. A shutdown already over is not run
     // again; one under way (a stop signal's, waiting on a notice) is taken
     // to its end from the save after the one it had reached. Runs once.
-    void quitOnDisplayLoss();
+    // True when a quit had been asked for before the display went (the
+    // quit command, a closed window, a stop signal, one still waiting to be
+    // delivered among them, as Ctrl+C reaches both the program and an Xvfb
+    // of the same terminal): the process then ends as that quit would have,
+    // with status 0, rather than with the status Qt gives a lost display.
+    bool quitOnDisplayLoss();
     bool hasLostDisplay() const { return m_displayLost; }
     // The program's event loop, run by main() once the main window is shown,
     // and its exit code. When the shutdown has already run, nothing is left

@@ -3,12 +3,14 @@
 #include "app/App.h"
 
 #include "platform/Log.h"
+#include "platform/StopSignals.h"
 
-void App::quitOnDisplayLoss()
+bool App::quitOnDisplayLoss()
 {
     if (m_displayLost)
-        return;
+        return false;
     m_displayLost = true;
+    const bool quitAsked = m_quitting || (m_stopSignals && m_stopSignals->anyWaiting());
     // The window going away after the quit may be what finds the display
     // gone: then there is nothing left to write.
     if (m_closed && m_quitSavesBegun == kQuitSaves)
@@ -25,4 +27,7 @@ void App::quitOnDisplayLoss()
         CloseApp();
     else
         runQuitSaves();
+    if (quitAsked)
+        qCInfo(platform::lcVellorin) << "the quit asked for before the display went ends the program with status 0";
+    return quitAsked;
 }

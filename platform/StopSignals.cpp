@@ -88,6 +88,18 @@ StopSignals::~StopSignals()
     ::close(m_sockets[1]);
 }
 
+bool StopSignals::anyWaiting() const
+{
+    if (!m_installed || !m_notifier)
+        return false;
+    unsigned char byte = 0;
+    ssize_t n;
+    do {
+        n = ::recv(m_sockets[1], &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    return n == 1;
+}
+
 void StopSignals::readPending()
 {
     // Everything waiting is read before anything is emitted: a receiver may

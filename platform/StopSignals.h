@@ -41,6 +41,10 @@ public:
 
     bool isInstalled() const { return m_installed; }
 
+    // Whether a stop signal has arrived that the event loop has not
+    // delivered yet.
+    bool anyWaiting() const;
+
     // For the program's own object, whose end is the end of the process:
     // the handlers and the socket pair outlive the object, so no stop signal
     // ends the process between the shutdown and the exit (its files are

@@ -526,10 +526,15 @@ TEST(DisplayLossProgram, TheXServerGoingAwayWhileTheProgramRunsLeavesItsFilesWri
     struct Case {
         const char* what;
         int signalNumber;
+        bool stopSignalFirst; // as Ctrl+C gives the program and its Xvfb
     };
     // SIGTERM: the server closes its connections and ends; SIGKILL: they
     // are cut as they stand.
-    const Case cases[] = {{"the X server stopped", SIGTERM}, {"the X server killed", SIGKILL}};
+    const Case cases[] = {
+        {"the X server stopped", SIGTERM, false},
+        {"the X server killed", SIGKILL, false},
+        {"a stop signal, then the X server killed", SIGKILL, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DisplayHome home;
@@ -547,14 +552,30 @@ TEST(DisplayLossProgram, TheXServerGoingAwayWhileTheProgramRunsLeavesItsFilesWri
         home.expectAnswersALaterStart();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
+        // Ctrl+C reaches the program and its Xvfb at once; the program may
+        // then meet the lost display before it has read the signal. Held
+        // stopped, it finds both waiting when it goes on.
+        const pid_t program = pid_t(p.processId());
+        if (c.stopSignalFirst) {
+            ASSERT_EQ(::kill(program, SIGSTOP), 0);
+            ASSERT_EQ(::kill(program, SIGINT), 0);
+        }
         server.end(c.signalNumber);
+        if (c.stopSignalFirst)
+            ASSERT_EQ(::kill(program, SIGCONT), 0);
         const bool ended = finishes(p, 60000);
         const QByteArray output = p.readAll();
         ASSERT_TRUE(ended) << "the program did not end without its display\n" << output.toStdString();
-        // Ended by Qt, which gives status 1, not by a crash.
+        // Ended by Qt (or by the quit asked for), not by a crash.
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << output.toStdString();
-        EXPECT_TRUE(output.contains("The X11 connection broke")) << output.toStdString();
-        EXPECT_TRUE(output.contains("the quit's files are written")) << output.toStdString();
+        if (c.stopSignalFirst) {
+            // Whichever it met first, the signal or the lost display, the
+            // program ends as the quit the signal asked for: status 0.
+            EXPECT_EQ(p.exitCode(), 0) << output.toStdString();
+        } else {
+            EXPECT_TRUE(output.contains("The X11 connection broke")) << output.toStdString();
+            EXPECT_TRUE(output.contains("the quit's files are written")) << output.toStdString();
+        }
         home.expectFilesRewrittenWhole();
         home.expectALaterStartWithoutANotice();
     }
