@@ -4,6 +4,7 @@
 #include "FileHazards.h"
 #include "LogCapture.h"
 #include "OrdinaryUser.h"
+#include "PermissionBits.h"
 #include "ProcessSupport.h"
 #include "ScopedUmask.h"
 #include "SilentConnections.h"

@@ -5,8 +5,8 @@
 // reads them and writes them again, with no notice at either start or quit.
 // Run as an ordinary user, since root may write whatever the mode says.
 #include "OrdinaryUser.h"
+#include "PermissionBits.h"
 #include "ProgramHome.h"
-#include "ScopedUmask.h"
 
 #include <QFileInfo>
 #include <QProcess>
