@@ -19,6 +19,7 @@
 #include "documents/DataSetFile.h"
 #include "documents/DataSetLoad.h"
 #include "documents/DesignDefaults.h"
+#include "documents/FileTypes.h"
 #include "pictures/JpegScanCheck.h"
 #include "pictures/Pictures.h"
 #include "platform/Files.h"
@@ -1022,8 +1023,9 @@ void AnniversaryStartAtTheBound(benchmark::State& state)
 }
 
 // From process start to the end of its quit (VELLORIN_AUTOQUIT=close) with
-// an empty data-set folder (folder 0), with 10,000 data sets as the program
-// saves them, type code and all (folder 1), whose types the list reads, or
+// an empty data-set folder (folder 0), with 10,000 data sets of the bytes
+// and the type code the program saves them with (folder 1), whose types the
+// list reads, or
 // with 10,000 hidden files of the writer's temporary naming without its
 // mark (folder 2), whose names the list and the start's sweep look at.
 // Counters: the resident-set peak (MiB) and the files in the folder.
@@ -1057,7 +1059,7 @@ void StartWithManyFiles(benchmark::State& state)
         }
         file.close();
         if (folder == 1)
-            platform::setTypeAndCreator(path, "pref", "qWvz");
+            FolderItemEx::gSetType(path, QStringLiteral("pref"));
     }
     state.counters["peak_MiB"] = timeWholeStarts(state, env);
     state.counters["files"] = double(QDir(data).entryList(QDir::Files | QDir::Hidden).size());

@@ -7,13 +7,33 @@
 
 namespace documents {
 
-std::optional<QString> chooseSaveFile(QWidget* parent, const QString& dataSetFolder)
+namespace {
+// A dialog in the data-set folder, made first when it is missing; a folder
+// that cannot be made is not reported: the dialog then opens where the
+// platform puts it.
+platform::FileRequest inMadeDataSetFolder(QWidget* parent, const QString& dataSetFolder)
 {
     platform::makeOwnFolder(dataSetFolder);
     platform::FileRequest request;
     request.parent = parent;
     request.folder = dataSetFolder;
-    return platform::dialogs().saveFile(request);
+    return request;
+}
+} // namespace
+
+std::optional<QString> chooseSaveFile(QWidget* parent, const QString& dataSetFolder)
+{
+    return platform::dialogs().saveFile(inMadeDataSetFolder(parent, dataSetFolder));
+}
+
+std::optional<QString> chooseBackgroundPicture(QWidget* parent, const QString& dataSetFolder)
+{
+    return platform::dialogs().openFile(inMadeDataSetFolder(parent, dataSetFolder));
+}
+
+std::optional<QString> chooseMonthPicturesFolder(QWidget* parent, const QString& dataSetFolder)
+{
+    return platform::dialogs().selectFolder(inMadeDataSetFolder(parent, dataSetFolder));
 }
 
 std::optional<QString> chooseDataSetToOpen(QWidget* parent, const QString& dataSetFolder)

@@ -1,7 +1,8 @@
 #pragma once
 // The file dialogs of Save, Save As and Open, as sheets on the main window
-// opening in the data-set folder. (The unsaved-changes question is the
-// window's own: Window1::SaveCheck.)
+// opening in the data-set folder, and the background picture's dialogs,
+// which open there too. (The unsaved-changes question is the window's own:
+// Window1::SaveCheck.)
 
 #include <QString>
 
@@ -20,6 +21,14 @@ std::optional<QString> chooseSaveFile(QWidget* parent, const QString& dataSetFol
 // known by type code or content), so the dialog offers every file; the
 // load reads whatever is chosen.
 std::optional<QString> chooseDataSetToOpen(QWidget* parent, const QString& dataSetFolder);
+
+// The background picture's dialogs: a picture for every month, or a folder
+// of month pictures. Both open in the data-set folder every time, not where
+// the picture chosen before lies; a missing data-set folder is made first,
+// as for the save dialog, so that they open there from the first start
+// rather than in the folder the program was started from.
+std::optional<QString> chooseBackgroundPicture(QWidget* parent, const QString& dataSetFolder);
+std::optional<QString> chooseMonthPicturesFolder(QWidget* parent, const QString& dataSetFolder);
 
 // Whether file lies directly in folder.
 bool liesInFolder(const QString& file, const QString& folder);

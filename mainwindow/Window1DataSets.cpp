@@ -207,14 +207,8 @@ void Window1::GetPictFile()
         return;
     const int kind = sheet.RadioButton1->isChecked() ? 1 : 2;
 
-    // Both dialogs open in the data-set folder every time, not where the
-    // picture chosen before lies; a data-set folder not made yet is left to
-    // the dialog, which then opens where it would.
-    platform::FileRequest request;
-    request.parent = this;
-    request.folder = pFroot;
     if (kind == 1) {
-        const auto file = platform::dialogs().openFile(request);
+        const auto file = documents::chooseBackgroundPicture(this, pFroot);
         if (!file)
             return;
         const QString path = QDir::toNativeSeparators(QFileInfo(*file).absoluteFilePath());
@@ -224,7 +218,7 @@ void Window1::GetPictFile()
         pDataset.set(DesignKey::pictPath, path);
         StaticText30->setText(path);
     } else {
-        const auto folder = platform::dialogs().selectFolder(request);
+        const auto folder = documents::chooseMonthPicturesFolder(this, pFroot);
         if (!folder)
             return;
         const QString path = QDir::toNativeSeparators(QFileInfo(*folder).absoluteFilePath());

@@ -287,7 +287,7 @@ public:
     }
     // Sets an attribute the file is to keep (a type or creator code) while
     // its owner may still write it; a refusal is recorded with its reason,
-    // as setTypeAndCreator() records it.
+    // as setTypeCode() records it.
     void setCode(const char* attribute, const char* what, const QByteArray& code)
     {
         if (!code.isEmpty() && ::fsetxattr(m_fd, attribute, code.constData(), size_t(code.size()), 0) != 0)
@@ -677,15 +677,6 @@ bool setCode(const QString& path, const char* attribute, const char* what, const
     return false;
 }
 } // namespace
-
-bool setTypeAndCreator(const QString& path, const QByteArray& type, const QByteArray& creator)
-{
-    // The creator is tried even when the type was refused, so each refusal
-    // is recorded with its own reason.
-    const bool a = setCode(path, kTypeAttr, "type", type);
-    const bool b = setCode(path, kCreatorAttr, "creator", creator);
-    return a && b;
-}
 
 bool setTypeCode(const QString& path, const QByteArray& type)
 {

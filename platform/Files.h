@@ -31,10 +31,10 @@ enum class FirstFileMode {
 // What a write gives the file beside its bytes.
 struct WriteOptions {
     FirstFileMode firstFileMode = FirstFileMode::Document;
-    // Type and creator codes (setTypeAndCreator below), each left off when
+    // Type and creator codes (see typeCode() below), each left off when
     // empty. Set on the temporary file before it gets its mode, which may
     // deny its owner writing and so setting an attribute; best effort, as
-    // setTypeAndCreator: a refusal is recorded, never fails the write.
+    // setTypeCode(): a refusal is recorded, never fails the write.
     QByteArray typeCode;
     QByteArray creatorCode;
 };
@@ -164,8 +164,7 @@ std::optional<QByteArray> readFileHead(const QString& path, qint64 count);
 // in the file's place, no file) is not shown to the user, only recorded in
 // the "vellorin" logging category (platform/Log.h), and false returned.
 // A file replaceFile() writes takes its codes through WriteOptions, before
-// it gets its mode; these set them on a file that is there.
-bool setTypeAndCreator(const QString& path, const QByteArray& type, const QByteArray& creator);
+// it gets its mode; setTypeCode() sets one on a file that is there.
 // Sets the type code alone, leaving any creator code as it is.
 bool setTypeCode(const QString& path, const QByteArray& type);
 // The four-character type code of a file, or an empty array when it has none.

@@ -1,6 +1,7 @@
 // Which files of a folder count as data sets, and the month-picture folder.
 #include "documents/BackgroundPictures.h"
 #include "documents/DataSetList.h"
+#include "documents/FileTypes.h"
 #include "platform/Files.h"
 #include "DataSetTestSupport.h"
 
@@ -21,9 +22,9 @@ TEST(DataSetListFileTest, OnlyVisibleRegularDataSetFilesAreListedInNameOrder)
     QTemporaryDir dir;
     const QString d = dir.path() + QLatin1Char('/');
     const bool typed = typeCodesWork(dir.path());
-    writeBytes(d + "typed", "no tag at all");
-    if (typed)
-        platform::setTypeAndCreator(d + "typed", "pref", "qWvz");
+    // Typed as the program's writer types its own files, its bytes no data
+    // set's: where the file system keeps no codes, it is no data set.
+    ASSERT_TRUE(documents::writeNewPrefFile(d + "typed", "no tag at all"));
     writeBytes(d + "content", QByteArray("\x05ver:5\x04" "2025"));
     writeBytes(d + "a.txt", QByteArray("\x05ver:1rest"));
     writeBytes(d + "text starting ver", QByteArray("\x04ver:and more"));    // first string is exactly "ver:"

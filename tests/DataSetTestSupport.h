@@ -2,6 +2,7 @@
 // Helpers of the data-set tests: the two field forms of a data-set file for
 // hand-written fixtures, and tiny files and pictures in temporary folders.
 
+#include "documents/FileTypes.h"
 #include "platform/Files.h"
 
 #include <QByteArray>
@@ -53,15 +54,11 @@ inline void writePicture(const QString& path, const char* format = "PNG", QColor
 
 // Whether the file system of folder keeps the extended attributes that
 // hold type codes (some test machines mount temporary folders without).
+// Asked of a file the program's writer types as it types its own.
 inline bool typeCodesWork(const QString& folder)
 {
     const QString probe = folder + QStringLiteral("/.probe");
-    {
-        QFile f(probe);
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-    }
-    const bool ok = platform::setTypeAndCreator(probe, "pref", "qWvz");
+    const bool ok = documents::writeNewPrefFile(probe, QByteArray()) && platform::typeCode(probe) == "pref";
     QFile::remove(probe);
     return ok;
 }

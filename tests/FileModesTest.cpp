@@ -9,6 +9,7 @@
 #include "ScopedUmask.h"
 #include "LogCapture.h"
 #include "OrdinaryUser.h"
+#include "PermissionBits.h"
 #include "ProcessSupport.h"
 
 #include "anniversaries/AnniversaryFile.h"
@@ -44,11 +45,7 @@
 
 namespace {
 
-mode_t modeOf(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(platform::nativePath(path).constData(), &st) == 0 ? mode_t(st.st_mode & 07777) : mode_t(-1);
-}
+using testsupport::modeOf;
 
 std::string octal(mode_t mode)
 {

@@ -4,8 +4,10 @@
 #include "storage/CocoaSerialize.h"
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -205,18 +207,25 @@ TEST(FontCache, LoadingTakesTheFilesCreationDateWhereTheSystemKeepsOne)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // The file is made between these two readings of the clock; the file
-    // system dates a file by a clock that may lag by a tick, and some keep
-    // whole seconds only, so the earlier reading is taken to its second.
-    QDateTime before = QDateTime::currentDateTime();
-    before = before.addMSecs(-before.time().msec());
+    // The file is made between two other files of the same folder, dated by
+    // the same file system: its clock may lag the system's by a tick and
+    // keep coarse steps (whole seconds, or two on FAT), which would put the
+    // cache before any reading of the clock made just before it.
+    const auto madeNow = [&dir](const QString& name) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << f.errorString().toStdString();
+        f.close();
+        return QFileInfo(f.fileName()).birthTime();
+    };
+    const QDateTime before = madeNow(QStringLiteral("before"));
     writeCache(dir, QByteArray("no archive"));
-    const QDateTime after = QDateTime::currentDateTime();
+    const QDateTime after = madeNow(QStringLiteral("after"));
     LocalLists lists;
     EXPECT_FALSE(FontList::gFontListLoadSerial(dir.path(), lists.target()));
     // Even an unusable cache hands its date on to the next rewrite.
     EXPECT_EQ(lists.date, FontList::fileCreationDate(QDir(dir.path()).filePath(QStringLiteral("fontList3"))));
     if (lists.date.isValid()) {
+        ASSERT_TRUE(before.isValid() && after.isValid()) << "the file system dates one file and not another";
         EXPECT_GE(lists.date, before);
         EXPECT_LE(lists.date, after);
     }

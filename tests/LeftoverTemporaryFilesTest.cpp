@@ -4,6 +4,7 @@
 #include "FileSystemAbilities.h"
 #include "FolderEvents.h"
 #include "OrdinaryUser.h"
+#include "PermissionBits.h"
 #include "ProcessSupport.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
@@ -29,6 +30,8 @@
 #include <unistd.h>
 
 namespace {
+
+using testsupport::modeOf;
 
 bool makeRegularFile(const QByteArray& path, const QByteArray& bytes = "x")
 {
@@ -57,14 +60,6 @@ bool carriesMark(const QString& path)
 {
     return testsupport::temporaryMarkOf(path).has_value();
 }
-
-mode_t modeOf(const QByteArray& path)
-{
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
-}
-
-
 
 } // namespace
 
@@ -237,7 +232,7 @@ TEST(LeftoverTemporaryFiles, TheTemporaryFileIsMarkedWhateverModeTheFileIsToHave
 
             EXPECT_TRUE(platform::replaceFile(file, bytes));
             EXPECT_EQ(platform::readWholeFile(file), bytes);
-            EXPECT_EQ(modeOf(platform::nativePath(file)), c.mode);
+            EXPECT_EQ(modeOf(platform::nativePath(file)), int(c.mode));
             EXPECT_FALSE(carriesMark(file));
             EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                       QStringList{QStringLiteral("anvsy")});

@@ -31,6 +31,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,11 +113,18 @@ inline Probe probe(uid_t uid, gid_t gid, const QByteArray& folder = {})
 // every user can reach it, and removed with all in it when it goes: in the
 // temporary folder (TMPDIR) when the ordinary user can write there, else in
 // /tmp or /var/tmp. A process not root's makes it in TMPDIR as its own.
-// Not valid where root cannot give up root (a user namespace that maps no
-// other user) or no such place can be had; whyNot() tells which.
+// For programs the ordinary user is to run from it, a place on a file
+// system mounted noexec is passed over. Not valid where root cannot give up
+// root (a user namespace that maps no other user) or no such place can be
+// had; whyNot() tells which.
 class OrdinaryUserFolder {
 public:
-    OrdinaryUserFolder()
+    enum class Use {
+        Files,    // files and folders the user reads and writes
+        Programs, // and programs the user runs from it
+    };
+
+    explicit OrdinaryUserFolder(Use use = Use::Files)
     {
         if (::geteuid() != 0) {
             m_folder.emplace();
@@ -141,8 +149,11 @@ public:
             m_folder.emplace(canonical);
             const QByteArray path = QFile::encodeName(m_folder->path());
             QString failure;
+            struct statvfs fs {};
             if (!m_folder->isValid()) {
                 failure = m_folder->errorString();
+            } else if (use == Use::Programs && ::statvfs(path.constData(), &fs) == 0 && (fs.f_flag & ST_NOEXEC)) {
+                failure = QStringLiteral("its file system is mounted noexec: no program runs from it");
             } else if (::chown(path.constData(), uid, gid) != 0) {
                 failure = QStringLiteral("cannot give it to the ordinary user: %1")
                               .arg(QString::fromLocal8Bit(std::strerror(errno)));

@@ -2,6 +2,7 @@
 // and each missing folder above them) are made as their owner may read,
 // write and search them whatever the umask; the umask decides only what
 // group and others get. A folder that is there already keeps its mode.
+#include "PermissionBits.h"
 #include "ScopedUmask.h"
 #include "app/PreferenceFile.h"
 #include "documents/SaveFlow.h"

@@ -98,7 +98,9 @@ inline std::optional<QByteArray> temporaryMarkOf(const QString& path)
 // on a file system that makes none; with refuseLinks every link fails as
 // where /proc is not mounted; with refusePermissions every change of a
 // file's permission bits fails as on a file system that keeps none (FAT
-// through FUSE answers ENOSYS). They take a filter of the system's
+// through FUSE answers ENOSYS); with refuseAttributes every setting of an
+// extended attribute fails as on a file system that keeps no user
+// attributes (EOPNOTSUPP). They take a filter of the system's
 // (seccomp), which a kernel built without them or a container that refuses
 // them does not take: a test that needs them asks systemTakesCallRules()
 // first.
@@ -107,8 +109,12 @@ struct SystemCallRules {
     bool refuseUnnamedFiles = false;
     bool refuseLinks = false;
     bool refusePermissions = false;
+    bool refuseAttributes = false;
 
-    bool any() const { return !kills.empty() || refuseUnnamedFiles || refuseLinks || refusePermissions; }
+    bool any() const
+    {
+        return !kills.empty() || refuseUnnamedFiles || refuseLinks || refusePermissions || refuseAttributes;
+    }
 };
 
 // Why a test that needs rules for system calls is skipped where the system
@@ -170,6 +176,10 @@ inline bool applySystemCallRules(const SystemCallRules& rules)
 #ifdef SYS_fchmodat2
         onCall(SYS_fchmodat2, SECCOMP_RET_ERRNO | ENOSYS);
 #endif
+    }
+    if (rules.refuseAttributes) {
+        for (const long call : {long(SYS_setxattr), long(SYS_lsetxattr), long(SYS_fsetxattr)})
+            onCall(call, SECCOMP_RET_ERRNO | EOPNOTSUPP);
     }
     if (rules.refuseUnnamedFiles) {
         // glibc opens every file through openat.

@@ -5,6 +5,7 @@
 // (TMPDIR) there too: where no runtime folder is set, Qt makes one in the
 // temporary folder, and it goes with the home.
 #include "AnniversaryBytes.h"
+#include "OrdinaryUser.h"
 #include "ProcessSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -12,6 +13,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +28,8 @@
 #include <functional>
 #include <optional>
 
+#include <unistd.h>
+
 namespace testsupport {
 
 inline QString programBinary()
@@ -37,6 +41,87 @@ inline bool programBuilt()
 {
     return QFileInfo(programBinary()).isExecutable();
 }
+
+// The program as an ordinary user (asOrdinaryUser()) can start it. Where
+// the tests run as root, the build may lie in a folder that user cannot
+// enter (a checkout in root's home, 0700 on Debian), so what the program
+// reads of its own folder, the executable and the share/ folder beside it
+// (platform::shareFolder()), is copied into an OrdinaryUserFolder for
+// programs, root's to change, the user's to read and run, and removed with
+// it. The sanitizer runtime and Qt's libraries lie in the system's folders.
+// A process not root's starts the build's own program. Not valid where no
+// such folder can be had or the copy fails; whyNot() tells which.
+class OrdinaryUsersProgram {
+public:
+    OrdinaryUsersProgram()
+    {
+        if (::geteuid() != 0) {
+            m_binary = programBinary();
+            return;
+        }
+        m_folder.emplace(OrdinaryUserFolder::Use::Programs);
+        if (!m_folder->isValid()) {
+            m_whyNot = m_folder->whyNot();
+            return;
+        }
+        const QString share = QFileInfo(programBinary()).dir().filePath(QStringLiteral("share"));
+        const QString binary = m_folder->filePath(QStringLiteral("vellorin"));
+        if (!copy(programBinary(), binary, kRunnable))
+            return;
+        if (QFileInfo(share).isDir() && !copyFolder(share, m_folder->filePath(QStringLiteral("share"))))
+            return;
+        m_binary = binary;
+    }
+    OrdinaryUsersProgram(const OrdinaryUsersProgram&) = delete;
+    OrdinaryUsersProgram& operator=(const OrdinaryUsersProgram&) = delete;
+
+    bool isValid() const { return !m_binary.isEmpty(); }
+    QString whyNot() const { return m_whyNot; }
+    QString binary() const { return m_binary; }
+
+private:
+    static constexpr QFileDevice::Permissions kReadable =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    static constexpr QFileDevice::Permissions kRunnable =
+        kReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+
+    // The copy takes the given permissions, not the build's: root's umask
+    // may have left those its owner's alone.
+    bool copy(const QString& from, const QString& to, QFileDevice::Permissions permissions)
+    {
+        QFile source(from);
+        if (source.copy(to) && QFile::setPermissions(to, permissions))
+            return true;
+        m_whyNot = QStringLiteral("the program's file %1 could not be copied to %2 for the ordinary user: %3")
+                       .arg(from, to, source.errorString());
+        return false;
+    }
+    bool copyFolder(const QString& from, const QString& to)
+    {
+        QStringList folders{QString()};
+        QStringList files;
+        QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry = it.nextFileInfo();
+            (entry.isDir() ? folders : files) << QDir(from).relativeFilePath(entry.filePath());
+        }
+        for (const QString& folder : folders) {
+            const QString made = QDir(to).filePath(folder);
+            if (!QDir().mkpath(made) || !QFile::setPermissions(made, kRunnable)) {
+                m_whyNot = QStringLiteral("no folder %1 for the program's shared files").arg(made);
+                return false;
+            }
+        }
+        for (const QString& file : files)
+            if (!copy(QDir(from).filePath(file), QDir(to).filePath(file), kReadable))
+                return false;
+        return true;
+    }
+
+    std::optional<OrdinaryUserFolder> m_folder;
+    QString m_binary;
+    QString m_whyNot;
+};
 
 // Writes a file, making its folders, and dates it far back, so that any
 // rewrite shows.
@@ -72,24 +157,25 @@ inline bool finishes(QProcess& p, int milliseconds = 60000)
 // program sets that up only once it has decided it is the one copy, so from
 // then on it holds the lock. (Before the program is executed, the process is
 // a copy of this one, with its handlers.)
-inline bool holdsTheLock(qint64 pid)
+inline bool holdsTheLock(qint64 pid, const QString& program = programBinary())
 {
     return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath()
-               == QFileInfo(programBinary()).canonicalFilePath()
+               == QFileInfo(program).canonicalFilePath()
         && catchesStopSignals(pid);
 }
 
 // Waits until the program holds the lock, while the process runs (thirty
 // seconds at most): the process itself, or the program programOf names for
 // it (one the process started). The program's id, or 0 when it never came
-// to hold the lock.
-inline qint64 waitUntilHoldsTheLock(const QProcess& p, const std::function<qint64(qint64)>& programOf = {})
+// to hold the lock. program is the executable it runs.
+inline qint64 waitUntilHoldsTheLock(const QProcess& p, const std::function<qint64(qint64)>& programOf = {},
+                                    const QString& program = programBinary())
 {
     QElapsedTimer waiting;
     waiting.start();
     for (;;) {
         const qint64 pid = programOf ? programOf(p.processId()) : p.processId();
-        if (holdsTheLock(pid))
+        if (holdsTheLock(pid, program))
             return pid;
         if (waiting.elapsed() >= 30000 || p.state() != QProcess::Running)
             return 0;
@@ -116,8 +202,9 @@ public:
     // refuses any other).
     // Where the home cannot be made, it throws naming why (see
     // TemporaryFolder::madePath()): the program is never started with a
-    // home of the root folder.
-    ProgramHome()
+    // home of the root folder. program is the executable started in it:
+    // the build's, or a copy (OrdinaryUsersProgram).
+    explicit ProgramHome(const QString& program = programBinary()) : program(program)
     {
         home.madePath();
         EXPECT_TRUE(QDir().mkpath(temporary()));
@@ -169,9 +256,9 @@ public:
         }
         p.setProcessEnvironment(env);
         if (wrapper.isEmpty())
-            p.start(programBinary(), {});
+            p.start(program, {});
         else
-            p.start(wrapper.front(), wrapper.mid(1) << programBinary());
+            p.start(wrapper.front(), wrapper.mid(1) << program);
         ASSERT_TRUE(p.waitForStarted(10000));
     }
 
@@ -181,7 +268,7 @@ public:
     {
         launch(p, start);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        ASSERT_NE(waitUntilHoldsTheLock(p), 0);
+        ASSERT_NE(waitUntilHoldsTheLock(p, {}, program), 0);
     }
 
     // Waits until the running copy in this home takes requests, as a later
@@ -202,6 +289,7 @@ public:
         EXPECT_FALSE(output.contains("cannot be asked to come forward")) << output.toStdString();
     }
 
+    QString program;
     TemporaryFolder home;
 };
 

@@ -5,6 +5,7 @@
 #include "FolderContents.h"
 #include "LogCapture.h"
 #include "OrdinaryUser.h"
+#include "PermissionBits.h"
 #include "ProcessSupport.h"
 #include "ScopedUmask.h"
 #include "SilentConnections.h"

@@ -5,8 +5,8 @@
 // reads them and writes them again, with no notice at either start or quit.
 // Run as an ordinary user, since root may write whatever the mode says.
 #include "OrdinaryUser.h"
+#include "PermissionBits.h"
 #include "ProgramHome.h"
-#include "ScopedUmask.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -65,11 +65,15 @@ TEST(ProgramUnderUmask, ItsOwnFoldersAndFilesStayItsOwnersSoEveryStartAndQuitGoe
         int groupAndOthers; // what the umask leaves them of 0777
     };
     const Case cases[] = {{"0222", 0055}, {"0277", 0}, {"0022", 0055}};
+    // The build may lie where the ordinary user cannot reach it.
+    const testsupport::OrdinaryUsersProgram program;
+    if (!program.isValid())
+        GTEST_SKIP() << program.whyNot().toStdString();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("umask ") + c.umask);
-        testsupport::asOrdinaryUser([&c] {
+        testsupport::asOrdinaryUser([&c, &program] {
             // A fresh home: none of the program's folders there yet.
-            ProgramHome home;
+            ProgramHome home(program.binary());
             startAndQuit(home, c.umask, "the first start");
             if (::testing::Test::HasFatalFailure())
                 return;

@@ -3,8 +3,6 @@
 // it goes. The umask is the process's: a test that sets it makes its folders
 // and files in the same thread, with nothing else of its own running.
 
-#include <QByteArray>
-
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -20,14 +18,5 @@ public:
 private:
     mode_t m_earlier;
 };
-
-// The permission bits of a path, links not followed; -1 when it is not there.
-inline int modeOf(const QByteArray& path)
-{
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
 
 } // namespace testsupport

@@ -136,8 +136,6 @@ TEST(VellorinLog, RefusedTypeCodesAreRecordedWithWhy)
          {QStringLiteral("type code 'pref'")}, EPERM},
         {"a data set's type on a missing file", [&] { FolderItemEx::gSetType(missing, QStringLiteral("pref")); },
          missing, {QStringLiteral("type code 'pref'")}, ENOENT},
-        {"type and creator on a pipe", [&] { platform::setTypeAndCreator(pipe, "pref", "qWvz"); }, pipe,
-         {QStringLiteral("type code 'pref'"), QStringLiteral("creator code 'qWvz'")}, EPERM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,6 +149,45 @@ TEST(VellorinLog, RefusedTypeCodesAreRecordedWithWhy)
             EXPECT_TRUE(records[i].contains(QString::fromLocal8Bit(std::strerror(c.error)))) << records[i].toStdString();
         }
     }
+}
+
+// Where the file system keeps no user attributes, the writer's type and
+// creator codes are each refused: each refusal is recorded with the file and
+// the system's reason, and the file is written all the same.
+TEST(VellorinLog, CodesTheWritersFileSystemRefusesAreRecordedWithWhy)
+{
+    if (!testsupport::systemTakesCallRules())
+        GTEST_SKIP() << testsupport::kNoSystemCallRules;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("data set"));
+    // The rules bind the process for good: the write is made in a child,
+    // which hands back whether it wrote and its records of the codes.
+    const std::optional<QByteArray> report = testsupport::inChildProcess([&path] {
+        testsupport::SystemCallRules rules;
+        rules.refuseAttributes = true;
+        if (!testsupport::applySystemCallRules(rules))
+            return QByteArray("no rules");
+        testsupport::VellorinLogCapture log;
+        const bool written = platform::replaceFile(
+            path, QByteArray("abc"), platform::WriteOptions{platform::FirstFileMode::Document, "pref", "qWvz"});
+        return QByteArray(written ? "written" : "not written") + '\n'
+               + log.recordsWith(QStringLiteral(" code '")).join(QLatin1Char('\n')).toUtf8();
+    });
+    ASSERT_TRUE(report.has_value()) << "the child did not end normally";
+    const QStringList lines = QString::fromUtf8(*report).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << report->toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("written"));
+    const QString reason = QString::fromLocal8Bit(std::strerror(EOPNOTSUPP));
+    const QString codes[] = {QStringLiteral("type code 'pref'"), QStringLiteral("creator code 'qWvz'")};
+    for (int i = 0; i < 2; ++i) {
+        const QString& record = lines[i + 1];
+        EXPECT_TRUE(record.contains(codes[i])) << record.toStdString();
+        EXPECT_TRUE(record.contains(path)) << record.toStdString();
+        EXPECT_TRUE(record.contains(reason)) << record.toStdString();
+    }
+    EXPECT_EQ(platform::readWholeFile(path), QByteArray("abc"));
+    EXPECT_EQ(platform::typeCode(path), QByteArray());
 }
 
 // A file system that keeps user attributes takes the codes without a record.

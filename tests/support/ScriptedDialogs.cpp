@@ -27,9 +27,14 @@ std::optional<QString> ScriptedDialogs::nextFile()
 {
     if (fileAnswers.empty())
         return std::nullopt;
-    auto a = fileAnswers.front();
+    // The name is moved out only where there is one: a copy of the whole
+    // optional reads the storage of a name that may not be there, which
+    // GCC, optimising, reports as maybe used uninitialised.
+    std::optional<QString> answer;
+    if (fileAnswers.front())
+        answer = std::move(*fileAnswers.front());
     fileAnswers.pop_front();
-    return a;
+    return answer;
 }
 
 std::optional<QString> ScriptedDialogs::openFile(const FileRequest& r)
