@@ -140,8 +140,9 @@ enum class Holder {
 // Judges the file at native: through a descriptor open on it where it can
 // be opened, else by the kernel's list of locks. With a descriptor, *fd
 // keeps it open for the caller (who then closes it), locked by this
-// process when Free.
-Holder holderOf(const QByteArray& native, int* fd)
+// process when Free; without one, *judged is the file the list was read
+// for.
+Holder holderOf(const QByteArray& native, int* fd, struct stat* judged)
 {
     *fd = openToJudge(native);
     if (*fd >= 0) {
@@ -156,7 +157,7 @@ Holder holderOf(const QByteArray& native, int* fd)
         return Holder::CannotTell;
     // Another user's file of mode 0600, say: the kernel's list tells,
     // except of a holder on another machine.
-    struct stat st {};
+    struct stat& st = *judged;
     if (::lstat(native.constData(), &st) != 0)
         return errno == ENOENT ? Holder::Gone : Holder::CannotTell;
     if (!S_ISREG(st.st_mode) || onANetworkFileSystem(native))
@@ -173,16 +174,16 @@ Holder holderOf(const QByteArray& native, int* fd)
 }
 
 // Whether the file named native is still the one judged (held, where it was
-// judged through a descriptor; else judged from its name a moment ago) and
-// old enough to have been locked by its maker, were it one.
-bool stillTheOneJudged(const QByteArray& native, const struct stat* judged)
+// judged through a descriptor; else the one the kernel's list was read for
+// a moment ago) and old enough to have been locked by its maker, were it
+// one.
+bool stillTheOneJudged(const QByteArray& native, const struct stat& judged)
 {
     struct stat named {};
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return ::lstat(native.constData(), &named) == 0 && S_ISREG(named.st_mode)
-        && (!judged || (judged->st_dev == named.st_dev && judged->st_ino == named.st_ino))
-        && std::labs(long(now.tv_sec - named.st_mtim.tv_sec)) > kNewLockSeconds;
+    return ::lstat(native.constData(), &named) == 0 && S_ISREG(named.st_mode) && judged.st_dev == named.st_dev
+        && judged.st_ino == named.st_ino && std::labs(long(now.tv_sec - named.st_mtim.tv_sec)) > kNewLockSeconds;
 }
 
 // What became of a file judged for removal.
@@ -196,7 +197,8 @@ enum class Removal { Removed, Held, Gone, CannotTell, CannotRemove };
 Removal removeIfUnheld(const QByteArray& native)
 {
     int fd = -1;
-    const Holder holder = holderOf(native, &fd);
+    struct stat judged {};
+    const Holder holder = holderOf(native, &fd, &judged);
     Removal removal = Removal::Held;
     switch (holder) {
     case Holder::Held:
@@ -208,11 +210,9 @@ Removal removeIfUnheld(const QByteArray& native)
         removal = Removal::CannotTell;
         break;
     case Holder::Free: {
-        struct stat held {};
-        const bool judgedThroughDescriptor = fd >= 0;
-        if (judgedThroughDescriptor && ::fstat(fd, &held) != 0)
+        if (fd >= 0 && ::fstat(fd, &judged) != 0)
             break;
-        if (!stillTheOneJudged(native, judgedThroughDescriptor ? &held : nullptr))
+        if (!stillTheOneJudged(native, judged))
             break; // replaced meanwhile, or too new to judge: try again
         if (::unlink(native.constData()) == 0)
             removal = Removal::Removed;
@@ -273,7 +273,8 @@ Judged removeUnheldLock(const QString& lockPath)
     const QByteArray native = nativePath(lockPath);
     {
         int fd = -1;
-        const Holder holder = holderOf(native, &fd);
+        struct stat judged {};
+        const Holder holder = holderOf(native, &fd, &judged);
         if (fd >= 0)
             ::close(fd);
         if (holder == Holder::Held)
