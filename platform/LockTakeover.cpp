@@ -321,7 +321,7 @@ OwnHold holdOwnLock(const QByteArray& native, int* keptFd)
     *keptFd = -1;
     const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return OwnHold::ByQt; // nothing tells otherwise, as before this check
+        return OwnHold::ByQt; // nothing tells that QLockFile's flock() failed
     struct stat opened {};
     struct stat named {};
     if (::fstat(fd, &opened) != 0 || ::lstat(native.constData(), &named) != 0 || opened.st_dev != named.st_dev
@@ -346,7 +346,7 @@ OwnHold holdOwnLock(const QByteArray& native, int* keptFd)
             return OwnHold::ByQt;
         case Listed::CannotTell:
             ::close(fd);
-            return OwnHold::ByQt; // nothing tells otherwise, as before this check
+            return OwnHold::ByQt; // nothing tells that QLockFile's flock() failed
         case Listed::NotHeld:
             break;
         }
