@@ -244,6 +244,22 @@ QByteArray encodeAnniversaryFile(const AnniversaryList& list)
     return w.data();
 }
 
+QString whyNotSaved(SaveOutcome outcome)
+{
+    switch (outcome) {
+    case SaveOutcome::NoFolder:
+        return QStringLiteral("the preferences folder is missing");
+    case SaveOutcome::CannotCreate:
+        return QStringLiteral("the file could not be created or written");
+    case SaveOutcome::LeftUnread:
+        return QStringLiteral("the file the start could not read is left as it was");
+    case SaveOutcome::NothingToSave:
+    case SaveOutcome::Saved:
+        break;
+    }
+    return QString();
+}
+
 SaveOutcome saveAnniversaryFile(const QString& folder, const AnniversaryList& list, EarlierFile earlier)
 {
     const QString path = QDir(folder).filePath(anniversaryFileName());

@@ -95,5 +95,10 @@ enum class SaveOutcome {
 // may hold records this run never saw, which any list would lose.
 SaveOutcome saveAnniversaryFile(const QString& folder, const AnniversaryList& list,
                                 EarlierFile earlier = EarlierFile::None);
+// Why a save wrote nothing that the user has to hear of, for the notice's
+// record: a missing subfolder would lose the list without a word, and a
+// list kept from a file the start could not read is not written over it.
+// Empty when the file was written or nothing needed writing.
+QString whyNotSaved(SaveOutcome outcome);
 
 } // namespace anniversaries

@@ -19,21 +19,8 @@ void Window1::LoadAnvsy()
 
 QString Window1::SaveAnvsy()
 {
-    // A missing subfolder would lose the list without a word: it is
-    // reported as a file that cannot be created; so is a list kept from a
-    // file the start could not read, which is left as it is.
-    switch (anniversaries::saveAnniversaryFile(platform::preferencesSubfolder(), pAnvsy, pAnvsyEarlier)) {
-    case anniversaries::SaveOutcome::NoFolder:
-        return QStringLiteral("the preferences folder is missing");
-    case anniversaries::SaveOutcome::CannotCreate:
-        return QStringLiteral("the file could not be created or written");
-    case anniversaries::SaveOutcome::LeftUnread:
-        return QStringLiteral("the file the start could not read is left as it was");
-    case anniversaries::SaveOutcome::NothingToSave:
-    case anniversaries::SaveOutcome::Saved:
-        break;
-    }
-    return QString();
+    return anniversaries::whyNotSaved(
+        anniversaries::saveAnniversaryFile(platform::preferencesSubfolder(), pAnvsy, pAnvsyEarlier));
 }
 
 void Window1::ShowAnnDlg()

@@ -133,7 +133,7 @@ ProgramLock::Claim ProgramLock::claimListener(std::chrono::milliseconds patience
         return Claim::NotListening;
     }
     const QByteArray socketPath = nativePath(m_socketPath);
-    const QByteArray guardPath = socketPath + ".lock";
+    const QByteArray guardPath = listener::socketGuardPath(socketPath);
     QElapsedTimer waited;
     waited.start();
     for (;;) {

@@ -92,6 +92,11 @@ int takeSocketGuard(const QByteArray& guardPath)
     return -1;
 }
 
+QByteArray socketGuardPath(const QByteArray& socketPath)
+{
+    return socketPath + ".lock";
+}
+
 void releaseSocketGuard(int fd, const QByteArray& guardPath)
 {
     if (fd < 0)
@@ -438,7 +443,7 @@ void ProgramLock::ListenerEnd::operator()(Listener* listener) const
 bool ProgramLock::listen(int guardFd)
 {
     const QByteArray path = nativePath(m_socketPath);
-    const QByteArray guardPath = path + ".lock";
+    const QByteArray guardPath = listener::socketGuardPath(path);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         qCInfo(lcVellorin).noquote() << "no socket for later starts:" << m_socketPath << std::strerror(errno);

@@ -15,6 +15,9 @@ namespace platform::listener {
 // another errno where it cannot be had at all.
 int takeSocketGuard(const QByteArray& guardPath);
 
+// The guard's file of the socket at socketPath.
+QByteArray socketGuardPath(const QByteArray& socketPath);
+
 // Lets go of the guard: its file is removed first, while still held and
 // only where it is still the file held, so that no later copy takes a guard
 // that is no longer in the folder.

@@ -12,6 +12,7 @@
 #include "PrefsFolderFixture.h"
 #include "ProcessSupport.h"
 #include "ProgramHome.h"
+#include "ShutdownRuns.h"
 
 #include "anniversaries/AnniversaryFile.h"
 #include "app/App.h"
@@ -54,7 +55,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using testsupport::aPageSetupText;
+using testsupport::bytesOf;
 using testsupport::finishes;
+using testsupport::runEventLoop;
 using testsupport::oneAnniversaryFile;
 using testsupport::writeFile;
 
@@ -62,11 +66,6 @@ namespace {
 
 // The last words of Qt's platform plugins, as they log them.
 constexpr char kX11Broke[] = "The X11 connection broke (error 1). Did the X11 server die?";
-
-QByteArray bytesOf(const QString& path)
-{
-    return platform::readWholeFile(path).value_or(QByteArray("<missing>"));
-}
 
 // The messages that reach the handler installed before a hook.
 class MessagesBefore {
@@ -213,11 +212,6 @@ protected:
         return anniversaries::Anniversary{platform::Value("2030"), platform::Value("1"), platform::Value("2"),
                                           QStringLiteral("記念日")};
     }
-    static QString aPageSetupText()
-    {
-        auto printer = print::newPrinterSetup();
-        return print::setupStringOf(*printer);
-    }
 };
 
 // The scripted service, except that the first notice waits as one on the
@@ -276,10 +270,7 @@ TEST_F(DisplayLossQuit, TheQuitsFilesAreWrittenWithoutAQuestionAndTheChangedDesi
         window.LoadDataset(design);
         window.pDataset.set(documents::DesignKey::stYY, platform::Value(int64_t(2050)));
         window.wChanged(true);
-        Globals::gPref[prefs::kLowResolution] = 1;
-        Globals::gPref[prefs::kKeepPageSetup] = 1;
-        const QString setup = aPageSetupText();
-        Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(setup));
+        const QString setup = testsupport::changePreferencesAndKeepPageSetup();
         QFile::remove(inPrefs("anvsy"));
         dialogs->shown.clear();
 
@@ -288,13 +279,7 @@ TEST_F(DisplayLossQuit, TheQuitsFilesAreWrittenWithoutAQuestionAndTheChangedDesi
         EXPECT_TRUE(app.hasLostDisplay());
         EXPECT_TRUE(dialogs->shown.empty()) << "no question, no notice";
 
-        const auto pref = platform::readWholeFile(inPrefs("pref"));
-        ASSERT_TRUE(pref.has_value());
-        prefs::IntPrefs ints{};
-        prefs::TextPrefs texts{};
-        prefs::decodePref(*pref, ints, texts, Globals::gClr, Globals::gSheetW);
-        EXPECT_EQ(ints[prefs::kLowResolution], 1);
-        EXPECT_EQ(ints[prefs::kKeepPageSetup], 1);
+        ASSERT_NO_FATAL_FAILURE(testsupport::expectPreferencesAsChanged(inPrefs("pref")));
         const auto anvsy = anniversaries::loadAnniversaryFile(platform::preferencesSubfolder());
         ASSERT_EQ(anvsy.list.size(), 2);
         EXPECT_EQ(anvsy.list[1].tt.text(), QStringLiteral("記念日"));
@@ -358,12 +343,7 @@ TEST_F(DisplayLossQuit, AfterAStopSignalsQuitIsOverNothingIsWrittenAgain)
     app.attachMainWindow(&window);
     window.pAnvsy.append(anAnniversary());
     // Delivered by the event loop, as a signal is, which it ends.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    guard.start(60000);
-    QTimer::singleShot(0, &app, [&app] { app.stopOnSignal(SIGINT); });
-    ASSERT_EQ(QCoreApplication::exec(), 0);
+    ASSERT_EQ(runEventLoop([&app] { app.stopOnSignal(SIGINT); }).exitCode, 0);
     ASSERT_TRUE(app.hasClosed());
     for (const char* name : {"pref", "anvsy"}) {
         ASSERT_TRUE(QFileInfo(inPrefs(name)).isFile()) << name;
@@ -411,12 +391,7 @@ TEST_F(DisplayLossQuit, AStopSignalsQuitWaitingOnANoticeIsFinishedWithoutNotices
         notices->shown.clear();
 
         // Delivered by the event loop, as a signal is, which it ends.
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(60000);
-        QTimer::singleShot(0, &app, [&app] { app.stopOnSignal(SIGTERM); });
-        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_EQ(runEventLoop([&app] { app.stopOnSignal(SIGTERM); }).exitCode, 0);
         EXPECT_TRUE(app.hasClosed());
         EXPECT_TRUE(app.hasLostDisplay());
         const auto alerts = notices->shownOf(platform::ShownDialog::Alert);

@@ -114,6 +114,20 @@ void expectAnsweredLaterStart(testsupport::ProgramHome& home)
     EXPECT_FALSE(output.contains(kNotAsked)) << output.toStdString();
 }
 
+// A later start while first runs: answered, it leaves every file below the
+// home as it was (were it to go on, it would quit at once and write its
+// files: the comparison would show it), and first brought its window
+// forward and runs on.
+void expectALaterStartChangesNothingAndBringsFirstForward(testsupport::ProgramHome& home, QProcess& first)
+{
+    const QMap<QString, QString> before = everythingBelow(home.home.path());
+    ASSERT_NO_FATAL_FAILURE(expectAnsweredLaterStart(home));
+    EXPECT_EQ(everythingBelow(home.home.path()), before);
+    QByteArray output;
+    EXPECT_TRUE(outputShows(first, output, kBroughtForward)) << output.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
 // Waits until the running copy's start is over (see
 // ProgramHome::expectAnswersALaterStart), and takes from its output what its
 // answer left there, so that a later look finds only what came after.
@@ -269,16 +283,7 @@ TEST(OneProgram, ALaterStartWritesNothingAndBringsTheRunningCopyForward)
         // A temporary file a killed write left, made after the running
         // copy's start: only a copy that holds the lock may remove it.
         ASSERT_FALSE(testsupport::killedWriteLeftover(home.inPrefs("anvsy"), QByteArray(4096, 'n')).isEmpty());
-        const QMap<QString, QString> before = everythingBelow(home.home.path());
-
-        // Were the later start to go on, it would quit at once and write
-        // its files: the comparison would show it.
-        ASSERT_NO_FATAL_FAILURE(expectAnsweredLaterStart(home));
-        EXPECT_EQ(everythingBelow(home.home.path()), before);
-
-        QByteArray output;
-        EXPECT_TRUE(outputShows(first, output, kBroughtForward)) << output.toStdString();
-        EXPECT_EQ(first.state(), QProcess::Running);
+        expectALaterStartChangesNothingAndBringsFirstForward(home, first);
         stop(first);
     }
 }
@@ -521,15 +526,7 @@ TEST(OneProgram, ACopyRunningWithoutTheLockIsAskedToComeForward)
         home.launchRunning(first);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         ASSERT_NO_FATAL_FAILURE(expectStartOver(home, first));
-        const QMap<QString, QString> before = everythingBelow(home.home.path());
-
-        // Were the later start to run beside the first, it would quit at
-        // once and write its files: the comparison would show it.
-        ASSERT_NO_FATAL_FAILURE(expectAnsweredLaterStart(home));
-        EXPECT_EQ(everythingBelow(home.home.path()), before);
-        QByteArray output;
-        EXPECT_TRUE(outputShows(first, output, kBroughtForward)) << output.toStdString();
-        EXPECT_EQ(first.state(), QProcess::Running);
+        expectALaterStartChangesNothingAndBringsFirstForward(home, first);
         stop(first);
     }
 }

@@ -8,6 +8,7 @@
 #include "AnniversaryBytes.h"
 #include "PrefBytes.h"
 #include "PrefsFolderFixture.h"
+#include "ShutdownRuns.h"
 
 #include "app/App.h"
 #include "app/Globals.h"
@@ -49,7 +50,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using testsupport::aPageSetupText;
+using testsupport::bytesOf;
 using testsupport::finishes;
+using testsupport::LoopRun;
+using testsupport::runEventLoop;
 using testsupport::oneAnniversaryFile;
 using testsupport::writeFile;
 
@@ -60,33 +65,6 @@ struct NamedSignal {
     const char* name;
 };
 const NamedSignal kStopSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
-
-QByteArray bytesOf(const QString& path)
-{
-    return platform::readWholeFile(path).value_or(QByteArray("<missing>"));
-}
-
-// Runs the event loop until something ends it; a guard ends a loop that
-// would run on for ever after a minute, and records that it had to.
-struct LoopRun {
-    int exitCode = -1;
-    bool guardFired = false;
-};
-LoopRun runEventLoop(const std::function<void()>& start = {})
-{
-    LoopRun run;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&run] {
-        run.guardFired = true;
-        QCoreApplication::exit(99);
-    });
-    guard.start(60000);
-    if (start)
-        QTimer::singleShot(0, start);
-    run.exitCode = QCoreApplication::exec();
-    return run;
-}
 
 // The default preference file, but with the page setup kept between runs.
 QByteArray prefFileKeepingPageSetup()
@@ -101,13 +79,6 @@ QByteArray prefFileKeepingPageSetup()
     for (const QString& t : texts)
         b += prefbytes::pstr(t);
     return b;
-}
-
-// A page setup this machine's printer support can restore.
-QString aPageSetupText()
-{
-    auto printer = print::newPrinterSetup();
-    return print::setupStringOf(*printer);
 }
 
 } // namespace
@@ -244,10 +215,7 @@ TEST_F(StopSignalRun, TheShutdownRunsWithoutAQuestionAndTheChangedDesignIsNotSav
         window.LoadDataset(design);
         window.pDataset.set(documents::DesignKey::stYY, platform::Value(int64_t(2050)));
         window.wChanged(true);
-        Globals::gPref[prefs::kLowResolution] = 1;
-        Globals::gPref[prefs::kKeepPageSetup] = 1;
-        const QString setup = aPageSetupText();
-        Globals::gPrintSetup.insert(QStringLiteral("SetupString"), platform::Value(setup));
+        const QString setup = testsupport::changePreferencesAndKeepPageSetup();
         QFile::remove(inPrefs("anvsy"));
         dialogs->shown.clear();
 
@@ -261,13 +229,7 @@ TEST_F(StopSignalRun, TheShutdownRunsWithoutAQuestionAndTheChangedDesignIsNotSav
         EXPECT_TRUE(dialogs->shown.empty()) << "no question, no notice";
 
         // The preferences as changed in this run.
-        const auto pref = platform::readWholeFile(inPrefs("pref"));
-        ASSERT_TRUE(pref.has_value());
-        prefs::IntPrefs ints{};
-        prefs::TextPrefs texts{};
-        prefs::decodePref(*pref, ints, texts, Globals::gClr, Globals::gSheetW);
-        EXPECT_EQ(ints[prefs::kLowResolution], 1);
-        EXPECT_EQ(ints[prefs::kKeepPageSetup], 1);
+        ASSERT_NO_FATAL_FAILURE(testsupport::expectPreferencesAsChanged(inPrefs("pref")));
         EXPECT_EQ(bytesOf(inPrefs("anvsy")), oneAnniversaryFile());
         EXPECT_EQ(bytesOf(inPrefs("printSetup")), print::encodePrintSetupFile(setup.toUtf8()));
         // The changed design stays changed, in the window and not on disk.
