@@ -8,12 +8,10 @@
 namespace documents {
 
 namespace {
-// A dialog in the data-set folder, made first when it is missing; a folder
-// that cannot be made is not reported: the dialog then opens where the
-// platform puts it.
-platform::FileRequest inMadeDataSetFolder(QWidget* parent, const QString& dataSetFolder)
+// A dialog on the main window, opening in the data-set folder; where that
+// folder does not exist, the dialog opens wherever the platform puts it.
+platform::FileRequest inDataSetFolder(QWidget* parent, const QString& dataSetFolder)
 {
-    platform::makeOwnFolder(dataSetFolder);
     platform::FileRequest request;
     request.parent = parent;
     request.folder = dataSetFolder;
@@ -23,25 +21,25 @@ platform::FileRequest inMadeDataSetFolder(QWidget* parent, const QString& dataSe
 
 std::optional<QString> chooseSaveFile(QWidget* parent, const QString& dataSetFolder)
 {
-    return platform::dialogs().saveFile(inMadeDataSetFolder(parent, dataSetFolder));
+    // Only a save makes the data-set folder: the first data set saved
+    // through this dialog is the first thing that belongs in it.
+    platform::makeOwnFolder(dataSetFolder);
+    return platform::dialogs().saveFile(inDataSetFolder(parent, dataSetFolder));
 }
 
 std::optional<QString> chooseBackgroundPicture(QWidget* parent, const QString& dataSetFolder)
 {
-    return platform::dialogs().openFile(inMadeDataSetFolder(parent, dataSetFolder));
+    return platform::dialogs().openFile(inDataSetFolder(parent, dataSetFolder));
 }
 
 std::optional<QString> chooseMonthPicturesFolder(QWidget* parent, const QString& dataSetFolder)
 {
-    return platform::dialogs().selectFolder(inMadeDataSetFolder(parent, dataSetFolder));
+    return platform::dialogs().selectFolder(inDataSetFolder(parent, dataSetFolder));
 }
 
 std::optional<QString> chooseDataSetToOpen(QWidget* parent, const QString& dataSetFolder)
 {
-    platform::FileRequest request;
-    request.parent = parent;
-    request.folder = dataSetFolder;
-    return platform::dialogs().openFile(request);
+    return platform::dialogs().openFile(inDataSetFolder(parent, dataSetFolder));
 }
 
 bool liesInFolder(const QString& file, const QString& folder)

@@ -24,9 +24,9 @@ std::optional<QString> chooseDataSetToOpen(QWidget* parent, const QString& dataS
 
 // The background picture's dialogs: a picture for every month, or a folder
 // of month pictures. Both open in the data-set folder every time, not where
-// the picture chosen before lies; a missing data-set folder is made first,
-// as for the save dialog, so that they open there from the first start
-// rather than in the folder the program was started from.
+// the picture chosen before lies. They make no folder: before the first
+// save has made the data-set folder, they open wherever the platform puts
+// them, as the data-set open dialog does.
 std::optional<QString> chooseBackgroundPicture(QWidget* parent, const QString& dataSetFolder);
 std::optional<QString> chooseMonthPicturesFolder(QWidget* parent, const QString& dataSetFolder);
 

@@ -3,13 +3,10 @@
 // the folder the program was started from, and remembers the folder last
 // chosen in it for the rest of the run. The background picture's open and
 // folder dialogs open in the data-set folder every time, wherever the
-// picture chosen before lies, making it first, as the program's own folders
-// are made, where it is not there yet; while it is not made yet, the
-// data-set open dialog opens where Qt's file dialog opens, with no name
-// typed.
+// picture chosen before lies. Only a save makes that folder: while it is not
+// made yet, they and the data-set open dialog open where Qt's file dialog
+// opens, with no name typed, and make nothing.
 #include "OrdinaryUser.h"
-#include "PermissionBits.h"
-#include "ScopedUmask.h"
 #include "mainwindow/BGKindDlg.h"
 #include "mainwindow/Window1.h"
 #include "platform/DialogService.h"
@@ -160,13 +157,13 @@ TEST_F(PictureDialogFolders, TheBackgroundChooserOpensInTheDataSetFolderEveryTim
         EXPECT_EQ(shown.parent, &window);
     }
 
-    // A data-set folder not made yet is made and handed to the dialog: not
-    // the folder of a picture chosen.
+    // A data-set folder not made yet is still the one handed to the dialog,
+    // which then opens where it would: not the folder of a picture chosen.
     window.pFroot = home.filePath(QStringLiteral("not-made-yet/Vellorin"));
     dialogs->dialogScripts.push_back(chooseKind(1));
     window.GetPictFile();
     EXPECT_EQ(dialogs->shownOf(ShownDialog::OpenFile).back().file.folder, window.pFroot);
-    EXPECT_TRUE(QFileInfo(window.pFroot).isDir());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("not-made-yet"))));
 
     // The export dialog has not been used: the pictures folder, whatever
     // the background chooser was shown.
@@ -175,24 +172,18 @@ TEST_F(PictureDialogFolders, TheBackgroundChooserOpensInTheDataSetFolderEveryTim
 }
 
 // From the first start, before any data set is saved, the background
-// picture's dialogs open in the data-set folder, which is made for them as
-// the program's own folders are: each folder made, the data-set folder and
-// those above it, is its owner's to read, write and search, whatever the
-// umask (0777 less the umask, the owner's bits added).
-TEST_F(PictureDialogFolders, TheBackgroundChooserMakesTheDataSetFolderItOpensInFromTheFirstStart)
+// picture's dialogs are handed the data-set folder the start set up, and
+// make neither it nor any folder above it.
+TEST_F(PictureDialogFolders, TheBackgroundChooserMakesNoFolderFromAFreshHome)
 {
     struct Case {
         const char* what;
-        int kind;            // of the background-kind sheet
+        int kind; // of the background-kind sheet
         ShownDialog::Kind shown;
-        mode_t umask;
-        int mode;            // of each folder made
     };
     const Case cases[] = {
-        {"one picture for every month", 1, ShownDialog::OpenFile, 0022, 0755},
-        {"a folder of month pictures", 2, ShownDialog::SelectFolder, 0022, 0755},
-        {"one picture, under a umask that takes the owner's rights", 1, ShownDialog::OpenFile, 0222, 0755},
-        {"a folder, under a umask that leaves others nothing", 2, ShownDialog::SelectFolder, 0277, 0700},
+        {"one picture for every month", 1, ShownDialog::OpenFile},
+        {"a folder of month pictures", 2, ShownDialog::SelectFolder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,24 +191,18 @@ TEST_F(PictureDialogFolders, TheBackgroundChooserMakesTheDataSetFolderItOpensInF
         const testsupport::OwnHome fresh;
         ASSERT_TRUE(fresh.isValid());
         const QString local = QDir(QDir(fresh.path()).canonicalPath()).filePath(QStringLiteral(".local"));
-        const QString share = local + QStringLiteral("/share");
-        const QString dataSets = share + QStringLiteral("/Vellorin");
+        const QString dataSets = local + QStringLiteral("/share/Vellorin");
         Window1 window;
         window.InitVal(); // as a start sets it up: the data-set folder
         ASSERT_EQ(window.pFroot, dataSets);
         ASSERT_FALSE(QFileInfo::exists(local));
         dialogs->shown.clear();
-        {
-            const testsupport::ScopedUmask umask(c.umask);
-            dialogs->dialogScripts.push_back(chooseKind(c.kind));
-            window.GetPictFile();
-        }
+        dialogs->dialogScripts.push_back(chooseKind(c.kind));
+        window.GetPictFile();
         const auto shown = dialogs->shownOf(c.shown);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].file.folder, dataSets);
-        EXPECT_TRUE(QFileInfo(dataSets).isDir());
-        for (const QString& folder : {local, share, dataSets})
-            EXPECT_EQ(testsupport::modeOf(folder), c.mode) << folder.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(local)) << "the background picture's dialog made a folder";
     }
 }
 
@@ -275,8 +260,5 @@ TEST_F(PictureDialogFolders, AFolderNotMadeYetOpensTheDialogsWithNoNameTyped)
         EXPECT_EQ(s.typed.toStdString(), "");
         EXPECT_TRUE(QFileInfo(s.folder).isDir());
     }
-    // The background picture's dialogs open in the data-set folder, made
-    // for them.
-    for (const Seen& s : {seen[1], seen[2]})
-        EXPECT_EQ(QFileInfo(s.folder).canonicalFilePath(), QFileInfo(window.pFroot).canonicalFilePath());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral(".local")))) << "opening made a folder";
 }
