@@ -298,8 +298,9 @@ TEST_F(AnniversaryStartQuit, WhatCannotBeReadIsToldAtStartAndLeftAsItIs)
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.read(c.head.size()), c.head);
             // A file small enough to read is compared byte for byte.
-            if (c.size <= manySize)
+            if (c.size <= manySize) {
                 EXPECT_EQ(f.readAll(), QByteArray(c.size - c.head.size(), '\0'));
+            }
         }
         // An empty list at quit says nothing and writes nothing either.
         dialogs->shown.clear();

@@ -160,8 +160,9 @@ TEST_F(AppCommands, HomePageOpensOnlyAWebAddress)
         EXPECT_TRUE(local->shownOf(platform::ShownDialog::Alert)[0].alert.explanation.contains(QString::fromUtf8(c.address)));
         const auto opened = local->shownOf(platform::ShownDialog::OpenUrl);
         ASSERT_EQ(opened.size(), c.opened ? 1u : 0u);
-        if (c.opened)
+        if (c.opened) {
             EXPECT_EQ(QUrl(opened[0].text), QUrl(QString::fromUtf8(c.address)));
+        }
     }
 }
 

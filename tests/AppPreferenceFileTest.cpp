@@ -259,8 +259,9 @@ TEST_F(PrefFileOnDisk, FirstStartCreatesTheSubfolderSilentlyAndQuitWritesTheDefa
     EXPECT_EQ(f.readAll(), defaultPrefFile());
     // The type code is a convenience; where the file system keeps it, it is 'pref'.
     const QByteArray type = platform::typeCode(prefPath());
-    if (!type.isEmpty())
+    if (!type.isEmpty()) {
         EXPECT_EQ(type, QByteArray("pref"));
+    }
 }
 
 TEST_F(PrefFileOnDisk, SubfolderWithoutFileShowsThePlainMessageAndKeepsDefaults)

@@ -2,6 +2,7 @@
 // the shutdown saves running once whichever way the program ends, and the
 // real program started offscreen and quit.
 #include "PrefBytes.h"
+#include "ProcessSupport.h"
 #include "PrefsFolderFixture.h"
 
 #include "anniversaries/AnniversaryFile.h"
@@ -186,7 +187,7 @@ TEST(AppProgram, StartsOffscreenAndWritesTheDefaultPreferencesAtQuit)
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VELLORIN_AUTOQUIT"), QString::fromLatin1(road));
-        QProcess p;
+        testsupport::TestProcess p;
         p.setProcessEnvironment(env);
         p.start(binary, {});
         ASSERT_TRUE(p.waitForStarted(10000));
@@ -204,7 +205,8 @@ TEST(AppProgram, StartsOffscreenAndWritesTheDefaultPreferencesAtQuit)
         // Where the file system keeps extended attributes, the file carries
         // the type code of the program's own files.
         const QByteArray type = platform::typeCode(path);
-        if (!type.isEmpty())
+        if (!type.isEmpty()) {
             EXPECT_EQ(type, QByteArray("pref"));
+        }
     }
 }

@@ -140,11 +140,13 @@ TEST(CocoaSerialize, BoardDictionaries)
         EXPECT_FALSE(stored->array[0]->objectForKey(QStringLiteral("40")));
         EXPECT_EQ(stored->array[0]->objectForKey(QStringLiteral("31"))->string, QStringLiteral("名前"));
         EXPECT_EQ(stored->array[0]->objectForKey(QStringLiteral("24"))->kind, ArchiveObject::Kind::Data);
-        if (mode == 0)
+        if (mode == 0) {
             EXPECT_EQ(stored->array[0]->objectForKey(QStringLiteral("5"))->string, QStringLiteral("7"));
-        if (mode == 2)
+        }
+        if (mode == 2) {
             EXPECT_EQ(stored->array[0]->objectForKey(QStringLiteral("5"))->string,
                       QString::fromLatin1(Enigma::Encode("7", CocoaSerialize::kKey)));
+        }
 
         SerialDictionaries back;
         CocoaSerialize().RestoreDictionaryBoard(root, 0, back, mode);

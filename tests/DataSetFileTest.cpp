@@ -111,8 +111,9 @@ TEST(DataSetFileTest, NewDefaultDesignIsWrittenByteForByte)
     const QString path = dir.filePath(QStringLiteral("new design"));
     ASSERT_TRUE(w.SaveDataset(path));
     EXPECT_EQ(fileBytes(path).toHex(' '), kNewDesignDecember2025.toHex(' '));
-    if (typeCodesWork(dir.path()))
+    if (typeCodesWork(dir.path())) {
         EXPECT_EQ(platform::typeCode(path), QByteArray("pref"));
+    }
 }
 
 TEST(DataSetFileTest, ValueFormsAreWrittenAsTheirDigitsOrBytes)

@@ -261,8 +261,9 @@ TEST(DataSetLoadTest, PicturePathIsKeptRepairedOrDropped)
         EXPECT_EQ(r.design.text(DesignKey::pictPath), c.path);
         const QImage pict = r.design.picture(DesignKey::pict).pixels;
         EXPECT_EQ(pict.isNull(), !c.picture);
-        if (c.picture)
+        if (c.picture) {
             EXPECT_EQ(pict.size(), QSize(3, 2));
+        }
         // The month folder is read again on load; no other kind builds month keys.
         EXPECT_EQ(r.design.has(DesignKey::pict3), c.kind == "2");
     }

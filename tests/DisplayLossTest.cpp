@@ -446,7 +446,7 @@ public:
     // and the bounded wait ends it as a failure.
     void expectALaterStartWithoutANotice() const
     {
-        QProcess later;
+        testsupport::TestProcess later;
         Start quitting;
         quitting.autoQuit = "quit";
         launch(later, quitting);
@@ -518,7 +518,7 @@ TEST(DisplayLossProgram, TheXServerGoingAwayWhileTheProgramRunsLeavesItsFilesWri
         if (!server.start(home.home.path()))
             GTEST_SKIP() << "no X server of the test's own can run here: " << server.why().toStdString();
 
-        QProcess p;
+        testsupport::TestProcess p;
         testsupport::ProgramStart onTheServer;
         onTheServer.environment = server.environment();
         home.launchRunning(p, onTheServer);
@@ -536,8 +536,9 @@ TEST(DisplayLossProgram, TheXServerGoingAwayWhileTheProgramRunsLeavesItsFilesWri
             ASSERT_EQ(::kill(program, SIGINT), 0);
         }
         server.end(c.signalNumber);
-        if (c.stopSignalFirst)
+        if (c.stopSignalFirst) {
             ASSERT_EQ(::kill(program, SIGCONT), 0);
+        }
         const bool ended = finishes(p, 60000);
         const QByteArray output = p.readAll();
         ASSERT_TRUE(ended) << "the program did not end without its display\n" << output.toStdString();
@@ -575,7 +576,7 @@ TEST(DisplayLossProgram, TheReadmesCommandWithoutADisplayEndsOnCtrlCWithItsFiles
         DisplayHome home;
         home.writeFiles();
 
-        QProcess p;
+        testsupport::TestProcess p;
         // A process group of its own, as a terminal's job is.
         p.setChildProcessModifier([] { ::setpgid(0, 0); });
         testsupport::ProgramStart onXvfb;

@@ -285,8 +285,9 @@ TEST(FirstFileModes, AFileWhoseModeDeniesItsOwnerWritingIsWrittenOnce)
         EXPECT_EQ(platform::readWholeFile(path), QByteArray("the data set"));
         EXPECT_EQ(octal(modeOf(path)), octal(0444));
         EXPECT_EQ(attributeOf(path, platform::kTemporaryMarkAttribute), std::nullopt);
-        if (testsupport::keepsUserAttributes(dir.path()))
+        if (testsupport::keepsUserAttributes(dir.path())) {
             EXPECT_EQ(attributeOf(path, "user.vellorin.type"), QByteArray("pref"));
+        }
         for (const QByteArray& name : taken)
             EXPECT_EQ(platform::readWholeFile(QString::fromUtf8(folder + '/' + name)), QByteArray("someone's"));
     });

@@ -161,8 +161,9 @@ TEST(FontList, ModeChoosesBetweenCacheAndEnumeration)
         thread.join();
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " usable " << c.cacheUsable);
         EXPECT_EQ(called, c.loaderCalled);
-        if (called)
+        if (called) {
             EXPECT_EQ(folderSeen, QStringLiteral("/prefs/folder"));
+        }
         EXPECT_EQ(source->enumerations.load() > 0, c.enumerated);
         EXPECT_EQ(lists.display, c.expected);
         EXPECT_EQ(lists.full, c.expected);

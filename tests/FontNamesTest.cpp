@@ -81,8 +81,9 @@ TEST(FontNames, EveryListedFamilyAndEachFoundrysCopyIsItsFamily)
     // offered by its plain name (none on a machine with one maker per font).
     for (const QString& family : QFontDatabase::families()) {
         const QString plain = testsupport::untaggedName(family);
-        if (!plain.isEmpty())
+        if (!plain.isEmpty()) {
             EXPECT_EQ(names.installedFamily(family), plain);
+        }
     }
 }
 

@@ -59,8 +59,9 @@ TEST_F(FontPopupWindow, FilledWithTheInstalledFamiliesOnceTheListIsDone)
     // short font list, a busy machine); the popup is only ever filled on
     // this thread after the done flag is set, so a clear flag here means
     // nothing can have filled it yet.
-    if (!FontList::gFontDidEnd.load())
+    if (!FontList::gFontDidEnd.load()) {
         EXPECT_EQ(w->PopupMenu24->ListCount(), 0);
+    }
     fillFonts();
     QStringList rows = rowsOf(w->PopupMenu24);
     EXPECT_FALSE(w->Timer1->isActive());

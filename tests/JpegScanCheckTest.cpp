@@ -373,8 +373,9 @@ TEST(JpegScanCheck, DamagedHeadersAreRefusedAsLibjpegRefusesThem)
         // end of the data) and stops with an error on one refused here.
         const DecodedScans decoded = testsupport::decodedScans(c.jpeg);
         EXPECT_EQ(decoded.completed, c.passes);
-        if (c.passes)
+        if (c.passes) {
             EXPECT_GE(walked.scans, decoded.scans);
+        }
     }
     // The bounds of the picture itself: two components (no reader shows
     // them), more pixels than allowed, wider than libjpeg goes.
@@ -765,8 +766,9 @@ TEST(JpegScanCheck, TheLargestArithmeticPicturesAreThoseTheReadmeStates)
         const pictures::JpegScanScript largest = pictures::checkJpegScans(claiming(jpeg, c.width, c.height));
         EXPECT_TRUE(largest.refused.isEmpty()) << largest.refused.toStdString();
         EXPECT_TRUE(refusedForWork(claiming(jpeg, c.width + 16, c.height + 12)));
-        if (components == 3 && c.colours == JpegColours::Subsampled)
+        if (components == 3 && c.colours == JpegColours::Subsampled) {
             EXPECT_TRUE(passes(claiming(jpeg, 4032, 3024)));
+        }
     }
 }
 

@@ -401,12 +401,15 @@ TEST(LeftoverTemporaryFiles, OnlyMarkedRegularFilesOfTheWritersNamesOfAProcessGo
         case Entry::MarkedForAnother:
         case Entry::MarkedForItsTemporary:
             ASSERT_TRUE(makeRegularFile(path)) << e.name.toStdString();
-            if (e.kind == Entry::Marked)
+            if (e.kind == Entry::Marked) {
                 ASSERT_TRUE(mark(path, e.name)) << e.name.toStdString();
-            if (e.kind == Entry::MarkedForAnother)
+            }
+            if (e.kind == Entry::MarkedForAnother) {
                 ASSERT_TRUE(mark(path, ".anvsy." + gone + "-5"));
-            if (e.kind == Entry::MarkedForItsTemporary)
+            }
+            if (e.kind == Entry::MarkedForItsTemporary) {
                 ASSERT_TRUE(mark(path, platform::temporaryFileName(e.name, gone.toULongLong(), 0)));
+            }
             break;
         case Entry::Folder:
             ASSERT_EQ(::mkdir(path.constData(), 0755), 0);

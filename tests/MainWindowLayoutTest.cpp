@@ -217,15 +217,17 @@ TEST_F(MainWindowLayout, PositionsMapBackToWindowCoordinatesOnEveryPage)
                 continue;  // moved by the panel's handlers
             SCOPED_TRACE(testing::Message() << r.name << " on page " << page);
             EXPECT_EQ(w->mapTo(win->content, QPoint(0, 0)), QPoint(r.left, r.top));
-            if (on != 0)
+            if (on != 0) {
                 EXPECT_TRUE(w->isVisible());
+            }
         }
         // The controls of the other pages are not shown.
         for (const Row& r : layoutTable()) {
             QWidget* w = control(r.name);
             const int on = pageOf(w);
-            if (on != 0 && on != page)
+            if (on != 0 && on != page) {
                 EXPECT_FALSE(w->isVisible()) << r.name << " on page " << page;
+            }
         }
     }
     const QWidget* font = control("PopupMenu24");

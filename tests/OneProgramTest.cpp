@@ -105,7 +105,7 @@ Start autoQuitting(const char* how)
 // the running copy answered it, rather than it giving up on that copy.
 void expectAnsweredLaterStart(testsupport::ProgramHome& home)
 {
-    QProcess later;
+    testsupport::TestProcess later;
     home.launch(later, autoQuitting("close"));
     ASSERT_TRUE(finishes(later)) << "the later start did not end";
     EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
@@ -222,7 +222,7 @@ std::optional<std::string> noStrace()
     static const std::optional<std::string> why = []() -> std::optional<std::string> {
         if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
             return "strace is not installed (scripts/dev.sh test installs it)";
-        QProcess trial;
+        testsupport::TestProcess trial;
         trial.setProcessChannelMode(QProcess::MergedChannels);
         trial.start(QStringLiteral("strace"), {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
                                               QStringLiteral("/dev/null"), QStringLiteral("true")});
@@ -276,7 +276,7 @@ TEST(OneProgram, ALaterStartWritesNothingAndBringsTheRunningCopyForward)
         testsupport::ProgramHome home;
         writeUsersFiles(home, c.withPref);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        QProcess first;
+        testsupport::TestProcess first;
         home.launchRunning(first);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         ASSERT_NO_FATAL_FAILURE(expectStartOver(home, first));
@@ -318,7 +318,7 @@ TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
         writeUsersFiles(home);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
-        QProcess first;
+        testsupport::TestProcess first;
         qint64 firstPid = 0;
         if (c.quit == Quit::WritesSlowly) {
             home.launch(first, Start(), slowRenames());
@@ -332,7 +332,7 @@ TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
             firstPid = first.processId();
             // Its window's start has read the anniversaries once it answers
             // a later start: its event loop runs only from then on.
-            QProcess probe;
+            testsupport::TestProcess probe;
             home.launch(probe, autoQuitting("close"));
             ASSERT_TRUE(finishes(probe));
             QByteArray upOutput;
@@ -348,7 +348,7 @@ TEST(OneProgram, AStartMadeWhileTheRunningCopyQuitsRunsOnceTheQuitIsOver)
         else
             ASSERT_TRUE(outputShows(first, firstOutput, kStopSignalTaken)) << firstOutput.toStdString();
 
-        QProcess later;
+        testsupport::TestProcess later;
         QByteArray laterOutput;
         startDuringTheQuit(home, later, laterOutput);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -388,7 +388,7 @@ TEST(OneProgram, ConnectionsHeldOpenToTheRunningCopyLoseNoStart)
         testsupport::ProgramHome home;
         writeUsersFiles(home);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        QProcess first;
+        testsupport::TestProcess first;
         home.launch(first, Start(), slowRenames());
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         const qint64 firstPid = testsupport::waitUntilHoldsTheLock(first, onlyChildOf);
@@ -419,7 +419,7 @@ TEST(OneProgram, ConnectionsHeldOpenToTheRunningCopyLoseNoStart)
         ASSERT_EQ(::kill(pid_t(firstPid), SIGTERM), 0);
         ASSERT_TRUE(outputShows(first, firstOutput, kStopSignalTaken)) << firstOutput.toStdString();
         ASSERT_TRUE(held.open(home.runtime(), c.held));
-        QProcess later;
+        testsupport::TestProcess later;
         QByteArray laterOutput;
         startDuringTheQuit(home, later, laterOutput);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -463,13 +463,14 @@ TEST(OneProgram, CopiesWithOtherRuntimeFoldersFindTheLockAndTheLaterStartEnds)
 
         Start firstStart;
         firstStart.runtimeFolder = runtimeOf(c.firstRuntime);
-        QProcess first;
+        testsupport::TestProcess first;
         home.launchRunning(first, firstStart);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         // Its start over where a later start can ask it; where none can,
         // its start has written all it writes once it holds the lock.
-        if (!*c.firstRuntime)
+        if (!*c.firstRuntime) {
             ASSERT_NO_FATAL_FAILURE(expectStartOver(home, first, firstStart));
+        }
         const QMap<QString, QString> before = everythingBelow(home.config());
         const QMap<QString, QString> dataBefore = everythingBelow(home.data());
 
@@ -477,15 +478,16 @@ TEST(OneProgram, CopiesWithOtherRuntimeFoldersFindTheLockAndTheLaterStartEnds)
         // once and write its files.
         Start laterStart = autoQuitting("close");
         laterStart.runtimeFolder = runtimeOf(c.laterRuntime);
-        QProcess later;
+        testsupport::TestProcess later;
         home.launch(later, laterStart);
         // It tells the user why it ends, and waits on that notice; the
         // user's OK, as a stop signal gives it, ends the start.
         QByteArray output;
         ASSERT_TRUE(outputShows(later, output, kNoticeOfNotAsked)) << output.toStdString();
         EXPECT_EQ(later.state(), QProcess::Running) << "the start did not wait on its notice";
-        if (later.state() == QProcess::Running)
+        if (later.state() == QProcess::Running) {
             ASSERT_EQ(::kill(pid_t(later.processId()), SIGTERM), 0);
+        }
         ASSERT_TRUE(finishes(later)) << "the later start did not end";
         EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(later.exitCode(), 0);
@@ -522,7 +524,7 @@ TEST(OneProgram, ACopyRunningWithoutTheLockIsAskedToComeForward)
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         // Neither start can have the lock: the first runs without it, and
         // still answers.
-        QProcess first;
+        testsupport::TestProcess first;
         home.launchRunning(first);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         ASSERT_NO_FATAL_FAILURE(expectStartOver(home, first));
@@ -551,7 +553,7 @@ TEST(OneProgram, ACopyWhoseLockCouldNotBeLockedAtOnceHoldsItAllTheSame)
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     // strace names the file as the kernel does.
     const QString lock = QFileInfo(home.prefs()).canonicalFilePath() + QStringLiteral("/.lock");
-    QProcess first;
+    testsupport::TestProcess first;
     home.launch(first, Start(),
                 {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
                  QStringLiteral("/dev/null"), QStringLiteral("-P"), lock, QStringLiteral("-e"),
@@ -572,12 +574,13 @@ TEST(OneProgram, ACopyWhoseLockCouldNotBeLockedAtOnceHoldsItAllTheSame)
     // ends, rather than running beside it.
     Start laterStart = autoQuitting("close");
     laterStart.runtimeFolder = elsewhere;
-    QProcess later;
+    testsupport::TestProcess later;
     home.launch(later, laterStart);
     QByteArray output;
     EXPECT_TRUE(outputShows(later, output, kNoticeOfNotAsked)) << output.toStdString();
-    if (later.state() == QProcess::Running)
+    if (later.state() == QProcess::Running) {
         ASSERT_EQ(::kill(pid_t(later.processId()), SIGTERM), 0);
+    }
     ASSERT_TRUE(finishes(later)) << "the later start did not end";
     EXPECT_EQ(later.exitCode(), 0);
     EXPECT_EQ(everythingBelow(home.config()), before);
@@ -598,8 +601,8 @@ TEST(OneProgram, OfTwoStartsAtTheSameMomentExactlyOneGoesOn)
         testsupport::ProgramHome home;
         writeUsersFiles(home);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        QProcess a;
-        QProcess b;
+        testsupport::TestProcess a;
+        testsupport::TestProcess b;
         home.launch(a);
         home.launch(b);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -635,7 +638,7 @@ TEST(OneProgram, ALockLeftByAKilledCopyNeverStopsAStart)
         testsupport::ProgramHome home;
         writeUsersFiles(home);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        QProcess killed;
+        testsupport::TestProcess killed;
         home.launchRunning(killed);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         killed.kill();
@@ -648,7 +651,7 @@ TEST(OneProgram, ALockLeftByAKilledCopyNeverStopsAStart)
                                          QFileDevice::FileModificationTime));
         }
 
-        QProcess next;
+        testsupport::TestProcess next;
         home.launch(next, autoQuitting("close"));
         ASSERT_TRUE(finishes(next)) << "the start did not end";
         EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
@@ -670,13 +673,13 @@ TEST(OneProgram, AnotherPreferencesFolderRunsACopyOfItsOwn)
     const QString otherPref = otherConfig + QStringLiteral("/Vellorin初期設定/pref");
     writeFile(otherPref, prefbytes::defaultPrefFile());
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    QProcess first;
+    testsupport::TestProcess first;
     home.launchRunning(first);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     Start otherStart = autoQuitting("close");
     otherStart.configFolder = otherConfig;
-    QProcess second;
+    testsupport::TestProcess second;
     home.launch(second, otherStart);
     ASSERT_TRUE(finishes(second)) << "the second copy did not end";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
@@ -727,7 +730,7 @@ TEST(OneProgram, TheOnlyCopyRemovesTheTemporaryFilesOfKilledWritesAndNothingElse
         writeFile(path, "kept");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
-    QProcess p;
+    testsupport::TestProcess p;
     home.launch(p, autoQuitting("close"));
     ASSERT_TRUE(finishes(p)) << "the program did not quit";
     EXPECT_EQ(p.exitCode(), 0);
@@ -766,7 +769,7 @@ TEST(OneProgram, AWriteKilledAtAnyStepLeavesOnlyMarkedFilesWhichTheNextStartRemo
         writeUsersFiles(home);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         const QString calls = QString::fromLatin1(c.calls);
-        QProcess killed;
+        testsupport::TestProcess killed;
         home.launch(killed, Start(),
                     {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
                      QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=") + calls,
@@ -809,7 +812,7 @@ TEST(OneProgram, AWriteKilledAtAnyStepLeavesOnlyMarkedFilesWhichTheNextStartRemo
 
         // The next start removes it, reads the preferences whole and writes
         // them again at its quit.
-        QProcess next;
+        testsupport::TestProcess next;
         home.launch(next, autoQuitting("close"));
         ASSERT_TRUE(finishes(next)) << "the next start did not end";
         EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);

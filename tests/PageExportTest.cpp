@@ -141,8 +141,9 @@ TEST(PageExport, DialogFiltersJpegAndANameWithoutExtensionGetsJpg)
         QImageReader reader(c.written);
         EXPECT_EQ(reader.format(), QByteArray("jpeg"));
         EXPECT_EQ(reader.size(), QSize(255, 260));
-        if (c.typed != c.written)
+        if (c.typed != c.written) {
             EXPECT_FALSE(QFileInfo::exists(c.typed));
+        }
     }
 }
 

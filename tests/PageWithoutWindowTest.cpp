@@ -218,7 +218,7 @@ TEST(PageWithoutWindow, PrintsAYearToPdf)
         });
         const render::PageSize page = render::pageSizeOf(c.size);
         print::PrintContext ctx{april.design, pref,        sheetW, setup, nullptr, page.width,
-                                page.height,  print::pageDrawerOf(april.source()), {}};
+                                page.height,  print::pageDrawerOf(april.source()), {}, {}};
         EXPECT_EQ(print::PrintRun(std::move(ctx)).run(), print::RunNotice::None);
         EXPECT_EQ(testsupport::pdfPages(file), c.sheets);
 

@@ -505,7 +505,7 @@ TEST(PhotoDecode, ScanBombsAreRefusedAndRealProgressionsLoad)
     // every component in eleven steps of one bit each.
     std::vector<jpeg_scan_info> bitByBit;
     for (int c = 0; c < 3; ++c) {
-        for (const std::pair<int, int> band : {std::pair{0, 0}, std::pair{1, 63}}) {
+        for (const std::pair<int, int>& band : {std::pair{0, 0}, std::pair{1, 63}}) {
             bitByBit.push_back(scanOf({c}, band.first, band.second, 0, 10));
             for (int ah = 10; ah > 0; --ah)
                 bitByBit.push_back(scanOf({c}, band.first, band.second, ah, ah - 1));

@@ -152,7 +152,7 @@ protected:
 
     print::PrintContext context()
     {
-        print::PrintContext ctx{design, pref, sheetW, setup, &window, pageW, pageH, {}, {}};
+        print::PrintContext ctx{design, pref, sheetW, setup, &window, pageW, pageH, {}, {}, {}};
         ctx.drawPage = [this](QPainter& g, int64_t left, int64_t top, double scale, int64_t year, int64_t month) {
             drawn.push_back({left, top, scale, year, month});
             // A mark of the month inside the page, away from every cut line.

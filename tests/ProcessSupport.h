@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,37 @@
 #include <unistd.h>
 
 namespace testsupport {
+
+// Ends a process a test started and, where it leads a process group, every
+// process of that group: a wrapper's children with it (strace's tracee,
+// which a killed strace leaves running; unshare's or xvfb-run's children).
+// Only while the process has not been waited for: until then its number
+// is its own and so is the group's, and no other process can be ended by
+// mistake.
+inline void endWithItsGroup(QProcess& p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    const pid_t leader = pid_t(p.processId());
+    if (leader > 0 && ::getpgid(leader) == leader)
+        ::kill(-leader, SIGKILL);
+    p.kill();
+    p.waitForFinished(-1);
+}
+
+// A process a test starts: it leads a process group of its own, made in
+// the child before the program runs, and ends with that whole group when
+// it goes out of scope while still running. So whatever assertion ends a
+// test early, nothing it started runs on after it: not the program, not
+// what a wrapper started around it. (A child process modifier set later
+// replaces the one that makes the group.)
+class TestProcess : public QProcess {
+public:
+    TestProcess() { setChildProcessModifier([] { ::setpgid(0, 0); }); }
+    ~TestProcess() override { endWithItsGroup(*this); }
+    TestProcess(const TestProcess&) = delete;
+    TestProcess& operator=(const TestProcess&) = delete;
+};
 
 // The id of a process that has ended (and been reaped): nothing runs by it
 // until the system hands the number out again, long after the test.

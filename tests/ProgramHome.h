@@ -143,13 +143,13 @@ inline QByteArray oneAnniversaryFile()
     return kTag + be32(0) + record("0", "5", "3", "\xE6\x86\xB2\xE6\xB3\x95\xE8\xA8\x98");
 }
 
-// Waits for the process to end; kills it when it does not in time.
+// Waits for the process to end; kills it, with the group it leads, when it
+// does not in time.
 inline bool finishes(QProcess& p, int milliseconds = 60000)
 {
     if (p.waitForFinished(milliseconds))
         return true;
-    p.kill();
-    p.waitForFinished();
+    endWithItsGroup(p);
     return false;
 }
 
@@ -278,7 +278,7 @@ public:
     // The later start is made as start says, made to quit.
     void expectAnswersALaterStart(Start quitting = Start()) const
     {
-        QProcess later;
+        TestProcess later;
         quitting.autoQuit = "close";
         launch(later, quitting);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());

@@ -213,8 +213,9 @@ TEST_F(ProgramLockTest, AnotherFolderRunsBesideTheFirst)
     // Another XDG config folder, and one not created yet.
     for (const char* other : {"other/Vellorin初期設定", "not-yet/there/Vellorin初期設定"}) {
         const QString folder = home.filePath(QString::fromUtf8(other));
-        if (QByteArray(other).startsWith("other"))
+        if (QByteArray(other).startsWith("other")) {
             ASSERT_TRUE(QDir().mkpath(folder));
+        }
         platform::ProgramLock second(folder, runtime());
         EXPECT_EQ(second.take(), Outcome::OnlyCopy) << other;
     }
@@ -262,8 +263,9 @@ TEST_F(ProgramLockTest, ALockNoRunningCopyHoldsNeverStopsAStart)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(c.text), c.text.size());
         ASSERT_TRUE(file.flush());
-        if (!c.fresh)
+        if (!c.fresh) {
             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        }
         file.close();
 
         platform::ProgramLock lock(prefs(), runtime());
@@ -910,8 +912,9 @@ TEST(ProgramLockWithoutLock, ALaterStartAsksTheCopyRunningWithoutTheLockToComeFo
             EXPECT_EQ(log.recordsWith(kWithoutLock).size(), 1) << log.records().join(QLatin1Char('\n')).toStdString();
             bool asked = false;
             QObject::connect(&first, &platform::ProgramLock::comeForwardAsked, [&asked] { asked = true; });
-            if (c.goneBeforeTheLaterStart)
+            if (c.goneBeforeTheLaterStart) {
                 ASSERT_TRUE(QDir().rmdir(lockPath));
+            }
             const QMap<QString, QString> before = testsupport::everythingBelow(prefs);
 
             LaterStart later(prefs, runtime, 500ms);

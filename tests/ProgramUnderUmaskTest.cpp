@@ -41,7 +41,7 @@ void startAndQuit(const ProgramHome& home, const char* umask, const char* which)
     SCOPED_TRACE(which);
     ProgramHome::Start start;
     start.autoQuit = "quit";
-    QProcess p;
+    testsupport::TestProcess p;
     home.launch(p, start, {QStringLiteral("sh"), QStringLiteral("-c"),
                            QStringLiteral("umask %1 && exec \"$0\"").arg(QLatin1String(umask))});
     ASSERT_FALSE(::testing::Test::HasFatalFailure());

@@ -109,8 +109,9 @@ TEST(ProtectedFiles, TheWriterKeepsAFileTheUserMayNotWrite)
             EXPECT_EQ(platform::replaceFile(path, "the new file"), c.replaced);
             EXPECT_EQ(keptOf(file), (c.replaced ? Kept{"the new file", c.mode} : earlier));
             EXPECT_EQ(entries(dir.path()), before);
-            if (c.throughLink)
+            if (c.throughLink) {
                 EXPECT_TRUE(QFileInfo(path).isSymLink());
+            }
         }
     });
 

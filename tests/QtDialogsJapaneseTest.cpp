@@ -180,8 +180,9 @@ TEST_F(QtDialogsJapanese, ThePrintDialogItsOptionsAndThePrinterProperties)
     auto* longSide = dialog.findChild<QAbstractButton*>(QStringLiteral("duplexLong"));
     auto* shortSide = dialog.findChild<QAbstractButton*>(QStringLiteral("duplexShort"));
     ASSERT_TRUE(duplex && off && longSide && shortSide);
-    if (pages) // only where Qt was built with CUPS
+    if (pages) { // only where Qt was built with CUPS
         EXPECT_EQ(pages->text(), QStringLiteral("ページ指定"));
+    }
     EXPECT_EQ(duplex->title(), QStringLiteral("両面印刷"));
     EXPECT_EQ(off->text(), QStringLiteral("なし"));
     EXPECT_EQ(longSide->text(), QStringLiteral("長辺綴じ"));

@@ -73,14 +73,16 @@ TEST(RegularFileReaders, OnlyARegularFileWithinTheBoundIsRead)
         EXPECT_EQ(platform::checkRegularFile(path, kBound), c.check);
         const auto whole = platform::readWholeFile(path, kBound);
         EXPECT_EQ(whole.has_value(), c.read);
-        if (whole)
+        if (whole) {
             EXPECT_EQ(*whole, contentOf(path));
+        }
         // The head of a file is read whatever its size; of nothing else.
         const auto head = platform::readFileHead(path, 5);
         const bool regular = c.check == platform::FileCheck::Regular || c.check == platform::FileCheck::TooLarge;
         EXPECT_EQ(head.has_value(), regular);
-        if (head)
+        if (head) {
             EXPECT_EQ(*head, contentOf(path).left(5));
+        }
         EXPECT_FALSE(watchdog.fired()) << "a reader waited on a pipe";
         QFile::remove(d + "pipe");
         QFile::remove(d + "target");
@@ -155,8 +157,9 @@ TEST(FileReplacement, APipeADeviceOrAFolderIsLeftAlone)
         EXPECT_FALSE(platform::replaceFile(c.path, QByteArray("new")));
         EXPECT_FALSE(watchdog.fired());
         EXPECT_EQ(kindAt(c.target), c.kind);
-        if (c.path != c.target)
+        if (c.path != c.target) {
             EXPECT_EQ(kindAt(c.path), 'l');
+        }
     }
     // Nothing was left beside them.
     QStringList expected{QStringLiteral("folder"), QStringLiteral("pipe"), QStringLiteral("to-device"),

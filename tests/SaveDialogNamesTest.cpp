@@ -58,8 +58,9 @@ TEST(SaveDialogNames, ANameBeginningWithADotIsRefusedWithANoticeAndTheDialogStay
         }
         EXPECT_EQ(dialog->result() == QDialog::Accepted, c.outcome == Outcome::Taken);
         EXPECT_EQ(dialog->isVisible(), c.outcome != Outcome::Taken);
-        if (c.outcome == Outcome::Taken)
+        if (c.outcome == Outcome::Taken) {
             EXPECT_EQ(dialog->selectedFiles(), QStringList{QDir(folder.path()).filePath(QString::fromUtf8(c.typed))});
+        }
         dialog->hide();
     }
 }

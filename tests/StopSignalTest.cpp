@@ -453,7 +453,7 @@ TEST(StopSignalProgram, EachStopSignalEndsTheProgramCleanlyWithItsFilesWritten)
         if (!c.noPref)
             home.writeFiles(setup);
 
-        QProcess p;
+        testsupport::TestProcess p;
         home.start(p);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         ASSERT_EQ(::kill(pid_t(p.processId()), c.signalNumber), 0);
@@ -487,7 +487,7 @@ TEST(StopSignalProgram, StopSignalsInQuickSuccessionAllEndInTheOneCleanShutdown)
         ProgramHome home;
         home.writeFiles(setup);
 
-        QProcess p;
+        testsupport::TestProcess p;
         home.start(p);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         const int pidfd = pidfdOpen(p.processId());
@@ -549,10 +549,12 @@ TEST(StopSignalProgram, OneStopSignalWhileANoticeOfTheStartWaitsEndsTheProgram)
         SCOPED_TRACE(c.what);
         ProgramHome home;
         home.writeFiles(setup);
-        if (!c.pref)
+        if (!c.pref) {
             ASSERT_TRUE(QFile::remove(home.pref()));
-        if (!c.printSetup)
+        }
+        if (!c.printSetup) {
             ASSERT_TRUE(QFile::remove(home.printSetup()));
+        }
         if (c.anvsy != Anvsy::Records) {
             ASSERT_TRUE(QFile::remove(home.anvsy()));
             if (c.anvsy == Anvsy::Pipe)
@@ -561,7 +563,7 @@ TEST(StopSignalProgram, OneStopSignalWhileANoticeOfTheStartWaitsEndsTheProgram)
                 ASSERT_TRUE(QDir().mkdir(home.anvsy()));
         }
 
-        QProcess p;
+        testsupport::TestProcess p;
         home.launchRunning(p);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         QByteArray log;

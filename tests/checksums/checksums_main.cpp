@@ -308,7 +308,7 @@ void printRuns(const std::vector<documents::DesignRecord>& all, const anniversar
             answerPrinterWithPdf(*dialogs, file);
             const render::PageSize page = render::pageSizeOf(size);
             print::PrintContext ctx{design, Globals::gPref, Globals::gSheetW, Globals::gPrintSetup, nullptr,
-                                    page.width, page.height, recording, {}};
+                                    page.width, page.height, recording, {}, {}};
             const print::RunNotice notice = print::PrintRun(std::move(ctx)).run();
             const QString name = QStringLiteral("print/design%1/size%2/res%3").arg(n).arg(size).arg(resolution);
             emitLine(name + QStringLiteral("/drawn"), calls + QByteArray::number(int(notice)));
