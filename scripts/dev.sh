@@ -113,11 +113,12 @@ case "$cmd" in
       echo "No display: starting under xvfb-run (see README)."
       # Ctrl+C signals the terminal's whole foreground process group, and
       # Xvfb, which xvfb-run starts in that same group, dies on it at once:
-      # the program would lose its display and, though it writes its files
-      # on the way out, may end with Qt's status 1 (docs/signals.md). With
-      # job control (sh -m, only with a terminal) xvfb-run starts Xvfb in a process group of
-      # its own and hands the terminal to the program alone, which then ends
-      # through its normal shutdown; xvfb-run stops Xvfb afterwards.
+      # the program meets the signal and the loss of its display together,
+      # writes its files once whichever comes first, and ends with status 0
+      # (docs/signals.md). With job control (sh -m, only with a terminal)
+      # xvfb-run starts Xvfb in a process group of its own and hands the
+      # terminal to the program alone, which then ends through its normal
+      # shutdown; xvfb-run stops Xvfb afterwards.
       monitor=""
       if [ -t 0 ]; then monitor="-m"; fi
       exec sh $monitor "$(command -v xvfb-run)" -a -f "$auth" sh -c \
