@@ -177,7 +177,7 @@ void PrintYear(benchmark::State& state)
         });
         const render::PageSize page = render::pageSizeOf(size);
         print::PrintContext ctx{pages->design, Globals::gPref, Globals::gSheetW, Globals::gPrintSetup, nullptr,
-                                page.width,    page.height,    print::pageDrawerOf(pages->source()), {}};
+                                page.width,    page.height,    print::pageDrawerOf(pages->source()), {}, {}};
         if (print::PrintRun(std::move(ctx)).run() != print::RunNotice::None)
             state.SkipWithError("the print run gave up");
     }
