@@ -754,6 +754,41 @@ TEST(DisplayLossProgram, TheReadmesCommandWithoutADisplayEndsOnCtrlCWithItsFiles
     }
 }
 
+namespace {
+
+// Whether a signal is in one of the masks of /proc/<pid>/status ("SigIgn":
+// ignored, "SigCgt": caught; bit n-1 for signal n); nothing where the mask
+// cannot be read.
+std::optional<bool> signalInMask(qint64 pid, const char* mask, int signalNumber)
+{
+    const auto status = platform::readWholeFile(QStringLiteral("/proc/%1/status").arg(pid), 1 << 20);
+    if (!status)
+        return std::nullopt;
+    const QByteArray name = QByteArray(mask) + ':';
+    for (const QByteArray& line : status->split('\n')) {
+        if (!line.startsWith(name))
+            continue;
+        bool ok = false;
+        const qulonglong bits = line.mid(name.size()).trimmed().toULongLong(&ok, 16);
+        if (!ok)
+            return std::nullopt;
+        return (bits >> (signalNumber - 1)) & 1;
+    }
+    return std::nullopt;
+}
+
+// Closes a descriptor of this process when it goes.
+struct DescriptorClose {
+    int fd = -1;
+    ~DescriptorClose()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
 TEST(DisplayLossProgram, AQuitCommandWhoseNoticeWaitsWhenTheXServerIsKilledEndsWithStatusZero)
 {
     // The quit command (as Ctrl+Q gives it; here the program's unattended
@@ -818,4 +853,64 @@ TEST(DisplayLossProgram, AQuitCommandWhoseNoticeWaitsWhenTheXServerIsKilledEndsW
         EXPECT_EQ(bytesOf(home.anvsy()), oneAnniversaryFile());
         EXPECT_GE(QFileInfo(home.anvsy()).lastModified().date().year(), 2020) << "anvsy not rewritten";
     });
+}
+
+TEST(DisplayLossProgram, ItsLastWordsIntoABrokenPipeDoNotEndItBeforeItsFilesAreWritten)
+{
+    // A write into a pipe or socket whose reader is gone raises SIGPIPE,
+    // which by default ends the process on the spot. Qt's last words on a
+    // lost display are such a write where the error output is a pipe
+    // nobody reads any more, as the X connection is once its server died:
+    // the program catches SIGPIPE, so the write fails as a write, the
+    // quit's files are written, and Qt's status for a lost display stands.
+    // A SIGPIPE ignored when the program was started stays ignored, with
+    // the same end.
+    if (!testsupport::programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (const auto why = testsupport::OwnXServer::missing())
+        GTEST_SKIP() << why->toStdString();
+    struct Case {
+        const char* what;
+        bool ignoredAtStart;
+    };
+    const Case cases[] = {{"SIGPIPE at its default when started", false}, {"SIGPIPE ignored when started", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DisplayHome home;
+        home.writeFiles();
+        testsupport::OwnXServer server;
+        if (!server.start(home.home.path()))
+            GTEST_SKIP() << "no X server of the test's own can run here: " << server.why().toStdString();
+
+        // Its output and error output: a pipe whose reading end is closed.
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        ::close(ends[0]);
+        DescriptorClose writeEnd{ends[1]};
+        QProcess p;
+        const bool ignored = c.ignoredAtStart;
+        const int out = ends[1];
+        testsupport::OwnProcessGroup group(p, [ignored, out] {
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+            if (ignored)
+                ::signal(SIGPIPE, SIG_IGN);
+        });
+        testsupport::ProgramStart onTheServer;
+        onTheServer.environment = server.environment();
+        onTheServer.logging = false;
+        home.launchRunning(p, onTheServer);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        home.expectAnswersALaterStart();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const qint64 pid = p.processId();
+        EXPECT_EQ(signalInMask(pid, "SigIgn", SIGPIPE), std::optional<bool>(c.ignoredAtStart));
+        EXPECT_EQ(signalInMask(pid, "SigCgt", SIGPIPE), std::optional<bool>(!c.ignoredAtStart));
+
+        server.end(SIGKILL);
+        ASSERT_TRUE(finishes(p, 60000)) << "the program did not end without its display";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        EXPECT_EQ(p.exitCode(), 1);
+        home.expectFilesRewrittenWhole();
+    }
 }
