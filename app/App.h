@@ -129,7 +129,6 @@ public:
     // to be delivered among them (Ctrl+C reaches both the program and an
     // Xvfb of the same terminal).
     bool quitOnDisplayLoss();
-    bool hasLostDisplay() const { return m_displayLost; }
     // The program's event loop, run by main() once the main window is shown,
     // and its exit code. When the shutdown has already run, nothing is left
     // to run: 0 at once. That is the case of a stop signal delivered by the

@@ -164,24 +164,38 @@ TEST(DisplayLossHook, ActsOnceOnTheLastWordsOfXOrWaylandAndPassesEveryMessageOn)
         int acted = 0;
         {
             platform::DisplayLossHook hook([&acted] { ++acted; });
-            ASSERT_TRUE(hook.isInstalled());
-            // A second hook while one lives installs nothing.
-            platform::DisplayLossHook second([&acted] { acted += 100; });
-            EXPECT_FALSE(second.isInstalled());
+            // A second hook made while one lives installs nothing: its action
+            // never runs, and its end leaves the first in place.
+            { platform::DisplayLossHook second([&acted] { acted += 100; }); }
+            platform::DisplayLossHook third([&acted] { acted += 1000; });
             for (int i = 0; i < 2; ++i)
                 qt_message_output(c.type, QMessageLogContext(), QString::fromUtf8(c.text));
             QMessageLogger().warning("something else");
+            // Once only, however often the words come.
+            EXPECT_EQ(acted, c.displayGone ? 1 : 0);
+            // Words that do not tell of a lost display leave the one time
+            // for the words that do.
+            QMessageLogger().warning("%s", kX11Broke);
+            EXPECT_EQ(acted, 1);
         }
-        // Once only, however often the words come.
-        EXPECT_EQ(acted, c.displayGone ? 1 : 0);
         // Every message goes on to the handler before, in order.
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(before.lines(), QStringList({text, text, QStringLiteral("something else")}).join('\n').toStdString());
-        // With the hook gone, the handler before is back.
+        EXPECT_EQ(before.lines(),
+                  QStringList({text, text, QStringLiteral("something else"), QString::fromUtf8(kX11Broke)})
+                      .join('\n')
+                      .toStdString());
+        // With the hook gone, the handler before is back, and nothing acts.
         before.clear();
         QMessageLogger().warning("%s", kX11Broke);
-        EXPECT_EQ(acted, c.displayGone ? 1 : 0);
+        EXPECT_EQ(acted, 1);
         EXPECT_EQ(before.lines(), std::string(kX11Broke));
+        // A hook made afterwards is one of its own: it acts, once.
+        {
+            platform::DisplayLossHook later([&acted] { acted += 10; });
+            QMessageLogger().warning("%s", kX11Broke);
+            QMessageLogger().warning("%s", kX11Broke);
+        }
+        EXPECT_EQ(acted, 11);
     }
 }
 
@@ -280,7 +294,6 @@ TEST_F(DisplayLossQuit, TheQuitsFilesAreWrittenWithoutAQuestionAndTheChangedDesi
 
         QMessageLogger().warning("%s", kX11Broke);
         EXPECT_TRUE(app.hasClosed());
-        EXPECT_TRUE(app.hasLostDisplay());
         EXPECT_TRUE(dialogs->shown.empty()) << "no question, no notice";
 
         ASSERT_NO_FATAL_FAILURE(testsupport::expectPreferencesAsChanged(inPrefs("pref")));
@@ -397,7 +410,6 @@ TEST_F(DisplayLossQuit, AStopSignalsQuitWaitingOnANoticeIsFinishedWithoutNotices
         // Delivered by the event loop, as a signal is, which it ends.
         EXPECT_EQ(runEventLoop([&app] { app.stopOnSignal(SIGTERM); }).exitCode, 0);
         EXPECT_TRUE(app.hasClosed());
-        EXPECT_TRUE(app.hasLostDisplay());
         const auto alerts = notices->shownOf(platform::ShownDialog::Alert);
         ASSERT_EQ(alerts.size(), 1u) << "only the notice of pref, shown before the display went";
         EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存は行われません。"));
