@@ -3,8 +3,9 @@
 #include "app/ProgramLocale.h"
 #include "app/StartOutcome.h"
 #include "mainwindow/Window1.h"
-#include "platform/FileDialogColumns.h"
+#include "platform/BrokenPipes.h"
 #include "platform/DisplayLoss.h"
+#include "platform/FileDialogColumns.h"
 #include "platform/Folders.h"
 #include "platform/InputRules.h"
 #include "platform/ProgramLock.h"
@@ -41,6 +42,10 @@ private:
 
 int main(int argc, char* argv[])
 {
+    // Before the display connection is made: a write into it once the
+    // display is gone fails as a write, rather than ending the process
+    // before the quit's files are written (platform/BrokenPipes.h).
+    platform::keepBrokenPipesFromEndingTheProgram();
     // Qt's dialogs show sizes and dates in Japanese, whatever the locale.
     const app::LocaleEnvironment machineLocale = app::useJapaneseLocaleEnvironment();
     QApplication qapp(argc, argv);

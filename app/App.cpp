@@ -192,6 +192,11 @@ void App::AddMenuHandlers()
     bar->bind(QStringLiteral("HelpHome"), [this] { return HelpHome_Action(); });
     bar->bind(QStringLiteral("HelpHelpbook"), [this] { return HelpHelpbook_Action(); });
     bar->bind(QStringLiteral("WinWindow1"), [this] { return WinWindow1_Action(); });
+    // The quit command asks for the quit the moment it is given. Qt's quit,
+    // queued behind it (MenuBar1), then closes the main window, where a
+    // changed design may still be asked about first (eventFilter).
+    if (QAction* quit = bar->item(QStringLiteral("FileQuit")))
+        connect(quit, &QAction::triggered, this, [this] { m_quitAsked = true; });
     // The Edit menu's text commands act on the focused field of any window.
     TextEditCommands::attach(bar);
     connect(bar, &MenuBar1::enableMenuItems, this, &App::Event_EnableMenuItems);
@@ -353,9 +358,14 @@ void App::attachMainWindow(AppWindow* window)
 bool App::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Close && m_windowGuard && watched == m_windowGuard.data()) {
+        // Closing the main window asks for the quit, as the quit command
+        // does (which comes here too).
+        m_quitAsked = true;
         // A changed design is asked about first. Keeping it keeps the window
-        // open, and a quit that asked the window to close stops with it.
+        // open, and a quit that asked the window to close stops with it: it
+        // is asked for no longer.
         if (!m_closed && !m_window->SaveCheck()) {
+            m_quitAsked = false;
             event->ignore();
             return true;
         }

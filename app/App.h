@@ -119,13 +119,16 @@ public:
     // category with its reason instead. A shutdown already over is not run
     // again; one under way (a stop signal's, waiting on a notice) is taken
     // to its end from the save after the one it had reached. Runs once.
-    // True when a quit had been asked for before the display went (the
-    // quit command, a closed window, a stop signal, one still waiting to be
-    // delivered among them, as Ctrl+C reaches both the program and an Xvfb
-    // of the same terminal): the process then ends as that quit would have,
-    // with status 0, rather than with the status Qt gives a lost display.
+    // True when a quit had been asked for before the display went: the
+    // process then ends as that quit would have, with status 0, rather than
+    // with the status Qt gives a lost display. Asked for are the quit
+    // command from the moment it is given and a close of the main window
+    // from the moment it comes, both until the question about a changed
+    // design is answered "キャンセル" (a notice or that question may still
+    // wait), a quit of the desktop's, and a stop signal, one still waiting
+    // to be delivered among them (Ctrl+C reaches both the program and an
+    // Xvfb of the same terminal).
     bool quitOnDisplayLoss();
-    bool hasLostDisplay() const { return m_displayLost; }
     // The program's event loop, run by main() once the main window is shown,
     // and its exit code. When the shutdown has already run, nothing is left
     // to run: 0 at once. That is the case of a stop signal delivered by the
@@ -227,6 +230,10 @@ private:
     AppWindow* m_window = nullptr;
     bool m_closed = false;
     bool m_quitting = false;
+    // The user asked for the quit (the quit command, the main window's
+    // close) and has not taken it back at the question about a changed
+    // design.
+    bool m_quitAsked = false;
     bool m_stopping = false;
     bool m_displayLost = false;
     int m_quitSavesBegun = 0;

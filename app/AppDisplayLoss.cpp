@@ -10,7 +10,7 @@ bool App::quitOnDisplayLoss()
     if (m_displayLost)
         return false;
     m_displayLost = true;
-    const bool quitAsked = m_quitting || (m_stopSignals && m_stopSignals->anyWaiting());
+    const bool quitAsked = m_quitAsked || m_quitting || (m_stopSignals && m_stopSignals->anyWaiting());
     // The window going away after the quit may be what finds the display
     // gone: then there is nothing left to write.
     if (m_closed && m_quitSavesBegun == kQuitSaves)

@@ -40,8 +40,6 @@ public:
     DisplayLossHook(const DisplayLossHook&) = delete;
     DisplayLossHook& operator=(const DisplayLossHook&) = delete;
 
-    bool isInstalled() const { return m_installed; }
-
 private:
     bool m_installed = false;
 };

@@ -14,10 +14,11 @@
 // event loop (the program's or a dialog's) runs again.
 //
 // One object at a time: making a second while one lives installs nothing
-// (isInstalled() is false). The destructor puts back the handlers that were
-// there before, unless keepCaughtUntilExit() was called: then the handlers
-// stay, and a stop signal that comes while the program tears itself down
-// is caught and dropped instead of ending the process by its default action.
+// (it never emits, and its end leaves the first's handlers in place). The
+// destructor puts back the handlers that were there before, unless
+// keepCaughtUntilExit() was called: then the handlers stay, and a stop
+// signal that comes while the program tears itself down is caught and
+// dropped instead of ending the process by its default action.
 
 #include <QObject>
 
@@ -38,8 +39,6 @@ public:
     ~StopSignals() override;
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
-
-    bool isInstalled() const { return m_installed; }
 
     // Whether a stop signal has arrived that the event loop has not
     // delivered yet.

@@ -7,6 +7,7 @@
 // for a machine without a display, stopped by Ctrl+C.
 #include "AnniversaryBytes.h"
 #include "LogCapture.h"
+#include "OwnProcessGroup.h"
 #include "OwnXServer.h"
 #include "PrefBytes.h"
 #include "PrefsFolderFixture.h"
@@ -17,6 +18,7 @@
 #include "anniversaries/AnniversaryFile.h"
 #include "app/App.h"
 #include "app/Globals.h"
+#include "app/MenuBar1.h"
 #include "app/PreferenceFile.h"
 #include "documents/DataSetFile.h"
 #include "documents/DesignDefaults.h"
@@ -29,6 +31,7 @@
 #include "print/PageSetupStore.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -48,6 +51,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -160,24 +164,38 @@ TEST(DisplayLossHook, ActsOnceOnTheLastWordsOfXOrWaylandAndPassesEveryMessageOn)
         int acted = 0;
         {
             platform::DisplayLossHook hook([&acted] { ++acted; });
-            ASSERT_TRUE(hook.isInstalled());
-            // A second hook while one lives installs nothing.
-            platform::DisplayLossHook second([&acted] { acted += 100; });
-            EXPECT_FALSE(second.isInstalled());
+            // A second hook made while one lives installs nothing: its action
+            // never runs, and its end leaves the first in place.
+            { platform::DisplayLossHook second([&acted] { acted += 100; }); }
+            platform::DisplayLossHook third([&acted] { acted += 1000; });
             for (int i = 0; i < 2; ++i)
                 qt_message_output(c.type, QMessageLogContext(), QString::fromUtf8(c.text));
             QMessageLogger().warning("something else");
+            // Once only, however often the words come.
+            EXPECT_EQ(acted, c.displayGone ? 1 : 0);
+            // Words that do not tell of a lost display leave the one time
+            // for the words that do.
+            QMessageLogger().warning("%s", kX11Broke);
+            EXPECT_EQ(acted, 1);
         }
-        // Once only, however often the words come.
-        EXPECT_EQ(acted, c.displayGone ? 1 : 0);
         // Every message goes on to the handler before, in order.
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(before.lines(), QStringList({text, text, QStringLiteral("something else")}).join('\n').toStdString());
-        // With the hook gone, the handler before is back.
+        EXPECT_EQ(before.lines(),
+                  QStringList({text, text, QStringLiteral("something else"), QString::fromUtf8(kX11Broke)})
+                      .join('\n')
+                      .toStdString());
+        // With the hook gone, the handler before is back, and nothing acts.
         before.clear();
         QMessageLogger().warning("%s", kX11Broke);
-        EXPECT_EQ(acted, c.displayGone ? 1 : 0);
+        EXPECT_EQ(acted, 1);
         EXPECT_EQ(before.lines(), std::string(kX11Broke));
+        // A hook made afterwards is one of its own: it acts, once.
+        {
+            platform::DisplayLossHook later([&acted] { acted += 10; });
+            QMessageLogger().warning("%s", kX11Broke);
+            QMessageLogger().warning("%s", kX11Broke);
+        }
+        EXPECT_EQ(acted, 11);
     }
 }
 
@@ -276,7 +294,6 @@ TEST_F(DisplayLossQuit, TheQuitsFilesAreWrittenWithoutAQuestionAndTheChangedDesi
 
         QMessageLogger().warning("%s", kX11Broke);
         EXPECT_TRUE(app.hasClosed());
-        EXPECT_TRUE(app.hasLostDisplay());
         EXPECT_TRUE(dialogs->shown.empty()) << "no question, no notice";
 
         ASSERT_NO_FATAL_FAILURE(testsupport::expectPreferencesAsChanged(inPrefs("pref")));
@@ -393,7 +410,6 @@ TEST_F(DisplayLossQuit, AStopSignalsQuitWaitingOnANoticeIsFinishedWithoutNotices
         // Delivered by the event loop, as a signal is, which it ends.
         EXPECT_EQ(runEventLoop([&app] { app.stopOnSignal(SIGTERM); }).exitCode, 0);
         EXPECT_TRUE(app.hasClosed());
-        EXPECT_TRUE(app.hasLostDisplay());
         const auto alerts = notices->shownOf(platform::ShownDialog::Alert);
         ASSERT_EQ(alerts.size(), 1u) << "only the notice of pref, shown before the display went";
         EXPECT_EQ(alerts[0].alert.explanation, QStringLiteral("保存は行われません。"));
@@ -408,6 +424,147 @@ TEST_F(DisplayLossQuit, AStopSignalsQuitWaitingOnANoticeIsFinishedWithoutNotices
     platform::setDialogService(nullptr);
 }
 
+namespace {
+
+// The scripted service, except that the first alert (the question about a
+// changed design, or a notice of the quit) may wait as one on the screen
+// does, and whileTheFirstWaits runs while it waits.
+class FirstAlertWaits : public platform::ScriptedDialogs {
+public:
+    std::function<void()> whileTheFirstWaits;
+
+    int alert(const platform::AlertRequest& request) override
+    {
+        const int answer = ScriptedDialogs::alert(request);
+        if (whileTheFirstWaits && shownOf(platform::ShownDialog::Alert).size() == 1) {
+            QEventLoop wait;
+            QTimer::singleShot(0, &wait, whileTheFirstWaits);
+            wait.exec();
+        }
+        return answer;
+    }
+};
+
+// Puts the real dialog service back when it goes.
+struct DialogServiceBack {
+    ~DialogServiceBack() { platform::setDialogService(nullptr); }
+};
+
+constexpr char kQuestion[] = "内容が変更されています。保存しますか？";
+constexpr char kNotSaved[] = "ファイルを開けません。";
+
+} // namespace
+
+TEST_F(DisplayLossQuit, AQuitAskedForEndsWithZeroOneTakenBackAtTheQuestionOrNeverAskedWithOne)
+{
+    // The quit command and a close of the main window ask for the quit from
+    // the moment they come, while the question about a changed design or a
+    // notice of the quit still waits: the display going away then ends the
+    // program as that quit would, status 0. A quit the user took back at
+    // the question ("キャンセル") is no longer asked for, and without one
+    // Qt's status for a lost display stands, 1. The quit's files are
+    // written in every case, the changed design never saved.
+    enum class Ask { Nothing, QuitCommand, CloseWindow };
+    struct Case {
+        const char* what;
+        Ask ask;
+        bool changedDesign; // the question is asked
+        bool prefBlocked;   // a folder in the place of "pref": its notice is shown
+        bool takenBack;     // the first alert, the question, answered "キャンセル" at once
+        const char* firstAlert;
+        int status; // what the process ends with
+    };
+    const Case cases[] = {
+        {"the quit command, its question waiting", Ask::QuitCommand, true, false, false, kQuestion, 0},
+        {"the main window closed, its question waiting", Ask::CloseWindow, true, false, false, kQuestion, 0},
+        {"the quit command, its notice of pref waiting", Ask::QuitCommand, false, true, false, kNotSaved, 0},
+        {"the quit command taken back at the question", Ask::QuitCommand, true, false, true, kQuestion, 1},
+        {"the close taken back at the question", Ask::CloseWindow, true, false, true, kQuestion, 1},
+        {"no quit asked for", Ask::Nothing, true, false, false, nullptr, 1},
+    };
+    QTemporaryDir dataSets;
+    const QString design = dataSets.filePath(QStringLiteral("design"));
+    const QByteArray designBytes = documents::encodeDataSet(documents::newDesign(QDate(2001, 1, 1), {}));
+    writeFile(design, designBytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(platform::preferencesSubfolder()).removeRecursively();
+        auto service = std::make_unique<FirstAlertWaits>();
+        FirstAlertWaits* dialogs = service.get();
+        platform::setDialogService(std::move(service));
+        DialogServiceBack serviceBack;
+
+        App app;
+        // As main() installs it: the status the process ends with.
+        std::optional<int> status;
+        platform::DisplayLossHook hook([&app, &status] { status = app.quitOnDisplayLoss() ? 0 : 1; });
+        // What the program has done when the hook's action returns is all it
+        // does: the process ends there. So the files are looked at then, and
+        // every event loop is ended as the process would end them.
+        QByteArray designWhenLost;
+        bool prefWhenLost = false;
+        qsizetype anniversariesWhenLost = -1;
+        const auto loseTheDisplay = [&] {
+            QMessageLogger().warning("%s", kX11Broke);
+            designWhenLost = bytesOf(design);
+            prefWhenLost = QFileInfo(inPrefs("pref")).isFile();
+            anniversariesWhenLost = anniversaries::loadAnniversaryFile(platform::preferencesSubfolder()).list.size();
+            QCoreApplication::exit(0);
+        };
+        app.Open();
+        Window1 window;
+        app.attachMainWindow(&window);
+        window.show();
+        window.pAnvsy.append(anAnniversary());
+        window.pFroot = dataSets.path();
+        window.LoadDataset(design);
+        if (c.changedDesign) {
+            window.pDataset.set(documents::DesignKey::stYY, platform::Value(int64_t(2050)));
+            window.wChanged(true);
+        }
+        testsupport::changePreferencesAndKeepPageSetup();
+        if (c.prefBlocked)
+            ASSERT_TRUE(QDir().mkpath(inPrefs("pref")));
+        dialogs->shown.clear();
+        if (c.takenBack)
+            dialogs->alertAnswers.push_back(platform::AlertCancel);
+        else if (c.ask != Ask::Nothing)
+            dialogs->whileTheFirstWaits = loseTheDisplay;
+
+        // The display goes away while the first alert waits, or once the
+        // event loop runs on after the question was answered.
+        QTimer afterTheQuestion;
+        QObject::connect(&afterTheQuestion, &QTimer::timeout, [&] {
+            if (!c.takenBack || !dialogs->shownOf(platform::ShownDialog::Alert).empty()) {
+                afterTheQuestion.stop();
+                loseTheDisplay();
+            }
+        });
+        const testsupport::LoopRun run = runEventLoop([&] {
+            if (c.ask == Ask::QuitCommand)
+                app.menuBar()->item(QStringLiteral("FileQuit"))->trigger();
+            else if (c.ask == Ask::CloseWindow)
+                window.close();
+            if (c.takenBack || c.ask == Ask::Nothing)
+                afterTheQuestion.start(10);
+        });
+        ASSERT_FALSE(run.guardFired) << "the display never went";
+        ASSERT_TRUE(status.has_value()) << "the hook did not run";
+        EXPECT_EQ(*status, c.status);
+
+        const auto alerts = dialogs->shownOf(platform::ShownDialog::Alert);
+        if (c.firstAlert) {
+            ASSERT_EQ(alerts.size(), 1u) << "one alert, shown before the display went; none after";
+            EXPECT_EQ(alerts[0].alert.message, QString::fromUtf8(c.firstAlert));
+        } else {
+            EXPECT_TRUE(alerts.empty());
+        }
+        EXPECT_EQ(prefWhenLost, !c.prefBlocked);
+        EXPECT_EQ(anniversariesWhenLost, 1);
+        EXPECT_EQ(designWhenLost, designBytes) << "the changed design was saved";
+    }
+}
+
 // ---- the real program ---------------------------------------------------------
 
 namespace {
@@ -416,6 +573,8 @@ namespace {
 // back so that a rewrite shows.
 class DisplayHome : public testsupport::ProgramHome {
 public:
+    using testsupport::ProgramHome::ProgramHome;
+
     QString anvsy() const { return inPrefs("anvsy"); }
 
     void writeFiles() const
@@ -551,6 +710,8 @@ TEST(DisplayLossProgram, TheXServerGoingAwayWhileTheProgramRunsLeavesItsFilesWri
         } else {
             EXPECT_TRUE(output.contains("The X11 connection broke")) << output.toStdString();
             EXPECT_TRUE(output.contains("the quit's files are written")) << output.toStdString();
+            // No quit was asked for: Qt's status for a lost display.
+            EXPECT_EQ(p.exitCode(), 1) << output.toStdString();
         }
         home.expectFilesRewrittenWhole();
         home.expectALaterStartWithoutANotice();
@@ -603,5 +764,166 @@ TEST(DisplayLossProgram, TheReadmesCommandWithoutADisplayEndsOnCtrlCWithItsFiles
         EXPECT_FALSE(groupLivesOn(group)) << "a process of the job ran on";
         home.expectFilesRewrittenWhole();
         home.expectALaterStartWithoutANotice();
+    }
+}
+
+namespace {
+
+// Whether a signal is in one of the masks of /proc/<pid>/status ("SigIgn":
+// ignored, "SigCgt": caught; bit n-1 for signal n); nothing where the mask
+// cannot be read.
+std::optional<bool> signalInMask(qint64 pid, const char* mask, int signalNumber)
+{
+    const auto status = platform::readWholeFile(QStringLiteral("/proc/%1/status").arg(pid), 1 << 20);
+    if (!status)
+        return std::nullopt;
+    const QByteArray name = QByteArray(mask) + ':';
+    for (const QByteArray& line : status->split('\n')) {
+        if (!line.startsWith(name))
+            continue;
+        bool ok = false;
+        const qulonglong bits = line.mid(name.size()).trimmed().toULongLong(&ok, 16);
+        if (!ok)
+            return std::nullopt;
+        return (bits >> (signalNumber - 1)) & 1;
+    }
+    return std::nullopt;
+}
+
+// Closes a descriptor of this process when it goes.
+struct DescriptorClose {
+    int fd = -1;
+    ~DescriptorClose()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+TEST(DisplayLossProgram, AQuitCommandWhoseNoticeWaitsWhenTheXServerIsKilledEndsWithStatusZero)
+{
+    // The quit command (as Ctrl+Q gives it; here the program's unattended
+    // quit) cannot write "pref", which the user made read-only, and its
+    // notice waits on the screen. The X server is killed then: the program
+    // ends as the quit asked for would have, with status 0, the files after
+    // "pref" written by the display's loss and "pref" left as the user made
+    // it. Root may write any file, so the program runs as an ordinary user.
+    if (!testsupport::programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (const auto why = testsupport::OwnXServer::missing())
+        GTEST_SKIP() << why->toStdString();
+    {
+        QTemporaryDir folder;
+        testsupport::OwnXServer server;
+        if (!folder.isValid() || !server.start(folder.path()))
+            GTEST_SKIP() << "no X server of the test's own can run here: " << server.why().toStdString();
+    }
+    const testsupport::OrdinaryUsersProgram program;
+    if (!program.isValid())
+        GTEST_SKIP() << program.whyNot().toStdString();
+    testsupport::asOrdinaryUser([&program] {
+        DisplayHome home(program.binary());
+        home.writeFiles();
+        ASSERT_TRUE(QFile::setPermissions(home.pref(), QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                           | QFileDevice::ReadOther));
+        testsupport::OwnXServer server;
+        ASSERT_TRUE(server.start(home.home.path())) << "the ordinary user's X server: " << server.why().toStdString();
+
+        QProcess p;
+        testsupport::OwnProcessGroup group(p);
+        testsupport::ProgramStart quitting;
+        quitting.autoQuit = "quit";
+        quitting.environment = server.environment();
+        home.launch(p, quitting);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        // The quit's first save is refused (recorded), and its notice is
+        // shown right after: no event loop runs in between, so the loss of
+        // the display is seen while the notice waits.
+        const QByteArray refused = "not replaced, the user may not write it";
+        QByteArray output;
+        QElapsedTimer waiting;
+        waiting.start();
+        while (!output.contains(refused) && waiting.elapsed() < 60000 && p.state() == QProcess::Running) {
+            p.waitForReadyRead(100);
+            output += p.readAll();
+        }
+        ASSERT_TRUE(output.contains(refused)) << output.toStdString();
+
+        server.end(SIGKILL);
+        const bool ended = finishes(p, 60000);
+        output += p.readAll();
+        ASSERT_TRUE(ended) << "the program did not end without its display\n" << output.toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("The X11 connection broke")) << output.toStdString();
+        EXPECT_TRUE(output.contains("the quit asked for before the display went ends the program with status 0"))
+            << output.toStdString();
+
+        EXPECT_EQ(bytesOf(home.pref()), prefbytes::defaultPrefFile());
+        EXPECT_EQ(QFileInfo(home.pref()).lastModified().date().year(), 2001) << "pref was written over";
+        EXPECT_EQ(bytesOf(home.anvsy()), oneAnniversaryFile());
+        EXPECT_GE(QFileInfo(home.anvsy()).lastModified().date().year(), 2020) << "anvsy not rewritten";
+    });
+}
+
+TEST(DisplayLossProgram, ItsLastWordsIntoABrokenPipeDoNotEndItBeforeItsFilesAreWritten)
+{
+    // A write into a pipe or socket whose reader is gone raises SIGPIPE,
+    // which by default ends the process on the spot. Qt's last words on a
+    // lost display are such a write where the error output is a pipe
+    // nobody reads any more, as the X connection is once its server died:
+    // the program catches SIGPIPE, so the write fails as a write, the
+    // quit's files are written, and Qt's status for a lost display stands.
+    // A SIGPIPE ignored when the program was started stays ignored, with
+    // the same end.
+    if (!testsupport::programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (const auto why = testsupport::OwnXServer::missing())
+        GTEST_SKIP() << why->toStdString();
+    struct Case {
+        const char* what;
+        bool ignoredAtStart;
+    };
+    const Case cases[] = {{"SIGPIPE at its default when started", false}, {"SIGPIPE ignored when started", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DisplayHome home;
+        home.writeFiles();
+        testsupport::OwnXServer server;
+        if (!server.start(home.home.path()))
+            GTEST_SKIP() << "no X server of the test's own can run here: " << server.why().toStdString();
+
+        // Its output and error output: a pipe whose reading end is closed.
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        ::close(ends[0]);
+        DescriptorClose writeEnd{ends[1]};
+        QProcess p;
+        const bool ignored = c.ignoredAtStart;
+        const int out = ends[1];
+        testsupport::OwnProcessGroup group(p, [ignored, out] {
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+            if (ignored)
+                ::signal(SIGPIPE, SIG_IGN);
+        });
+        testsupport::ProgramStart onTheServer;
+        onTheServer.environment = server.environment();
+        onTheServer.logging = false;
+        home.launchRunning(p, onTheServer);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        home.expectAnswersALaterStart();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const qint64 pid = p.processId();
+        EXPECT_EQ(signalInMask(pid, "SigIgn", SIGPIPE), std::optional<bool>(c.ignoredAtStart));
+        EXPECT_EQ(signalInMask(pid, "SigCgt", SIGPIPE), std::optional<bool>(!c.ignoredAtStart));
+
+        server.end(SIGKILL);
+        ASSERT_TRUE(finishes(p, 60000)) << "the program did not end without its display";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        EXPECT_EQ(p.exitCode(), 1);
+        home.expectFilesRewrittenWhole();
     }
 }

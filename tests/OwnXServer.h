@@ -6,7 +6,10 @@
 // listens on no TCP port. Its one file beside the test's folder is the
 // socket every X server makes in /tmp (/tmp/.X11-unix/X<n>): it removes it
 // itself when ended by a signal it handles, and when it was killed
-// outright, the object removes it once nothing answers there.
+// outright, the object removes it once nothing answers there. The server
+// runs in a process group of its own, which ends with the object.
+#include "OwnProcessGroup.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -172,6 +175,7 @@ private:
     }
 
     QProcess m_server;
+    OwnProcessGroup m_group{m_server};
     pid_t m_pid = 0;
     int m_display = -1;
     QString m_serverAuthority;

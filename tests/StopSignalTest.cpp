@@ -94,23 +94,32 @@ TEST(StopSignals, EachStopSignalIsDeliveredByTheEventLoopAndTheOldHandlersComeBa
         std::vector<int> delivered;
         {
             platform::StopSignals stop;
-            ASSERT_TRUE(stop.isInstalled());
             QObject::connect(&stop, &platform::StopSignals::stopRequested,
                              [&delivered](int n) { delivered.push_back(n); });
-            // Only one object handles the signals at a time.
-            platform::StopSignals second;
-            EXPECT_FALSE(second.isInstalled());
-
-            ASSERT_EQ(::raise(s.number), 0); // the process is still here: the handler ran
-            EXPECT_TRUE(delivered.empty());  // nothing happens inside the handler
-            QCoreApplication::processEvents();
-            EXPECT_EQ(delivered, std::vector<int>{s.number});
+            // Only one object handles the signals at a time: a second one
+            // made meanwhile delivers nothing, and its end leaves the
+            // signals caught by the first.
+            std::vector<int> deliveredBySecond;
+            {
+                platform::StopSignals second;
+                QObject::connect(&second, &platform::StopSignals::stopRequested,
+                                 [&deliveredBySecond](int n) { deliveredBySecond.push_back(n); });
+                ASSERT_EQ(::raise(s.number), 0); // the process is still here: the handler ran
+                EXPECT_TRUE(delivered.empty());  // nothing happens inside the handler
+                QCoreApplication::processEvents();
+                EXPECT_EQ(delivered, std::vector<int>{s.number});
+                EXPECT_TRUE(deliveredBySecond.empty());
+            }
+            struct sigaction now {};
+            ::sigaction(s.number, nullptr, &now);
+            ASSERT_NE(now.sa_handler, before.sa_handler) << "the second object's end took the handler away";
 
             // Two more before the loop runs again: each is delivered.
             ::raise(s.number);
             ::raise(s.number);
             QCoreApplication::processEvents();
             EXPECT_EQ(delivered.size(), 3u);
+            EXPECT_TRUE(deliveredBySecond.empty());
         }
         struct sigaction after {};
         ::sigaction(s.number, nullptr, &after);
