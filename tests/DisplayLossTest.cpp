@@ -7,7 +7,6 @@
 // for a machine without a display, stopped by Ctrl+C.
 #include "AnniversaryBytes.h"
 #include "LogCapture.h"
-#include "OwnProcessGroup.h"
 #include "OwnXServer.h"
 #include "PrefBytes.h"
 #include "PrefsFolderFixture.h"
@@ -523,8 +522,9 @@ TEST_F(DisplayLossQuit, AQuitAskedForEndsWithZeroOneTakenBackAtTheQuestionOrNeve
             window.wChanged(true);
         }
         testsupport::changePreferencesAndKeepPageSetup();
-        if (c.prefBlocked)
+        if (c.prefBlocked) {
             ASSERT_TRUE(QDir().mkpath(inPrefs("pref")));
+        }
         dialogs->shown.clear();
         if (c.takenBack)
             dialogs->alertAnswers.push_back(platform::AlertCancel);
@@ -737,9 +737,8 @@ TEST(DisplayLossProgram, TheReadmesCommandWithoutADisplayEndsOnCtrlCWithItsFiles
         DisplayHome home;
         home.writeFiles();
 
-        testsupport::TestProcess p;
         // A process group of its own, as a terminal's job is.
-        p.setChildProcessModifier([] { ::setpgid(0, 0); });
+        testsupport::TestProcess p;
         testsupport::ProgramStart onXvfb;
         onXvfb.environment = {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("WAYLAND_DISPLAY=")};
         home.launch(p, onXvfb, {QStringLiteral("xvfb-run"), QStringLiteral("-a")});
@@ -831,8 +830,7 @@ TEST(DisplayLossProgram, AQuitCommandWhoseNoticeWaitsWhenTheXServerIsKilledEndsW
         testsupport::OwnXServer server;
         ASSERT_TRUE(server.start(home.home.path())) << "the ordinary user's X server: " << server.why().toStdString();
 
-        QProcess p;
-        testsupport::OwnProcessGroup group(p);
+        testsupport::TestProcess p;
         testsupport::ProgramStart quitting;
         quitting.autoQuit = "quit";
         quitting.environment = server.environment();
@@ -900,10 +898,9 @@ TEST(DisplayLossProgram, ItsLastWordsIntoABrokenPipeDoNotEndItBeforeItsFilesAreW
         ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
         ::close(ends[0]);
         DescriptorClose writeEnd{ends[1]};
-        QProcess p;
         const bool ignored = c.ignoredAtStart;
         const int out = ends[1];
-        testsupport::OwnProcessGroup group(p, [ignored, out] {
+        testsupport::TestProcess p([ignored, out] {
             ::dup2(out, STDOUT_FILENO);
             ::dup2(out, STDERR_FILENO);
             if (ignored)

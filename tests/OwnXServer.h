@@ -8,7 +8,7 @@
 // itself when ended by a signal it handles, and when it was killed
 // outright, the object removes it once nothing answers there. The server
 // runs in a process group of its own, which ends with the object.
-#include "OwnProcessGroup.h"
+#include "ProcessSupport.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -174,8 +174,7 @@ private:
         return !refused;
     }
 
-    QProcess m_server;
-    OwnProcessGroup m_group{m_server};
+    TestProcess m_server;
     pid_t m_pid = 0;
     int m_display = -1;
     QString m_serverAuthority;

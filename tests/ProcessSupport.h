@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -54,11 +55,22 @@ inline void endWithItsGroup(QProcess& p)
 // the child before the program runs, and ends with that whole group when
 // it goes out of scope while still running. So whatever assertion ends a
 // test early, nothing it started runs on after it: not the program, not
-// what a wrapper started around it. (A child process modifier set later
-// replaces the one that makes the group.)
+// what a wrapper started around it. Should the test's own process die
+// first (a crash, a hang ended by an alarm), the process is killed with it.
+// alsoInChild runs in the child too, last, just before the program is
+// executed: only calls that are safe there. (A child process modifier set
+// later replaces all this.)
 class TestProcess : public QProcess {
 public:
-    TestProcess() { setChildProcessModifier([] { ::setpgid(0, 0); }); }
+    explicit TestProcess(std::function<void()> alsoInChild = {})
+    {
+        setChildProcessModifier([alsoInChild = std::move(alsoInChild)] {
+            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (alsoInChild)
+                alsoInChild();
+        });
+    }
     ~TestProcess() override { endWithItsGroup(*this); }
     TestProcess(const TestProcess&) = delete;
     TestProcess& operator=(const TestProcess&) = delete;
