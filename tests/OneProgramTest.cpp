@@ -10,6 +10,7 @@
 // at any step leaves nothing that start cannot remove.
 #include "FolderContents.h"
 #include "PrefBytes.h"
+#include "ProcessGroupGuard.h"
 #include "ProcessSupport.h"
 #include "ProgramHome.h"
 #include "SilentConnections.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -535,7 +537,9 @@ TEST(OneProgram, ACopyRunningWithoutTheLockIsAskedToComeForward)
 // (a start judging that file holds it for an instant then), and runs on: a
 // later start that cannot ask it (another runtime folder) would find the
 // file held by no process, remove it and run beside it. strace makes the
-// first copy's first flock() of its lock fail so.
+// first copy's first flock() of its lock fail so; the program then takes
+// the lock on that same descriptor, QLockFile's, which goes as QLockFile
+// lets its file go.
 TEST(OneProgram, ACopyWhoseLockCouldNotBeLockedAtOnceHoldsItAllTheSame)
 {
     if (!programBuilt())
@@ -551,20 +555,19 @@ TEST(OneProgram, ACopyWhoseLockCouldNotBeLockedAtOnceHoldsItAllTheSame)
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     // strace names the file as the kernel does.
     const QString lock = QFileInfo(home.prefs()).canonicalFilePath() + QStringLiteral("/.lock");
+    const QString trace = home.temporary() + QStringLiteral("/flock.trace");
     QProcess first;
+    const testsupport::ProcessGroupGuard firstGroup(first);
     home.launch(first, Start(),
-                {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                 QStringLiteral("/dev/null"), QStringLiteral("-P"), lock, QStringLiteral("-e"),
-                 QStringLiteral("trace=flock"), QStringLiteral("-e"),
-                 QStringLiteral("inject=flock:error=EAGAIN:when=1")});
+                {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                 QStringLiteral("-P"), lock, QStringLiteral("-e"), QStringLiteral("trace=flock"),
+                 QStringLiteral("-e"), QStringLiteral("inject=flock:error=EAGAIN:when=1")});
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ASSERT_NE(testsupport::waitUntilHoldsTheLock(first, onlyChildOf), 0);
     // Its start is over: what it recorded of its lock is in its output.
     home.expectAnswersALaterStart();
     QByteArray firstOutput;
     ASSERT_TRUE(outputShows(first, firstOutput, kBroughtForward)) << firstOutput.toStdString();
-    EXPECT_TRUE(firstOutput.contains("program lock held by a descriptor of the program's own"))
-        << "the flock() was not made to fail: " << firstOutput.toStdString();
     EXPECT_TRUE(testsupport::someProcessHolds(lock)) << "the running copy does not hold its lock";
     const QMap<QString, QString> before = everythingBelow(home.config());
 
@@ -573,6 +576,7 @@ TEST(OneProgram, ACopyWhoseLockCouldNotBeLockedAtOnceHoldsItAllTheSame)
     Start laterStart = autoQuitting("close");
     laterStart.runtimeFolder = elsewhere;
     QProcess later;
+    const testsupport::ProcessGroupGuard laterGroup(later);
     home.launch(later, laterStart);
     QByteArray output;
     EXPECT_TRUE(outputShows(later, output, kNoticeOfNotAsked)) << output.toStdString();
@@ -586,6 +590,113 @@ TEST(OneProgram, ACopyWhoseLockCouldNotBeLockedAtOnceHoldsItAllTheSame)
     if (first.state() == QProcess::Running) {
         ASSERT_EQ(::kill(pid_t(testsupport::waitUntilHoldsTheLock(first, onlyChildOf)), SIGTERM), 0);
         ASSERT_TRUE(finishes(first));
+    }
+
+    // The flock() made to fail was QLockFile's, on the file it had just
+    // made; the program's own flock() that followed was on that descriptor.
+    QFile traced(trace);
+    ASSERT_TRUE(traced.open(QIODevice::ReadOnly)) << trace.toStdString();
+    const QString calls = QString::fromLocal8Bit(traced.readAll());
+    const QRegularExpression failed(QStringLiteral(R"(flock\((\d+), [^)]*\)\s*= -1 EAGAIN .*\(INJECTED\))"));
+    const QRegularExpressionMatch failure = failed.match(calls);
+    ASSERT_TRUE(failure.hasMatch()) << "the flock() was not made to fail:\n" << calls.toStdString();
+    const QString descriptor = failure.captured(1);
+    const QRegularExpression taken(QStringLiteral(R"(flock\(%1, LOCK_EX\|LOCK_NB\)\s*= 0\b)").arg(descriptor));
+    EXPECT_TRUE(taken.match(calls, failure.capturedEnd()).hasMatch())
+        << "the lock was not taken on QLockFile's descriptor " << descriptor.toStdString() << ":\n"
+        << calls.toStdString();
+}
+
+// An ordinary start reads no system-wide list of locks: reading
+// /proc/locks holds back every lock taken on the machine meanwhile, and
+// the running copy makes sure of its own lock through its own descriptors.
+// strace records every file the program names, to its quit after the first
+// paint.
+TEST(OneProgram, AnOrdinaryStartReadsNoSystemWideListOfLocks)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (const auto why = noStrace())
+        GTEST_SKIP() << *why;
+    testsupport::ProgramHome home;
+    writeUsersFiles(home);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const QString trace = home.temporary() + QStringLiteral("/files.trace");
+    QProcess start;
+    const testsupport::ProcessGroupGuard group(start);
+    home.launch(start, autoQuitting("first-paint"),
+                {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                 QStringLiteral("-e"), QStringLiteral("trace=%file")});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_TRUE(finishes(start)) << "the start did not end";
+    const QByteArray output = start.readAll();
+    EXPECT_EQ(start.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(start.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains("program lock cannot be taken")) << output.toStdString();
+    QFile traced(trace);
+    ASSERT_TRUE(traced.open(QIODevice::ReadOnly)) << trace.toStdString();
+    const QByteArray calls = traced.readAll();
+    // The trace holds the start's files: the lock among them (strace
+    // writes the folder's Japanese name in escapes).
+    EXPECT_TRUE(calls.contains("/.lock\", O_RDWR|O_CREAT|O_EXCL")) << "the trace shows no lock taken";
+    EXPECT_FALSE(calls.contains("/proc/locks")) << "the start read the system's list of locks";
+}
+
+// A start in a PID namespace of its own (a sandbox, a container) holds its
+// lock as any start does, whether that namespace has a /proc of its own or
+// sees the host's, where its process has another number than the one it
+// knows itself by: a later start finds it running and asks it to come
+// forward, and it never lets its lock go for want of telling it holds it.
+TEST(OneProgram, AStartInAPidNamespaceOfItsOwnHoldsItsLock)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+        GTEST_SKIP() << "unshare (util-linux) is not installed";
+    struct Case {
+        const char* what;
+        bool ownProc;
+    };
+    const Case cases[] = {{"the host's /proc", false}, {"a /proc of its own", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Root makes the namespace; another user makes it through a user
+        // namespace of its own, where the system lets it.
+        QStringList unshare{QStringLiteral("unshare")};
+        if (::geteuid() != 0)
+            unshare << QStringLiteral("-r");
+        unshare << QStringLiteral("-p") << QStringLiteral("-f");
+        if (c.ownProc)
+            unshare << QStringLiteral("--mount-proc");
+        {
+            QProcess trial;
+            trial.setProcessChannelMode(QProcess::MergedChannels);
+            trial.start(unshare.front(), unshare.mid(1) << QStringLiteral("true"));
+            if (!finishes(trial) || trial.exitStatus() != QProcess::NormalExit || trial.exitCode() != 0)
+                GTEST_SKIP() << "no PID namespace can be made here (" << unshare.join(QLatin1Char(' ')).toStdString()
+                             << "): " << trial.readAll().trimmed().toStdString();
+        }
+        testsupport::ProgramHome home;
+        writeUsersFiles(home);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const QString lock = lockFileOf(home);
+        QProcess first;
+        const testsupport::ProcessGroupGuard firstGroup(first);
+        home.launch(first, Start(), unshare);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const qint64 program = testsupport::waitUntilHoldsTheLock(first, onlyChildOf);
+        ASSERT_NE(program, 0) << first.readAll().toStdString();
+        // Its start is over once it answers a later start.
+        home.expectAnswersALaterStart();
+        QByteArray output;
+        ASSERT_TRUE(outputShows(first, output, kBroughtForward)) << output.toStdString();
+        EXPECT_FALSE(output.contains("program lock cannot be taken")) << output.toStdString();
+        EXPECT_TRUE(testsupport::someProcessHolds(lock)) << "the copy in its namespace does not hold its lock";
+        EXPECT_EQ(first.state(), QProcess::Running);
+        if (first.state() == QProcess::Running) {
+            ASSERT_EQ(::kill(pid_t(program), SIGTERM), 0);
+            ASSERT_TRUE(finishes(first)) << "the program did not stop";
+        }
     }
 }
 

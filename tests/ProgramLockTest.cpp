@@ -935,8 +935,8 @@ TEST(ProgramLockWithoutLock, ALaterStartAsksTheCopyRunningWithoutTheLockToComeFo
 
 // Another user's lock file that cannot be opened is judged by the kernel's
 // list of held locks: a line of a lock held on the file's inode, by any
-// process, or by the one asked for; never a line of a process waiting for
-// one, nor of another inode whose number merely begins the same.
+// process; never a line of a process waiting for one, nor of another inode
+// whose number merely begins the same.
 TEST(ProgramLockTakeover, TheKernelsListOfLocksTellsWhetherAFileIsHeld)
 {
     const QByteArray list = "1: POSIX  ADVISORY  WRITE 812 00:19:1044 0 EOF\n"
@@ -948,24 +948,20 @@ TEST(ProgramLockTakeover, TheKernelsListOfLocksTellsWhetherAFileIsHeld)
     struct Case {
         const char* what;
         ino_t inode;
-        pid_t pid;
         bool held;
     };
     const Case cases[] = {
-        {"a flock() held, by anyone", 123456, 0, true},
-        {"a flock() held, by its holder", 123456, 1234, true},
-        {"a flock() only waited for by that process", 123456, 4321, false},
-        {"a flock() held, by another process", 123456, 999, false},
-        {"an inode whose number begins the same", 12345, 0, false},
-        {"an inode whose number ends the same", 23456, 0, false},
-        {"a POSIX lock", 1044, 0, true},
-        {"an open file description's lock", 55, 0, true},
-        {"a device named in hex letters", 4242, 0, true},
-        {"an inode with no lock", 777, 0, false},
+        {"a flock() held", 123456, true},
+        {"an inode whose number begins the same", 12345, false},
+        {"an inode whose number ends the same", 23456, false},
+        {"a POSIX lock", 1044, true},
+        {"an open file description's lock", 55, true},
+        {"a device named in hex letters", 4242, true},
+        {"an inode with no lock", 777, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(platform::locktakeover::listsALockOn(list, c.inode, c.pid), c.held);
+        EXPECT_EQ(platform::locktakeover::listsALockOn(list, c.inode), c.held);
     }
     EXPECT_FALSE(platform::locktakeover::listsALockOn(QByteArray(), 123456));
 }
