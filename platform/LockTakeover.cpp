@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform::locktakeover {
@@ -73,13 +74,6 @@ bool lockedHere(int fd)
     return errno == EBADF && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
 }
 
-// What the kernel's list of locks says of a file.
-enum class Listed {
-    Held,      // a lock on that inode is listed
-    NotHeld,   // none is
-    CannotTell // the list cannot be read, or does not tell of this file
-};
-
 // Whether the file lies on a file system whose locks may be held from
 // another machine (NFS, SMB, and the like): such a holder is in no list of
 // this machine's. A file system whose kind cannot be read counts as one.
@@ -108,10 +102,20 @@ bool onANetworkFileSystem(const QByteArray& native)
     }
 }
 
-// Reads /proc/locks and tells whether a lock on the file of this inode is
-// held (listsALockOn).
-Listed listedInProcLocks(ino_t inode)
+// The text a link of /proc leads to; empty where it cannot be read.
+QByteArray linkText(const char* path)
 {
+    char text[256];
+    const ssize_t n = ::readlink(path, text, sizeof text);
+    return n > 0 && size_t(n) < sizeof text ? QByteArray(text, n) : QByteArray();
+}
+
+// Reads /proc/locks and tells whether the file judged is held, where that
+// list shows every holder; where it does not, it is not read at all.
+Listed listedInProcLocks(const struct stat& file)
+{
+    if (!listShowsEveryHolder(linkText("/proc/self/ns/pid"), linkText("/proc/self"), ::getpid()))
+        return Listed::CannotTell;
     // procfs reports no size: read as it comes, up to the bound.
     const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -131,7 +135,7 @@ Listed listedInProcLocks(ino_t inode)
         text.append(buffer, n);
     }
     ::close(fd);
-    return listsALockOn(text, inode) ? Listed::Held : Listed::NotHeld;
+    return listedLockOn(text, file.st_dev, file.st_ino);
 }
 
 // Whether some process holds the file.
@@ -167,7 +171,7 @@ Holder holderOf(const QByteArray& native, int* fd, struct stat* judged)
         return errno == ENOENT ? Holder::Gone : Holder::CannotTell;
     if (!S_ISREG(st.st_mode) || onANetworkFileSystem(native))
         return Holder::CannotTell;
-    switch (listedInProcLocks(st.st_ino)) {
+    switch (listedInProcLocks(st)) {
     case Listed::Held:
         return Holder::Held;
     case Listed::NotHeld:
@@ -235,19 +239,37 @@ Removal removeIfUnheld(const QByteArray& native)
 
 } // namespace
 
-bool listsALockOn(const QByteArray& procLocks, ino_t inode)
+Listed listedLockOn(const QByteArray& procLocks, dev_t device, ino_t inode)
 {
     const QByteArray inodeText = QByteArray::number(qulonglong(inode));
+    bool onAnotherDevice = false;
     for (const QByteArray& line : procLocks.split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 6 || fields[1] == "->")
             continue;
+        // "major:minor:inode", the device's numbers in hex.
         const QByteArray& place = fields[5];
-        const qsizetype colon = place.lastIndexOf(':');
-        if (colon >= 0 && place.mid(colon + 1) == inodeText)
-            return true;
+        const qsizetype lastColon = place.lastIndexOf(':');
+        if (lastColon < 0 || place.mid(lastColon + 1) != inodeText)
+            continue;
+        const QByteArray deviceText = place.left(lastColon);
+        const qsizetype colon = deviceText.indexOf(':');
+        bool majorRead = false;
+        bool minorRead = false;
+        const qulonglong majorNumber = colon < 0 ? 0 : deviceText.left(colon).toULongLong(&majorRead, 16);
+        const qulonglong minorNumber = colon < 0 ? 0 : deviceText.mid(colon + 1).toULongLong(&minorRead, 16);
+        if (majorRead && minorRead && majorNumber == qulonglong(major(device))
+            && minorNumber == qulonglong(minor(device)))
+            return Listed::Held;
+        onAnotherDevice = true;
     }
-    return false;
+    return onAnotherDevice ? Listed::CannotTell : Listed::NotHeld;
+}
+
+bool listShowsEveryHolder(const QByteArray& pidNamespaceLink, const QByteArray& selfLink, pid_t pid)
+{
+    // PROC_PID_INIT_INO: the kernel numbers the initial PID namespace so.
+    return pidNamespaceLink == "pid:[4026531836]" && pid > 0 && selfLink == QByteArray::number(qlonglong(pid));
 }
 
 void keepLockWritable(const QByteArray& native)

@@ -7,7 +7,8 @@
 // kernel lets go of that lock when the process ends, however it ends. So
 // whether a lock is left behind is told by whether some process holds it,
 // never by what it says: through a descriptor where the file can be opened,
-// else by the kernel's own list of the locks held (/proc/locks), by inode.
+// else by the kernel's own list of the locks held (/proc/locks), by device
+// and inode, where that list shows every holder.
 
 #include <QByteArray>
 #include <QString>
@@ -30,15 +31,36 @@ inline constexpr long kNewLockSeconds = 1;
 // are added; group and others keep what the umask gave them.
 void keepLockWritable(const QByteArray& native);
 
-// Whether the text of /proc/locks lists a lock held on the file of this
-// inode. Lines read "1: FLOCK  ADVISORY  WRITE 1234 08:01:123456 0 EOF"; a
+// What the kernel's list of locks (/proc/locks) tells of a file.
+enum class Listed {
+    Held,      // a holder on the file's device and inode is listed
+    NotHeld,   // no lock on that inode is listed
+    CannotTell // the list cannot be read, cannot show every holder, or names
+               // that inode on another device only
+};
+
+// What the text of /proc/locks tells of the file of this device (st_dev)
+// and inode. Lines read "1: FLOCK  ADVISORY  WRITE 1234 08:01:123456 0 EOF":
+// the device's major and minor numbers in hex, then the inode in decimal; a
 // process waiting for a lock is listed on a line of its own with "->" after
-// the number, and holds nothing. The device is left out on purpose: the
-// list names it by the superblock's numbers, which differ from stat()'s on
-// btrfs subvolumes and overlayfs, so an entry of that inode counts as held
-// whatever its device: a mismatch can only keep a lock, never remove a held
-// one.
-bool listsALockOn(const QByteArray& procLocks, ino_t inode);
+// the number, and holds nothing. A lock on that inode whose device is
+// another (or cannot be read) decides nothing either way: the list names the
+// superblock's device, which differs from stat()'s on btrfs subvolumes and
+// overlayfs, so it never lets a held lock be removed, yet it may as well be
+// another file system's file of the same inode number (two tmpfs both hand
+// out small numbers), so it never ends a start either.
+Listed listedLockOn(const QByteArray& procLocks, dev_t device, ino_t inode);
+
+// Whether the /proc this process reads shows every holder of a lock. The
+// kernel leaves out of /proc/locks the locks of processes its procfs's PID
+// namespace does not show (a container, a sandbox, unshare --mount-proc), so
+// only the initial namespace's list is whole. Told by two links of that
+// /proc: "ns/pid" of this process, which names the initial namespace by its
+// fixed inode ("pid:[4026531836]"), and "self", which in a procfs of this
+// process's own namespace is its pid (a procfs of another namespace shows
+// it under another number, or not at all). Empty texts are links that could
+// not be read.
+bool listShowsEveryHolder(const QByteArray& pidNamespaceLink, const QByteArray& selfLink, pid_t pid);
 
 // What became of a lock file that could not be taken.
 enum class Judged {

@@ -48,7 +48,8 @@
 // user's is judged through a descriptor open for reading; one this user
 // cannot open at all (root's, of mode 0600, left by a copy run through
 // sudo) by the kernel's list of held locks (/proc/locks), except on a
-// network file system, whose holder may be on another machine. The guard
+// network file system, whose holder may be on another machine, and where
+// that list cannot show every holder (a PID namespace's /proc). The guard
 // of a removal ("<lock>.rmlock", as Qt's own) left behind is judged the
 // same way. A lock file made here is its owner's to read and write whatever
 // the umask. The running copy holds its lock's flock() for as long as it

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -698,6 +699,115 @@ TEST(OneProgram, AStartInAPidNamespaceOfItsOwnHoldsItsLock)
             ASSERT_TRUE(finishes(first)) << "the program did not stop";
         }
     }
+}
+
+// A user's start in a PID namespace of its own with a /proc of its own (a
+// container, a sandbox) sees in /proc/locks none of the locks of processes
+// outside it. Beside a copy of root's, which holds its lock of mode 0600 in
+// the user's preferences folder and listens in another runtime folder, such
+// a start cannot tell whether that lock is held: it goes on as one that
+// cannot tell, and root's lock stays, held.
+TEST(OneProgram, AStartInAPidNamespaceNeverRemovesAnotherUsersHeldLock)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run a copy of root's beside an ordinary user's and make a PID namespace "
+                        "for that user's start";
+    for (const char* tool : {"unshare", "setpriv"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " (util-linux) is not installed";
+    }
+    const QStringList unshare{QStringLiteral("unshare"), QStringLiteral("-p"), QStringLiteral("-f"),
+                              QStringLiteral("--mount-proc")};
+    {
+        QProcess trial;
+        trial.setProcessChannelMode(QProcess::MergedChannels);
+        trial.start(unshare.front(), unshare.mid(1) << QStringLiteral("true"));
+        if (!finishes(trial) || trial.exitStatus() != QProcess::NormalExit || trial.exitCode() != 0)
+            GTEST_SKIP() << "no PID namespace with its own /proc can be made here: "
+                         << trial.readAll().trimmed().toStdString();
+    }
+    const testsupport::OrdinaryUsersProgram program;
+    if (!program.isValid())
+        GTEST_SKIP() << program.whyNot().toStdString();
+    const testsupport::OrdinaryUserFolder userHome;
+    if (!userHome.isValid())
+        GTEST_SKIP() << userHome.whyNot().toStdString();
+    const auto [uid, gid] = testsupport::ordinaryUser();
+    const QString config = userHome.filePath(QStringLiteral(".config"));
+    const QString prefs = config + QStringLiteral("/Vellorin初期設定");
+    const QString lock = prefs + QStringLiteral("/.lock");
+    const QStringList usersFolders{config,
+                                   prefs,
+                                   userHome.filePath(QStringLiteral("run")),
+                                   userHome.filePath(QStringLiteral("tmp")),
+                                   userHome.filePath(QStringLiteral(".local")),
+                                   userHome.filePath(QStringLiteral(".local/share")),
+                                   userHome.filePath(QStringLiteral(".cache"))};
+    for (const QString& folder : usersFolders) {
+        ASSERT_TRUE(QDir().mkpath(folder)) << folder.toStdString();
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid, gid), 0) << folder.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0) << folder.toStdString();
+    }
+    writeFile(prefs + QStringLiteral("/pref"), prefbytes::defaultPrefFile());
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_EQ(::chown(QFile::encodeName(prefs + QStringLiteral("/pref")).constData(), uid, gid), 0);
+
+    // Root's copy (sudo keeping the user's folders), its lock root's alone,
+    // listening in a runtime folder of root's.
+    testsupport::ProgramHome rootsHome;
+    Start rootsStart;
+    rootsStart.configFolder = config;
+    QProcess roots;
+    const testsupport::ProcessGroupGuard rootsGroup(roots);
+    rootsHome.launch(roots, rootsStart, {QStringLiteral("sh"), QStringLiteral("-c"),
+                                         QStringLiteral("umask 077 && exec \"$0\"")});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_NE(testsupport::waitUntilHoldsTheLock(roots), 0) << roots.readAll().toStdString();
+    struct stat held {};
+    ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &held), 0);
+    ASSERT_EQ(held.st_uid, 0u);
+    ASSERT_EQ(int(held.st_mode & 07777), 0600);
+
+    // The user's start, in its own PID namespace and runtime folder: were it
+    // to go on with the lock, it would quit at once.
+    QProcess users;
+    const testsupport::ProcessGroupGuard usersGroup(users);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), userHome.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), userHome.filePath(QStringLiteral(".local/share")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), userHome.filePath(QStringLiteral(".cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), userHome.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("TMPDIR"), userHome.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vellorin.info=true"));
+    env.remove(QStringLiteral("QT_LOGGING_CONF"));
+    env.insert(QStringLiteral("VELLORIN_AUTOQUIT"), QStringLiteral("close"));
+    users.setProcessEnvironment(env);
+    users.setProcessChannelMode(QProcess::MergedChannels);
+    users.start(unshare.front(), unshare.mid(1) << QStringLiteral("setpriv") << QStringLiteral("--reuid=%1").arg(uid)
+                                                << QStringLiteral("--regid=%1").arg(gid)
+                                                << QStringLiteral("--clear-groups") << program.binary());
+    ASSERT_TRUE(users.waitForStarted(10000));
+    ASSERT_TRUE(finishes(users)) << "the user's start did not end";
+    const QByteArray output = users.readAll();
+    EXPECT_EQ(users.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(users.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains("held by no process removed")) << output.toStdString();
+    EXPECT_TRUE(output.contains("this user cannot open the lock file to tell whether a copy holds it"))
+        << output.toStdString();
+
+    // Root's lock is where it was, and root's copy holds it still.
+    struct stat after {};
+    ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &after), 0) << "root's lock was removed";
+    EXPECT_EQ(after.st_ino, held.st_ino) << "root's lock was replaced";
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_TRUE(testsupport::someProcessHolds(lock)) << "root's lock is held by no process";
+    EXPECT_EQ(roots.state(), QProcess::Running);
+    if (roots.state() == QProcess::Running)
+        stop(roots);
 }
 
 TEST(OneProgram, OfTwoStartsAtTheSameMomentExactlyOneGoesOn)
