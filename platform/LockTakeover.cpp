@@ -5,16 +5,22 @@
 
 #include <QLockFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform::locktakeover {
@@ -68,13 +74,6 @@ bool lockedHere(int fd)
     return errno == EBADF && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
 }
 
-// What the kernel's list of locks says of a file.
-enum class Listed {
-    Held,      // a lock on that inode is listed
-    NotHeld,   // none is
-    CannotTell // the list cannot be read, or does not tell of this file
-};
-
 // Whether the file lies on a file system whose locks may be held from
 // another machine (NFS, SMB, and the like): such a holder is in no list of
 // this machine's. A file system whose kind cannot be read counts as one.
@@ -103,10 +102,20 @@ bool onANetworkFileSystem(const QByteArray& native)
     }
 }
 
-// Reads /proc/locks and tells whether a lock on the file of this inode is
-// held, by the process pid where pid is not 0 (listsALockOn).
-Listed listedInProcLocks(ino_t inode, pid_t pid = 0)
+// The text a link of /proc leads to; empty where it cannot be read.
+QByteArray linkText(const char* path)
 {
+    char text[256];
+    const ssize_t n = ::readlink(path, text, sizeof text);
+    return n > 0 && size_t(n) < sizeof text ? QByteArray(text, n) : QByteArray();
+}
+
+// Reads /proc/locks and tells whether the file judged is held, where that
+// list shows every holder; where it does not, it is not read at all.
+Listed listedInProcLocks(const struct stat& file)
+{
+    if (!listShowsEveryHolder(linkText("/proc/self/ns/pid"), linkText("/proc/self"), ::getpid()))
+        return Listed::CannotTell;
     // procfs reports no size: read as it comes, up to the bound.
     const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -126,7 +135,7 @@ Listed listedInProcLocks(ino_t inode, pid_t pid = 0)
         text.append(buffer, n);
     }
     ::close(fd);
-    return listsALockOn(text, inode, pid) ? Listed::Held : Listed::NotHeld;
+    return listedLockOn(text, file.st_dev, file.st_ino);
 }
 
 // Whether some process holds the file.
@@ -162,7 +171,7 @@ Holder holderOf(const QByteArray& native, int* fd, struct stat* judged)
         return errno == ENOENT ? Holder::Gone : Holder::CannotTell;
     if (!S_ISREG(st.st_mode) || onANetworkFileSystem(native))
         return Holder::CannotTell;
-    switch (listedInProcLocks(st.st_ino)) {
+    switch (listedInProcLocks(st)) {
     case Listed::Held:
         return Holder::Held;
     case Listed::NotHeld:
@@ -230,21 +239,37 @@ Removal removeIfUnheld(const QByteArray& native)
 
 } // namespace
 
-bool listsALockOn(const QByteArray& procLocks, ino_t inode, pid_t pid)
+Listed listedLockOn(const QByteArray& procLocks, dev_t device, ino_t inode)
 {
     const QByteArray inodeText = QByteArray::number(qulonglong(inode));
+    bool onAnotherDevice = false;
     for (const QByteArray& line : procLocks.split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 6 || fields[1] == "->")
             continue;
+        // "major:minor:inode", the device's numbers in hex.
         const QByteArray& place = fields[5];
-        const qsizetype colon = place.lastIndexOf(':');
-        if (colon < 0 || place.mid(colon + 1) != inodeText)
+        const qsizetype lastColon = place.lastIndexOf(':');
+        if (lastColon < 0 || place.mid(lastColon + 1) != inodeText)
             continue;
-        if (pid == 0 || fields[4].toLongLong() == qlonglong(pid))
-            return true;
+        const QByteArray deviceText = place.left(lastColon);
+        const qsizetype colon = deviceText.indexOf(':');
+        bool majorRead = false;
+        bool minorRead = false;
+        const qulonglong majorNumber = colon < 0 ? 0 : deviceText.left(colon).toULongLong(&majorRead, 16);
+        const qulonglong minorNumber = colon < 0 ? 0 : deviceText.mid(colon + 1).toULongLong(&minorRead, 16);
+        if (majorRead && minorRead && majorNumber == qulonglong(major(device))
+            && minorNumber == qulonglong(minor(device)))
+            return Listed::Held;
+        onAnotherDevice = true;
     }
-    return false;
+    return onAnotherDevice ? Listed::CannotTell : Listed::NotHeld;
+}
+
+bool listShowsEveryHolder(const QByteArray& pidNamespaceLink, const QByteArray& selfLink, pid_t pid)
+{
+    // PROC_PID_INIT_INO: the kernel numbers the initial PID namespace so.
+    return pidNamespaceLink == "pid:[4026531836]" && pid > 0 && selfLink == QByteArray::number(qlonglong(pid));
 }
 
 void keepLockWritable(const QByteArray& native)
@@ -316,44 +341,90 @@ Judged removeUnheldLock(const QString& lockPath)
     return Judged::NotYet;
 }
 
+std::vector<int> ownDescriptorsOn(dev_t device, ino_t inode)
+{
+    std::vector<int> found;
+    const auto isTheFile = [device, inode](int fd) {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == device && st.st_ino == inode;
+    };
+    // /proc/self is this process in any procfs that shows it, whatever PID
+    // namespace it runs in. Only the numbers are taken from the list: each
+    // is asked of this process itself.
+    if (DIR* listed = ::opendir("/proc/self/fd")) {
+        const int own = ::dirfd(listed);
+        while (const dirent* entry = ::readdir(listed)) {
+            char* end = nullptr;
+            const long fd = std::strtol(entry->d_name, &end, 10);
+            if (end != entry->d_name && *end == '\0' && fd >= 0 && fd <= INT_MAX && fd != own && isTheFile(int(fd)))
+                found.push_back(int(fd));
+        }
+        ::closedir(listed);
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    rlimit limit {};
+    const rlim_t bound = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < rlim_t(INT_MAX)
+        ? limit.rlim_cur
+        : rlim_t(INT_MAX);
+    int freeInARow = 0;
+    for (int fd = 0; rlim_t(fd) < bound && freeInARow < kFreeRunScanned; ++fd) {
+        if (::fcntl(fd, F_GETFD) < 0) {
+            ++freeInARow;
+            continue;
+        }
+        freeInARow = 0;
+        if (isTheFile(fd))
+            found.push_back(fd);
+    }
+    return found;
+}
+
 OwnHold holdOwnLock(const QByteArray& native, int* keptFd)
 {
     *keptFd = -1;
+    struct stat named {};
+    if (::lstat(native.constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        return OwnHold::ByQt; // nothing tells that QLockFile's flock() failed
+    const std::vector<int> descriptors = ownDescriptorsOn(named.st_dev, named.st_ino);
+    if (!descriptors.empty()) {
+        // QLockFile's descriptor (the only one the program has on its lock
+        // file). A start judging the file holds it for an instant: a second
+        // at most, in steps, for it to let go.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            bool refused = false;
+            for (const int fd : descriptors) {
+                if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                    return OwnHold::ByQt;
+                refused = refused || errno == EWOULDBLOCK;
+            }
+            if (!refused)
+                return OwnHold::None; // no lock service for it, say
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return OwnHold::None;
+    }
+    // No descriptor of QLockFile's was found: a descriptor of the program's
+    // own on the same file takes the lock where QLockFile's flock() failed.
     const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return OwnHold::ByQt; // nothing tells that QLockFile's flock() failed
     struct stat opened {};
-    struct stat named {};
-    if (::fstat(fd, &opened) != 0 || ::lstat(native.constData(), &named) != 0 || opened.st_dev != named.st_dev
-        || opened.st_ino != named.st_ino) {
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
         ::close(fd);
         return OwnHold::None;
     }
-    // A start judging the file holds it for an instant: a second at most,
-    // in steps, for it to let go.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            // QLockFile's flock() had failed (its descriptor would have kept
-            // this one out): this descriptor holds the lock now.
-            *keptFd = fd;
-            return OwnHold::ByDescriptor;
-        }
-        if (errno != EWOULDBLOCK)
-            break;
-        switch (listedInProcLocks(opened.st_ino, ::getpid())) {
-        case Listed::Held:
-            ::close(fd); // another descriptor's flock() is not this one's
-            return OwnHold::ByQt;
-        case Listed::CannotTell:
-            ::close(fd);
-            return OwnHold::ByQt; // nothing tells that QLockFile's flock() failed
-        case Listed::NotHeld:
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        *keptFd = fd;
+        return OwnHold::ByDescriptor;
     }
+    const int refusal = errno;
     ::close(fd);
-    return OwnHold::None;
+    // Refused: QLockFile's descriptor holds it, as it does but where a start
+    // judged the file in the instant between its making and its flock(), or
+    // that start does. Nothing tells which; the first is by far the likelier,
+    // and waiting to tell would cost every such start a second.
+    return refusal == EWOULDBLOCK ? OwnHold::ByQt : OwnHold::None;
 }
 
 } // namespace platform::locktakeover

@@ -7,10 +7,13 @@
 // kernel lets go of that lock when the process ends, however it ends. So
 // whether a lock is left behind is told by whether some process holds it,
 // never by what it says: through a descriptor where the file can be opened,
-// else by the kernel's own list of the locks held (/proc/locks), by inode.
+// else by the kernel's own list of the locks held (/proc/locks), by device
+// and inode, where that list shows every holder.
 
 #include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 #include <sys/types.h>
 
@@ -28,15 +31,36 @@ inline constexpr long kNewLockSeconds = 1;
 // are added; group and others keep what the umask gave them.
 void keepLockWritable(const QByteArray& native);
 
-// Whether the text of /proc/locks lists a lock held on the file of this
-// inode, by the process pid where pid is not 0. Lines read
-// "1: FLOCK  ADVISORY  WRITE 1234 08:01:123456 0 EOF"; a process waiting
-// for a lock is listed on a line of its own with "->" after the number, and
-// holds nothing. The device is left out on purpose: the list names it by
-// the superblock's numbers, which differ from stat()'s on btrfs subvolumes
-// and overlayfs, so an entry of that inode counts as held whatever its
-// device: a mismatch can only keep a lock, never remove a held one.
-bool listsALockOn(const QByteArray& procLocks, ino_t inode, pid_t pid = 0);
+// What the kernel's list of locks (/proc/locks) tells of a file.
+enum class Listed {
+    Held,      // a holder on the file's device and inode is listed
+    NotHeld,   // no lock on that inode is listed
+    CannotTell // the list cannot be read, cannot show every holder, or names
+               // that inode on another device only
+};
+
+// What the text of /proc/locks tells of the file of this device (st_dev)
+// and inode. Lines read "1: FLOCK  ADVISORY  WRITE 1234 08:01:123456 0 EOF":
+// the device's major and minor numbers in hex, then the inode in decimal; a
+// process waiting for a lock is listed on a line of its own with "->" after
+// the number, and holds nothing. A lock on that inode whose device is
+// another (or cannot be read) decides nothing either way: the list names the
+// superblock's device, which differs from stat()'s on btrfs subvolumes and
+// overlayfs, so it never lets a held lock be removed, yet it may as well be
+// another file system's file of the same inode number (two tmpfs both hand
+// out small numbers), so it never ends a start either.
+Listed listedLockOn(const QByteArray& procLocks, dev_t device, ino_t inode);
+
+// Whether the /proc this process reads shows every holder of a lock. The
+// kernel leaves out of /proc/locks the locks of processes its procfs's PID
+// namespace does not show (a container, a sandbox, unshare --mount-proc), so
+// only the initial namespace's list is whole. Told by two links of that
+// /proc: "ns/pid" of this process, which names the initial namespace by its
+// fixed inode ("pid:[4026531836]"), and "self", which in a procfs of this
+// process's own namespace is its pid (a procfs of another namespace shows
+// it under another number, or not at all). Empty texts are links that could
+// not be read.
+bool listShowsEveryHolder(const QByteArray& pidNamespaceLink, const QByteArray& selfLink, pid_t pid);
 
 // What became of a lock file that could not be taken.
 enum class Judged {
@@ -54,8 +78,8 @@ Judged removeUnheldLock(const QString& lockPath);
 
 // How the running copy holds the lock file QLockFile has just made for it.
 enum class OwnHold {
-    ByQt,         // QLockFile's own flock() holds it (or nothing tells otherwise)
-    ByDescriptor, // QLockFile's flock() had failed: the descriptor given holds it
+    ByQt,         // QLockFile's own descriptor holds its flock() (or nothing tells otherwise)
+    ByDescriptor, // no descriptor of QLockFile's was found: the descriptor given holds it
     None,         // it is held by no lock of this process's, and none could be taken
 };
 
@@ -63,8 +87,30 @@ enum class OwnHold {
 // this process with flock() as long as it runs: QLockFile only warns where
 // its flock() fails (another start judging the file at that moment holds it
 // for an instant), and would run on with a lock file that later starts take
-// for one left behind. With ByDescriptor, *keptFd is the descriptor to keep
-// open until after the QLockFile has let the file go.
+// for one left behind. QLockFile's own descriptor on the file is found
+// among this process's (ownDescriptorsOn) and locked again: a flock() on an
+// open file that holds it already succeeds, and where QLockFile's had
+// failed this one takes it on the descriptor QLockFile closes as it lets
+// go. Reads no system-wide list. With ByDescriptor, *keptFd is the
+// descriptor to keep open until after the QLockFile has let the file go.
+// Called where QLockFile's is the only descriptor of this process on the
+// file: the program takes its lock once, at its start, on its main thread,
+// and no other part of it opens that file.
 OwnHold holdOwnLock(const QByteArray& native, int* keptFd);
+
+// The descriptors of this process open on the regular file of this device
+// and inode (fstat()), lowest first: those /proc/self/fd lists; where that
+// cannot be read (no /proc, or one of a PID namespace that does not show
+// this process), those met counting up from 0 until kFreeRunScanned
+// numbers in a row are free, below RLIMIT_NOFILE.
+std::vector<int> ownDescriptorsOn(dev_t device, ino_t inode);
+
+// How many free descriptor numbers in a row end that count. The kernel
+// hands out the lowest free number, so when QLockFile opened its file every
+// number below its descriptor was taken: a run of free numbers below it
+// now means as many descriptors were closed since; between its open and
+// this count, at the start, none or a handful are. A longer run than this is
+// no start's.
+inline constexpr int kFreeRunScanned = 64;
 
 } // namespace platform::locktakeover

@@ -48,12 +48,14 @@
 // user's is judged through a descriptor open for reading; one this user
 // cannot open at all (root's, of mode 0600, left by a copy run through
 // sudo) by the kernel's list of held locks (/proc/locks), except on a
-// network file system, whose holder may be on another machine. The guard
+// network file system, whose holder may be on another machine, and where
+// that list cannot show every holder (a PID namespace's /proc). The guard
 // of a removal ("<lock>.rmlock", as Qt's own) left behind is judged the
 // same way. A lock file made here is its owner's to read and write whatever
 // the umask. The running copy holds its lock's flock() for as long as it
 // runs: where QLockFile's own fails (another start judging the file holds
-// it for an instant), the program takes it itself (LockTakeover.h).
+// it for an instant), the program takes it again on QLockFile's descriptor
+// (LockTakeover.h).
 //
 // Where no lock can be taken (the folder cannot be made, its place cannot
 // be written, something other than a file stands there, a lock file no
@@ -150,8 +152,9 @@ private:
     bool m_madeFolder = false;
     bool m_quitBegun = false;
     std::unique_ptr<QLockFile> m_lock;
-    // Holds the lock's flock() where QLockFile's own failed
-    // (locktakeover::holdOwnLock); closed only after m_lock has let go.
+    // Holds the lock's flock() where QLockFile's own failed and its
+    // descriptor was not found (locktakeover::holdOwnLock); closed only
+    // after m_lock has let go.
     int m_heldFd = -1;
     std::unique_ptr<Listener, ListenerEnd> m_listener;
 };

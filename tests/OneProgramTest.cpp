@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -537,7 +539,9 @@ TEST(OneProgram, ACopyRunningWithoutTheLockIsAskedToComeForward)
 // (a start judging that file holds it for an instant then), and runs on: a
 // later start that cannot ask it (another runtime folder) would find the
 // file held by no process, remove it and run beside it. strace makes the
-// first copy's first flock() of its lock fail so.
+// first copy's first flock() of its lock fail so; the program then takes
+// the lock on that same descriptor, QLockFile's, which goes as QLockFile
+// lets its file go.
 TEST(OneProgram, ACopyWhoseLockCouldNotBeLockedAtOnceHoldsItAllTheSame)
 {
     if (!programBuilt())
@@ -553,20 +557,18 @@ TEST(OneProgram, ACopyWhoseLockCouldNotBeLockedAtOnceHoldsItAllTheSame)
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     // strace names the file as the kernel does.
     const QString lock = QFileInfo(home.prefs()).canonicalFilePath() + QStringLiteral("/.lock");
+    const QString trace = home.temporary() + QStringLiteral("/flock.trace");
     testsupport::TestProcess first;
     home.launch(first, Start(),
-                {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                 QStringLiteral("/dev/null"), QStringLiteral("-P"), lock, QStringLiteral("-e"),
-                 QStringLiteral("trace=flock"), QStringLiteral("-e"),
-                 QStringLiteral("inject=flock:error=EAGAIN:when=1")});
+                {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                 QStringLiteral("-P"), lock, QStringLiteral("-e"), QStringLiteral("trace=flock"),
+                 QStringLiteral("-e"), QStringLiteral("inject=flock:error=EAGAIN:when=1")});
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ASSERT_NE(testsupport::waitUntilHoldsTheLock(first, onlyChildOf), 0);
     // Its start is over: what it recorded of its lock is in its output.
     home.expectAnswersALaterStart();
     QByteArray firstOutput;
     ASSERT_TRUE(outputShows(first, firstOutput, kBroughtForward)) << firstOutput.toStdString();
-    EXPECT_TRUE(firstOutput.contains("program lock held by a descriptor of the program's own"))
-        << "the flock() was not made to fail: " << firstOutput.toStdString();
     EXPECT_TRUE(testsupport::someProcessHolds(lock)) << "the running copy does not hold its lock";
     const QMap<QString, QString> before = everythingBelow(home.config());
 
@@ -590,6 +592,218 @@ TEST(OneProgram, ACopyWhoseLockCouldNotBeLockedAtOnceHoldsItAllTheSame)
         ASSERT_EQ(::kill(pid_t(testsupport::waitUntilHoldsTheLock(first, onlyChildOf)), SIGTERM), 0);
         ASSERT_TRUE(finishes(first));
     }
+
+    // The flock() made to fail was QLockFile's, on the file it had just
+    // made; the program's own flock() that followed was on that descriptor.
+    QFile traced(trace);
+    ASSERT_TRUE(traced.open(QIODevice::ReadOnly)) << trace.toStdString();
+    const QString calls = QString::fromLocal8Bit(traced.readAll());
+    const QRegularExpression failed(QStringLiteral(R"(flock\((\d+), [^)]*\)\s*= -1 EAGAIN .*\(INJECTED\))"));
+    const QRegularExpressionMatch failure = failed.match(calls);
+    ASSERT_TRUE(failure.hasMatch()) << "the flock() was not made to fail:\n" << calls.toStdString();
+    const QString descriptor = failure.captured(1);
+    const QRegularExpression taken(QStringLiteral(R"(flock\(%1, LOCK_EX\|LOCK_NB\)\s*= 0\b)").arg(descriptor));
+    EXPECT_TRUE(taken.match(calls, failure.capturedEnd()).hasMatch())
+        << "the lock was not taken on QLockFile's descriptor " << descriptor.toStdString() << ":\n"
+        << calls.toStdString();
+}
+
+// An ordinary start reads no system-wide list of locks: reading
+// /proc/locks holds back every lock taken on the machine meanwhile, and
+// the running copy makes sure of its own lock through its own descriptors.
+// strace records every file the program names, to its quit after the first
+// paint.
+TEST(OneProgram, AnOrdinaryStartReadsNoSystemWideListOfLocks)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (const auto why = noStrace())
+        GTEST_SKIP() << *why;
+    testsupport::ProgramHome home;
+    writeUsersFiles(home);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const QString trace = home.temporary() + QStringLiteral("/files.trace");
+    testsupport::TestProcess start;
+    home.launch(start, autoQuitting("first-paint"),
+                {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                 QStringLiteral("-e"), QStringLiteral("trace=%file")});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_TRUE(finishes(start)) << "the start did not end";
+    const QByteArray output = start.readAll();
+    EXPECT_EQ(start.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(start.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains("program lock cannot be taken")) << output.toStdString();
+    QFile traced(trace);
+    ASSERT_TRUE(traced.open(QIODevice::ReadOnly)) << trace.toStdString();
+    const QByteArray calls = traced.readAll();
+    // The trace holds the start's files: the lock among them (strace
+    // writes the folder's Japanese name in escapes).
+    EXPECT_TRUE(calls.contains("/.lock\", O_RDWR|O_CREAT|O_EXCL")) << "the trace shows no lock taken";
+    EXPECT_FALSE(calls.contains("/proc/locks")) << "the start read the system's list of locks";
+}
+
+// A start in a PID namespace of its own (a sandbox, a container) holds its
+// lock as any start does, whether that namespace has a /proc of its own or
+// sees the host's, where its process has another number than the one it
+// knows itself by: a later start finds it running and asks it to come
+// forward, and it never lets its lock go for want of telling it holds it.
+TEST(OneProgram, AStartInAPidNamespaceOfItsOwnHoldsItsLock)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+        GTEST_SKIP() << "unshare (util-linux) is not installed";
+    struct Case {
+        const char* what;
+        bool ownProc;
+    };
+    const Case cases[] = {{"the host's /proc", false}, {"a /proc of its own", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Root makes the namespace; another user makes it through a user
+        // namespace of its own, where the system lets it.
+        QStringList unshare{QStringLiteral("unshare")};
+        if (::geteuid() != 0)
+            unshare << QStringLiteral("-r");
+        unshare << QStringLiteral("-p") << QStringLiteral("-f");
+        if (c.ownProc)
+            unshare << QStringLiteral("--mount-proc");
+        {
+            testsupport::TestProcess trial;
+            trial.setProcessChannelMode(QProcess::MergedChannels);
+            trial.start(unshare.front(), unshare.mid(1) << QStringLiteral("true"));
+            if (!finishes(trial) || trial.exitStatus() != QProcess::NormalExit || trial.exitCode() != 0)
+                GTEST_SKIP() << "no PID namespace can be made here (" << unshare.join(QLatin1Char(' ')).toStdString()
+                             << "): " << trial.readAll().trimmed().toStdString();
+        }
+        testsupport::ProgramHome home;
+        writeUsersFiles(home);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const QString lock = lockFileOf(home);
+        testsupport::TestProcess first;
+        home.launch(first, Start(), unshare);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const qint64 program = testsupport::waitUntilHoldsTheLock(first, onlyChildOf);
+        ASSERT_NE(program, 0) << first.readAll().toStdString();
+        // Its start is over once it answers a later start.
+        home.expectAnswersALaterStart();
+        QByteArray output;
+        ASSERT_TRUE(outputShows(first, output, kBroughtForward)) << output.toStdString();
+        EXPECT_FALSE(output.contains("program lock cannot be taken")) << output.toStdString();
+        EXPECT_TRUE(testsupport::someProcessHolds(lock)) << "the copy in its namespace does not hold its lock";
+        EXPECT_EQ(first.state(), QProcess::Running);
+        if (first.state() == QProcess::Running) {
+            ASSERT_EQ(::kill(pid_t(program), SIGTERM), 0);
+            ASSERT_TRUE(finishes(first)) << "the program did not stop";
+        }
+    }
+}
+
+// A user's start in a PID namespace of its own with a /proc of its own (a
+// container, a sandbox) sees in /proc/locks none of the locks of processes
+// outside it. Beside a copy of root's, which holds its lock of mode 0600 in
+// the user's preferences folder and listens in another runtime folder, such
+// a start cannot tell whether that lock is held: it goes on as one that
+// cannot tell, and root's lock stays, held.
+TEST(OneProgram, AStartInAPidNamespaceNeverRemovesAnotherUsersHeldLock)
+{
+    if (!programBuilt())
+        GTEST_SKIP() << "the program is not built";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run a copy of root's beside an ordinary user's and make a PID namespace "
+                        "for that user's start";
+    for (const char* tool : {"unshare", "setpriv"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " (util-linux) is not installed";
+    }
+    const QStringList unshare{QStringLiteral("unshare"), QStringLiteral("-p"), QStringLiteral("-f"),
+                              QStringLiteral("--mount-proc")};
+    {
+        testsupport::TestProcess trial;
+        trial.setProcessChannelMode(QProcess::MergedChannels);
+        trial.start(unshare.front(), unshare.mid(1) << QStringLiteral("true"));
+        if (!finishes(trial) || trial.exitStatus() != QProcess::NormalExit || trial.exitCode() != 0)
+            GTEST_SKIP() << "no PID namespace with its own /proc can be made here: "
+                         << trial.readAll().trimmed().toStdString();
+    }
+    const testsupport::OrdinaryUsersProgram program;
+    if (!program.isValid())
+        GTEST_SKIP() << program.whyNot().toStdString();
+    const testsupport::OrdinaryUserFolder userHome;
+    if (!userHome.isValid())
+        GTEST_SKIP() << userHome.whyNot().toStdString();
+    const auto [uid, gid] = testsupport::ordinaryUser();
+    const QString config = userHome.filePath(QStringLiteral(".config"));
+    const QString prefs = config + QStringLiteral("/Vellorin初期設定");
+    const QString lock = prefs + QStringLiteral("/.lock");
+    const QStringList usersFolders{config,
+                                   prefs,
+                                   userHome.filePath(QStringLiteral("run")),
+                                   userHome.filePath(QStringLiteral("tmp")),
+                                   userHome.filePath(QStringLiteral(".local")),
+                                   userHome.filePath(QStringLiteral(".local/share")),
+                                   userHome.filePath(QStringLiteral(".cache"))};
+    for (const QString& folder : usersFolders) {
+        ASSERT_TRUE(QDir().mkpath(folder)) << folder.toStdString();
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid, gid), 0) << folder.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0) << folder.toStdString();
+    }
+    writeFile(prefs + QStringLiteral("/pref"), prefbytes::defaultPrefFile());
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_EQ(::chown(QFile::encodeName(prefs + QStringLiteral("/pref")).constData(), uid, gid), 0);
+
+    // Root's copy (sudo keeping the user's folders), its lock root's alone,
+    // listening in a runtime folder of root's.
+    testsupport::ProgramHome rootsHome;
+    Start rootsStart;
+    rootsStart.configFolder = config;
+    testsupport::TestProcess roots;
+    rootsHome.launch(roots, rootsStart, {QStringLiteral("sh"), QStringLiteral("-c"),
+                                         QStringLiteral("umask 077 && exec \"$0\"")});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_NE(testsupport::waitUntilHoldsTheLock(roots), 0) << roots.readAll().toStdString();
+    struct stat held {};
+    ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &held), 0);
+    ASSERT_EQ(held.st_uid, 0u);
+    ASSERT_EQ(int(held.st_mode & 07777), 0600);
+
+    // The user's start, in its own PID namespace and runtime folder: were it
+    // to go on with the lock, it would quit at once.
+    testsupport::TestProcess users;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), userHome.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), userHome.filePath(QStringLiteral(".local/share")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), userHome.filePath(QStringLiteral(".cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), userHome.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("TMPDIR"), userHome.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vellorin.info=true"));
+    env.remove(QStringLiteral("QT_LOGGING_CONF"));
+    env.insert(QStringLiteral("VELLORIN_AUTOQUIT"), QStringLiteral("close"));
+    users.setProcessEnvironment(env);
+    users.setProcessChannelMode(QProcess::MergedChannels);
+    users.start(unshare.front(), unshare.mid(1) << QStringLiteral("setpriv") << QStringLiteral("--reuid=%1").arg(uid)
+                                                << QStringLiteral("--regid=%1").arg(gid)
+                                                << QStringLiteral("--clear-groups") << program.binary());
+    ASSERT_TRUE(users.waitForStarted(10000));
+    ASSERT_TRUE(finishes(users)) << "the user's start did not end";
+    const QByteArray output = users.readAll();
+    EXPECT_EQ(users.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(users.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains("held by no process removed")) << output.toStdString();
+    EXPECT_TRUE(output.contains("this user cannot open the lock file to tell whether a copy holds it"))
+        << output.toStdString();
+
+    // Root's lock is where it was, and root's copy holds it still.
+    struct stat after {};
+    ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &after), 0) << "root's lock was removed";
+    EXPECT_EQ(after.st_ino, held.st_ino) << "root's lock was replaced";
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_TRUE(testsupport::someProcessHolds(lock)) << "root's lock is held by no process";
+    EXPECT_EQ(roots.state(), QProcess::Running);
+    if (roots.state() == QProcess::Running)
+        stop(roots);
 }
 
 TEST(OneProgram, OfTwoStartsAtTheSameMomentExactlyOneGoesOn)

@@ -38,6 +38,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -937,40 +938,93 @@ TEST(ProgramLockWithoutLock, ALaterStartAsksTheCopyRunningWithoutTheLockToComeFo
 }
 
 // Another user's lock file that cannot be opened is judged by the kernel's
-// list of held locks: a line of a lock held on the file's inode, by any
-// process, or by the one asked for; never a line of a process waiting for
-// one, nor of another inode whose number merely begins the same.
+// list of held locks: a line of a lock held on the file's device and inode
+// tells it is held; never a line of a process waiting for one, nor of
+// another inode whose number merely begins or ends the same. A line of the
+// file's inode on another device (another tmpfs hands out the same small
+// numbers; btrfs and overlayfs name another device than stat() does)
+// decides nothing: whether the file is held cannot be told.
 TEST(ProgramLockTakeover, TheKernelsListOfLocksTellsWhetherAFileIsHeld)
 {
+    using platform::locktakeover::Listed;
     const QByteArray list = "1: POSIX  ADVISORY  WRITE 812 00:19:1044 0 EOF\n"
                             "2: FLOCK  ADVISORY  WRITE 1234 08:01:123456 0 EOF\n"
                             "2: -> FLOCK  ADVISORY  WRITE 4321 08:01:123456 0 EOF\n"
                             "3: OFDLCK ADVISORY  READ  -1 00:05:55 0 EOF\n"
                             "4: LEASE  ACTIVE    READ  900 fd:00:4242 0 EOF\n"
-                            "5: FLOCK  ADVISORY";
+                            "5: FLOCK  ADVISORY  WRITE 77 00:2e:5 0 EOF\n"
+                            "6: FLOCK  ADVISORY  WRITE 78 00:1a3:9000 0 EOF\n"
+                            "7: POSIX  ADVISORY  WRITE 79 00:30:2024 0 EOF\n"
+                            "7: -> POSIX  ADVISORY  WRITE 80 00:30:31337 0 EOF\n"
+                            "8: FLOCK  ADVISORY  WRITE 81 00:31:2024 0 EOF\n"
+                            "9: FLOCK  ADVISORY  WRITE 82 zz:01:6060 0 EOF\n"
+                            "10: FLOCK  ADVISORY";
     struct Case {
         const char* what;
+        unsigned major;
+        unsigned minor;
         ino_t inode;
-        pid_t pid;
-        bool held;
+        Listed listed;
     };
     const Case cases[] = {
-        {"a flock() held, by anyone", 123456, 0, true},
-        {"a flock() held, by its holder", 123456, 1234, true},
-        {"a flock() only waited for by that process", 123456, 4321, false},
-        {"a flock() held, by another process", 123456, 999, false},
-        {"an inode whose number begins the same", 12345, 0, false},
-        {"an inode whose number ends the same", 23456, 0, false},
-        {"a POSIX lock", 1044, 0, true},
-        {"an open file description's lock", 55, 0, true},
-        {"a device named in hex letters", 4242, 0, true},
-        {"an inode with no lock", 777, 0, false},
+        {"a flock() held on the file's device and inode", 8, 1, 123456, Listed::Held},
+        {"an inode whose number begins the same", 8, 1, 12345, Listed::NotHeld},
+        {"an inode whose number ends the same", 8, 1, 23456, Listed::NotHeld},
+        {"a POSIX lock", 0, 0x19, 1044, Listed::Held},
+        {"an open file description's lock", 0, 5, 55, Listed::Held},
+        {"a device named in hex letters", 0xfd, 0, 4242, Listed::Held},
+        {"a minor number of more than two hex digits", 0, 0x1a3, 9000, Listed::Held},
+        {"an inode only waited for", 0, 0x30, 31337, Listed::NotHeld},
+        {"an inode with no lock", 8, 1, 777, Listed::NotHeld},
+        {"the file's inode locked on another tmpfs", 0, 0x2f, 5, Listed::CannotTell},
+        {"the file's inode locked on another major number", 9, 1, 123456, Listed::CannotTell},
+        {"the file's inode locked on two devices, its own one of them", 0, 0x31, 2024, Listed::Held},
+        {"the file's inode locked on two other devices", 0, 0x32, 2024, Listed::CannotTell},
+        {"the file's inode on a device that cannot be read", 0, 1, 6060, Listed::CannotTell},
+    };
+    const auto nameOf = [](Listed listed) {
+        return listed == Listed::Held ? "held" : listed == Listed::NotHeld ? "not held" : "cannot tell";
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(platform::locktakeover::listsALockOn(list, c.inode, c.pid), c.held);
+        EXPECT_STREQ(nameOf(platform::locktakeover::listedLockOn(list, makedev(c.major, c.minor), c.inode)),
+                     nameOf(c.listed));
     }
-    EXPECT_FALSE(platform::locktakeover::listsALockOn(QByteArray(), 123456));
+    EXPECT_STREQ(nameOf(platform::locktakeover::listedLockOn(QByteArray(), makedev(8, 1), 123456)),
+                 nameOf(Listed::NotHeld));
+}
+
+// The kernel leaves out of a procfs's /proc/locks the locks of processes
+// that procfs's PID namespace does not show: only the initial namespace's
+// list shows every holder, and only it is read. Told by the links
+// "/proc/self/ns/pid" (the initial namespace is "pid:[4026531836]") and
+// "/proc/self" (this process's pid in a procfs of its own namespace).
+TEST(ProgramLockTakeover, TheKernelsListOfLocksIsReadOnlyWhereItShowsEveryHolder)
+{
+    struct Case {
+        const char* what;
+        const char* pidNamespace;
+        const char* self;
+        pid_t pid;
+        bool showsEveryHolder;
+    };
+    const Case cases[] = {
+        {"the initial namespace, its own /proc", "pid:[4026531836]", "4242", 4242, true},
+        {"a namespace of its own with its own /proc (a container)", "pid:[4026532301]", "1", 1, false},
+        {"a namespace of its own under the host's /proc", "pid:[4026532301]", "31000", 1, false},
+        {"a namespace of its own, its number alike in the host's /proc", "pid:[4026532301]", "4242", 4242, false},
+        {"the initial namespace, a /proc that does not show it", "pid:[4026531836]", "", 4242, false},
+        {"the initial namespace, a /proc that shows it by another number", "pid:[4026531836]", "17", 4242, false},
+        {"no namespace link (no /proc)", "", "", 4242, false},
+        {"no namespace link, a /proc that shows it", "", "4242", 4242, false},
+        {"a namespace one past the initial one", "pid:[4026531837]", "4242", 4242, false},
+        {"the namespace's number without its kind", "4026531836", "4242", 4242, false},
+        {"another kind of namespace of that number", "net:[4026531836]", "4242", 4242, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::locktakeover::listShowsEveryHolder(c.pidNamespace, c.self, c.pid), c.showsEveryHolder);
+    }
 }
 
 // QLockFile makes its file with 0666 less the umask: under a umask that
