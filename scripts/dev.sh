@@ -25,9 +25,11 @@ PACKAGES=(
 # The tests also run with a second maker's copies of common fonts installed
 # (Debian's URW fonts come with ghostscript): the font database then lists
 # such a family once per maker.
-# strace holds the real program's system calls in three tests of it (a
-# start made while it quits, connections held open to it, a write killed at
-# each of its steps); they skip, saying why, where strace is missing.
+# strace watches or holds the real program's system calls in five tests of
+# it (a start made while it quits, connections held open to it, a write
+# killed at each of its steps, a lock whose first flock() fails, a start
+# that opens no system-wide list of locks); they skip, saying why, where
+# strace is missing.
 TEST_PACKAGES=(fonts-urw-base35 strace)
 
 # Installs what is missing of PACKAGES and of any package named as argument.
