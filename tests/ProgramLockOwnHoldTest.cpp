@@ -131,27 +131,8 @@ private:
 // own that maps this user to root in it. Why not, or an empty text.
 std::string withoutProc()
 {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWNS) != 0) {
-        const int asIs = errno;
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return std::string("no mount namespace of the test's own can be made (") + std::strerror(asIs)
-                + "; with a user namespace: " + std::strerror(errno) + ")";
-        const auto writeWhole = [](const char* path, const std::string& text) {
-            const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-            if (fd < 0)
-                return false;
-            const bool whole = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-            return ::close(fd) == 0 && whole;
-        };
-        if (!writeWhole("/proc/self/setgroups", "deny")
-            || !writeWhole("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
-            || !writeWhole("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-            return std::string("the user namespace takes no map of this user: ") + std::strerror(errno);
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("the mount namespace's mounts cannot be made its own: ") + std::strerror(errno);
+    if (std::string why = testsupport::ownMountNamespace(); !why.empty())
+        return why;
     if (::mount("none", "/proc", "tmpfs", 0, "size=16k") != 0)
         return std::string("/proc cannot be covered: ") + std::strerror(errno);
     if (::access("/proc/self/fd", F_OK) == 0)

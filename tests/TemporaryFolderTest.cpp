@@ -1,5 +1,6 @@
 // The tests' own temporary folder takes everything in it along, whatever
 // the names and permissions, and nothing outside it.
+#include "ProcessSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QByteArray>
@@ -32,38 +33,6 @@ bool exists(const QByteArray& path)
 {
     struct stat st {};
     return ::lstat(path.constData(), &st) == 0;
-}
-
-bool writeWhole(const char* path, const std::string& text)
-{
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool whole = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    return ::close(fd) == 0 && whole;
-}
-
-// Puts this process (a child, with no other thread) in a mount namespace of
-// its own, where a mount it makes goes with it whatever becomes of it: as
-// root, or through a user namespace of its own that maps this user to root
-// in it. Why not, or an empty text.
-std::string ownMountNamespace()
-{
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWNS) != 0) {
-        const int asIs = errno;
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return std::string("no mount namespace of the test's own can be made (") + std::strerror(asIs) + "; with "
-                + "a user namespace: " + std::strerror(errno) + ")";
-        if (!writeWhole("/proc/self/setgroups", "deny")
-            || !writeWhole("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
-            || !writeWhole("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-            return std::string("the user namespace takes no map of this user: ") + std::strerror(errno);
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("the mount namespace's mounts cannot be made its own: ") + std::strerror(errno);
-    return {};
 }
 
 } // namespace
@@ -116,7 +85,7 @@ TEST(TemporaryFolder, NeverEntersAFolderMountedBelowItABindMountOfTheSameFileSys
     if (child == 0) {
         ::close(fds[0]);
         ::alarm(60);
-        const std::string whyNot = ownMountNamespace();
+        const std::string whyNot = testsupport::ownMountNamespace();
         if (!whyNot.empty()) {
             (void)!::write(fds[1], whyNot.data(), whyNot.size());
             ::_exit(kCannotMount);
