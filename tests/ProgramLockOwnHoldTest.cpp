@@ -86,24 +86,41 @@ public:
             (void)!::write(held[1], &told, 1);
             pollfd wait{letGo[0], POLLIN, 0};
             ::poll(&wait, 1, holding ? int(holding->count()) : -1);
+            // Its lock goes with the descriptor; then it says so.
+            if (fd >= 0)
+                ::close(fd);
+            const char gone = 'g';
+            (void)!::write(held[1], &gone, 1);
             ::_exit(0);
         }
         ::close(held[1]);
         ::close(letGo[0]);
         m_letGo = letGo[1];
+        m_told = held[0];
         char told = 'n';
         if (m_child > 0) {
-            while (::read(held[0], &told, 1) < 0 && errno == EINTR) {
+            while (::read(m_told, &told, 1) < 0 && errno == EINTR) {
             }
         }
-        ::close(held[0]);
         m_holds = told == 'y';
     }
-    ~OtherHolder() { letGo(); }
+    ~OtherHolder()
+    {
+        letGo();
+        if (m_told >= 0)
+            ::close(m_told);
+    }
     OtherHolder(const OtherHolder&) = delete;
     OtherHolder& operator=(const OtherHolder&) = delete;
 
     bool holds() const { return m_holds; }
+
+    // Whether it has let go of its own accord by now (its time is up).
+    bool hasLetGo() const
+    {
+        pollfd said{m_told, POLLIN, 0};
+        return m_told >= 0 && ::poll(&said, 1, 0) == 1;
+    }
 
     // Ends the process, and with it its lock.
     void letGo()
@@ -122,6 +139,7 @@ public:
 private:
     pid_t m_child = -1;
     int m_letGo = -1;
+    int m_told = -1;
     bool m_holds = false;
 };
 
@@ -267,13 +285,22 @@ TEST(ProgramLockOwnHold, TheLockIsHeldByQLockFilesDescriptorWhereItsFlockFailed)
                 if (c.qtFlockFailed && ::flock(qts.front(), LOCK_UN) != 0)
                     return "QLockFile's lock could not be let go";
                 std::optional<OtherHolder> other;
-                if (c.other != Other::None) {
-                    other.emplace(lock, c.other == Other::ForAnInstant ? std::optional(100ms) : std::nullopt);
-                    if (!other->holds())
-                        return "the other process holds nothing";
-                }
                 int kept = -1;
-                const OwnHold hold = platform::locktakeover::holdOwnLock(lock, &kept);
+                OwnHold hold = OwnHold::None;
+                // One that holds for an instant may still hold when the
+                // program's wait is over, on a machine too busy to run it:
+                // that try shows nothing, and is made again.
+                for (int attempt = 0; attempt < 5; ++attempt) {
+                    other.reset();
+                    if (c.other != Other::None) {
+                        other.emplace(lock, c.other == Other::ForAnInstant ? std::optional(100ms) : std::nullopt);
+                        if (!other->holds())
+                            return "the other process holds nothing";
+                    }
+                    hold = platform::locktakeover::holdOwnLock(lock, &kept);
+                    if (c.other != Other::ForAnInstant || hold != OwnHold::None || other->hasLetGo())
+                        break;
+                }
                 QByteArray wrong;
                 if (hold != c.hold)
                     wrong += "held otherwise than expected: " + QByteArray::number(int(hold)) + "; ";
