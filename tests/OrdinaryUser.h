@@ -5,6 +5,7 @@
 // from an ordinary user's process whichever way the tests run.
 
 #include "HomeVariables.h"
+#include "ProcessSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QByteArray>
@@ -105,37 +106,6 @@ inline Probe probe(uid_t uid, gid_t gid, const QByteArray& folder = {})
     if (n != ssize_t(sizeof found))
         return {ECHILD, 0};
     return found;
-}
-
-// Waits until every other thread of this process is asleep (waiting on a
-// lock, a condition or a timer, not running or in the middle of a system
-// call that cannot be broken off), as two looks one after the other find
-// them; ten seconds at most, for a thread that never sleeps. Where /proc
-// cannot be read, it does not wait.
-inline void waitUntilOtherThreadsSleep()
-{
-    const QString self = QString::number(::gettid());
-    const auto allAsleep = [&self]() {
-        const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString& task : tasks) {
-            if (task == self)
-                continue;
-            QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue; // ended meanwhile
-            const QByteArray text = stat.readAll();
-            const qsizetype close = text.lastIndexOf(')');
-            const char state = close >= 0 && close + 2 < text.size() ? text[close + 2] : '?';
-            if (state == 'R' || state == 'D')
-                return false;
-        }
-        return true;
-    };
-    for (int look = 0, asleep = 0; look < 10000 && asleep < 2; ++look) {
-        asleep = allAsleep() ? asleep + 1 : 0;
-        if (asleep < 2)
-            ::usleep(1000);
-    }
 }
 
 } // namespace ordinaryuser
@@ -242,7 +212,7 @@ inline void asOrdinaryUser(const std::function<void()>& work)
     // A lock another thread holds at the fork stays held in the child for
     // ever, the allocator's among them: Qt's own drawing pool, which no call
     // empties, may still be freeing what its last task used.
-    ordinaryuser::waitUntilOtherThreadsSleep();
+    waitUntilOtherThreadsSleep();
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = ::fork();

@@ -110,6 +110,37 @@ public:
     TestProcess& operator=(const TestProcess&) = delete;
 };
 
+// Waits until every other thread of this process is asleep (waiting on a
+// lock, a condition or a timer, not running or in the middle of a system
+// call that cannot be broken off), as two looks one after the other find
+// them; ten seconds at most, for a thread that never sleeps. Where /proc
+// cannot be read, it does not wait.
+inline void waitUntilOtherThreadsSleep()
+{
+    const QString self = QString::number(::gettid());
+    const auto allAsleep = [&self]() {
+        const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& task : tasks) {
+            if (task == self)
+                continue;
+            QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue; // ended meanwhile
+            const QByteArray text = stat.readAll();
+            const qsizetype close = text.lastIndexOf(')');
+            const char state = close >= 0 && close + 2 < text.size() ? text[close + 2] : '?';
+            if (state == 'R' || state == 'D')
+                return false;
+        }
+        return true;
+    };
+    for (int look = 0, asleep = 0; look < 10000 && asleep < 2; ++look) {
+        asleep = allAsleep() ? asleep + 1 : 0;
+        if (asleep < 2)
+            ::usleep(1000);
+    }
+}
+
 // The id of a process that has ended (and been reaped): nothing runs by it
 // until the system hands the number out again, long after the test.
 inline pid_t goneProcessId()
@@ -312,6 +343,7 @@ inline bool needsSystemCallRules(WriteEnd end, bool namedOnly)
 inline KilledWrite killWrite(const QString& path, const QByteArray& bytes, WriteEnd end, bool namedOnly = false)
 {
     KilledWrite result;
+    waitUntilOtherThreadsSleep(); // no lock held for ever in the child
     const pid_t child = ::fork();
     if (child < 0)
         return result;
@@ -364,6 +396,7 @@ inline std::optional<QByteArray> inChildProcess(const std::function<QByteArray()
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         return std::nullopt;
+    waitUntilOtherThreadsSleep(); // no lock held for ever in the child
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(pipeEnds[0]);
