@@ -21,8 +21,9 @@ platform::FileRequest inDataSetFolder(QWidget* parent, const QString& dataSetFol
 
 std::optional<QString> chooseSaveFile(QWidget* parent, const QString& dataSetFolder)
 {
-    // Only a save makes the data-set folder: the first data set saved
-    // through this dialog is the first thing that belongs in it.
+    // Only this dialog makes the data-set folder, as it opens, so that it
+    // opens there: a data set saved through it is the first thing that
+    // belongs in it. A cancelled dialog leaves the folder made.
     platform::makeOwnFolder(dataSetFolder);
     return platform::dialogs().saveFile(inDataSetFolder(parent, dataSetFolder));
 }

@@ -12,12 +12,14 @@
 // says so in the words the hook waits for. Called first in main(), before
 // the display connection is made.
 //
-// The signal is caught by a handler that does nothing, not ignored: an
-// ignored signal stays ignored in every program this one starts (a browser
-// through xdg-open, say), while a caught one goes back to its default
-// action when that program is executed, as such programs expect. A SIGPIPE
-// already ignored when the program starts stays ignored: whoever started it
-// chose that for it and for what it starts.
+// The signal is caught by a handler that does nothing, not ignored: a
+// caught signal goes back to its default action when another program is
+// executed, as the programs this one starts expect (Qt's start of a
+// process also sets an ignored SIGPIPE back to its default in the child).
+// A SIGPIPE already ignored when the program starts stays ignored in it:
+// whoever started it chose that. Once the print system is loaded, CUPS's
+// library sets SIGPIPE ignored for the rest of the run, which keeps such a
+// write failing with EPIPE just the same.
 
 namespace platform {
 
