@@ -3,7 +3,8 @@
 // among this process's, with /proc and without it, and where QLockFile's
 // flock() failed, the lock is taken on that descriptor, after another
 // process that holds it for an instant lets go; none is taken from one that
-// holds it on.
+// holds it on. Where the name leads to a file this process has no
+// descriptor on, none is opened for it.
 #include "ProcessSupport.h"
 #include "platform/LockTakeover.h"
 #include "tests/support/TemporaryFolder.h"
@@ -285,7 +286,6 @@ TEST(ProgramLockOwnHold, TheLockIsHeldByQLockFilesDescriptorWhereItsFlockFailed)
                 if (c.qtFlockFailed && ::flock(qts.front(), LOCK_UN) != 0)
                     return "QLockFile's lock could not be let go";
                 std::optional<OtherHolder> other;
-                int kept = -1;
                 OwnHold hold = OwnHold::None;
                 // One that holds for an instant may still hold when the
                 // program's wait is over, on a machine too busy to run it:
@@ -297,17 +297,15 @@ TEST(ProgramLockOwnHold, TheLockIsHeldByQLockFilesDescriptorWhereItsFlockFailed)
                         if (!other->holds())
                             return "the other process holds nothing";
                     }
-                    hold = platform::locktakeover::holdOwnLock(lock, &kept);
+                    hold = platform::locktakeover::holdOwnLock(lock);
                     if (c.other != Other::ForAnInstant || hold != OwnHold::None || other->hasLetGo())
                         break;
                 }
                 QByteArray wrong;
                 if (hold != c.hold)
                     wrong += "held otherwise than expected: " + QByteArray::number(int(hold)) + "; ";
-                if (kept != -1) {
-                    wrong += "a descriptor of its own was kept; ";
-                    ::close(kept);
-                }
+                if (descriptorsOn(lock) != qts)
+                    wrong += "a descriptor of its own was left open on the file; ";
                 if (other)
                     other->letGo();
                 // What holds the file is QLockFile's descriptor, or nothing.
@@ -324,5 +322,46 @@ TEST(ProgramLockOwnHold, TheLockIsHeldByQLockFilesDescriptorWhereItsFlockFailed)
             }
             EXPECT_EQ(report.toStdString(), "");
         }
+    }
+}
+
+// QLockFile's descriptor is the only one the program has on its lock file,
+// and is always found. Where the name leads to another file all the same
+// (this one put in its place), nothing tells that QLockFile's flock()
+// failed: the answer is QLockFile's hold, and no descriptor of the
+// program's own is opened to hold a file that is not the one QLockFile lets
+// go. Without /proc as with it.
+TEST(ProgramLockOwnHold, WhereTheNameLeadsToAFileThisProcessHasNoDescriptorOnNoneIsOpened)
+{
+    for (const Proc proc : {Proc::Seen, Proc::Hidden}) {
+        SCOPED_TRACE(nameOf(proc));
+        testsupport::TemporaryFolder folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString lockPath = folder.filePath(QStringLiteral(".lock"));
+        const QByteArray lock = QFile::encodeName(lockPath);
+        const QByteArray replacement = QFile::encodeName(folder.filePath(QStringLiteral("replacement")));
+        const QByteArray report = runWith(proc, [&]() -> QByteArray {
+            QLockFile qtLock(lockPath);
+            if (!qtLock.tryLock(0))
+                return "QLockFile took no lock";
+            const int made = ::open(replacement.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (made < 0 || ::close(made) != 0 || ::rename(replacement.constData(), lock.constData()) != 0)
+                return "the file could not be put in the lock's place";
+            if (!descriptorsOn(lock).empty())
+                return "this process has a descriptor on the file put in the lock's place";
+            QByteArray wrong;
+            const OwnHold hold = platform::locktakeover::holdOwnLock(lock);
+            if (hold != OwnHold::ByQt)
+                wrong += "held otherwise than by QLockFile: " + QByteArray::number(int(hold)) + "; ";
+            if (!descriptorsOn(lock).empty())
+                wrong += "a descriptor of its own was left open on the file; ";
+            if (someProcessHolds(lock))
+                wrong += "the file put in the lock's place is held; ";
+            return wrong;
+        });
+        if (report.startsWith("skip: ")) {
+            GTEST_SKIP() << report.toStdString();
+        }
+        EXPECT_EQ(report.toStdString(), "");
     }
 }
