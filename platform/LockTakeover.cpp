@@ -380,51 +380,38 @@ std::vector<int> ownDescriptorsOn(dev_t device, ino_t inode)
     return found;
 }
 
-OwnHold holdOwnLock(const QByteArray& native, int* keptFd)
+OwnHold holdOwnLock(const QByteArray& native)
 {
-    *keptFd = -1;
     struct stat named {};
     if (::lstat(native.constData(), &named) != 0 || !S_ISREG(named.st_mode))
         return OwnHold::ByQt; // nothing tells that QLockFile's flock() failed
     const std::vector<int> descriptors = ownDescriptorsOn(named.st_dev, named.st_ino);
-    if (!descriptors.empty()) {
-        // QLockFile's descriptor (the only one the program has on its lock
-        // file). A start judging the file holds it for an instant: a second
-        // at most, in steps, for it to let go.
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            bool refused = false;
-            for (const int fd : descriptors) {
-                if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-                    return OwnHold::ByQt;
-                refused = refused || errno == EWOULDBLOCK;
-            }
-            if (!refused)
-                return OwnHold::None; // no lock service for it, say
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // QLockFile keeps its descriptor open while it holds the file, and the
+    // program opens that file nowhere else, so one is found, by /proc or by
+    // the count. Where none is, the file under the name is not the one
+    // QLockFile holds open (replaced meanwhile), or the count stopped short
+    // of it: either way nothing tells that QLockFile's flock() failed (it
+    // fails only in the instant a start judges the file), and answering None
+    // would give up a lock that is most likely held. A descriptor of this
+    // process's own is not opened: it could hold a file that is not the
+    // lock QLockFile lets go.
+    if (descriptors.empty())
+        return OwnHold::ByQt;
+    // QLockFile's descriptor. A start judging the file holds it for an
+    // instant: kOwnHoldPatience at most, in steps, for it to let go.
+    const int tries = int(kOwnHoldPatience / kOwnHoldStep);
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        bool refused = false;
+        for (const int fd : descriptors) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                return OwnHold::ByQt;
+            refused = refused || errno == EWOULDBLOCK;
         }
-        return OwnHold::None;
+        if (!refused)
+            return OwnHold::None; // no lock service for it, say
+        std::this_thread::sleep_for(kOwnHoldStep);
     }
-    // No descriptor of QLockFile's was found: a descriptor of the program's
-    // own on the same file takes the lock where QLockFile's flock() failed.
-    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return OwnHold::ByQt; // nothing tells that QLockFile's flock() failed
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
-        ::close(fd);
-        return OwnHold::None;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        *keptFd = fd;
-        return OwnHold::ByDescriptor;
-    }
-    const int refusal = errno;
-    ::close(fd);
-    // Refused: QLockFile's descriptor holds it, as it does but where a start
-    // judged the file in the instant between its making and its flock(), or
-    // that start does. Nothing tells which; the first is by far the likelier,
-    // and waiting to tell would cost every such start a second.
-    return refusal == EWOULDBLOCK ? OwnHold::ByQt : OwnHold::None;
+    return OwnHold::None;
 }
 
 } // namespace platform::locktakeover

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <vector>
 
 #include <sys/types.h>
@@ -78,9 +79,8 @@ Judged removeUnheldLock(const QString& lockPath);
 
 // How the running copy holds the lock file QLockFile has just made for it.
 enum class OwnHold {
-    ByQt,         // QLockFile's own descriptor holds its flock() (or nothing tells otherwise)
-    ByDescriptor, // no descriptor of QLockFile's was found: the descriptor given holds it
-    None,         // it is held by no lock of this process's, and none could be taken
+    ByQt, // QLockFile's own descriptor holds its flock() (or nothing tells otherwise)
+    None, // it is held by no lock of this process's, and none could be taken
 };
 
 // Makes sure the lock file QLockFile has just made at native is held by
@@ -91,12 +91,19 @@ enum class OwnHold {
 // among this process's (ownDescriptorsOn) and locked again: a flock() on an
 // open file that holds it already succeeds, and where QLockFile's had
 // failed this one takes it on the descriptor QLockFile closes as it lets
-// go. Reads no system-wide list. With ByDescriptor, *keptFd is the
-// descriptor to keep open until after the QLockFile has let the file go.
-// Called where QLockFile's is the only descriptor of this process on the
-// file: the program takes its lock once, at its start, on its main thread,
-// and no other part of it opens that file.
-OwnHold holdOwnLock(const QByteArray& native, int* keptFd);
+// go. Where another process holds it, it tries again every kOwnHoldStep for
+// kOwnHoldPatience. Reads no system-wide list. Called where QLockFile's is
+// the only descriptor of this process on the file: the program takes its
+// lock once, at its start, on its main thread, and no other part of it
+// opens that file.
+OwnHold holdOwnLock(const QByteArray& native);
+
+// How long holdOwnLock waits for another process to let go of the file, and
+// the step between its tries: one at once, then one after each step but
+// the last, so the last comes no sooner than kOwnHoldPatience less one
+// kOwnHoldStep after the first.
+inline constexpr std::chrono::milliseconds kOwnHoldPatience{1000};
+inline constexpr std::chrono::milliseconds kOwnHoldStep{10};
 
 // The descriptors of this process open on the regular file of this device
 // and inode (fstat()), lowest first: those /proc/self/fd lists; where that

@@ -103,21 +103,14 @@ ProgramLock::ProgramLock(const QString& folder, const QString& runtimeFolder, QO
 ProgramLock::~ProgramLock()
 {
     // The socket goes before the lock: a later start that wins the lock
-    // then never finds the socket of this one. The descriptor that holds the
-    // lock's flock() in QLockFile's stead goes after the file: no later
-    // start finds the file unheld while this copy runs.
+    // then never finds the socket of this one.
     m_listener.reset();
     m_lock.reset();
-    if (m_heldFd >= 0)
-        ::close(m_heldFd);
 }
 
 ProgramLock::Outcome ProgramLock::goOnWithoutLock(std::chrono::milliseconds patience)
 {
     m_lock.reset();
-    if (m_heldFd >= 0)
-        ::close(m_heldFd);
-    m_heldFd = -1;
     // Another copy may run without a lock over the same folder: only the
     // socket finds it.
     if (claimListener(patience) == Claim::CameForward)
@@ -202,12 +195,7 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
         }
         if (m_lock->tryLock(0)) {
             locktakeover::keepLockWritable(nativeLock);
-            const locktakeover::OwnHold hold = locktakeover::holdOwnLock(nativeLock, &m_heldFd);
-            if (hold == locktakeover::OwnHold::ByDescriptor)
-                qCInfo(lcVellorin).noquote() << "program lock held by a descriptor of the program's own:"
-                                                " QLockFile could not lock its file:"
-                                             << m_lockPath;
-            if (hold == locktakeover::OwnHold::None) {
+            if (locktakeover::holdOwnLock(nativeLock) == locktakeover::OwnHold::None) {
                 // A file no flock() holds is one later starts take for a
                 // lock left behind: this start goes on as one without it.
                 qCInfo(lcVellorin).noquote() << "program lock cannot be taken, the start goes on without it:"
@@ -220,9 +208,6 @@ ProgramLock::Outcome ProgramLock::take(std::chrono::milliseconds patience)
             // none could be had) is the one the user has: it comes forward.
             if (claimListener(patience) == Claim::CameForward) {
                 m_lock.reset();
-                if (m_heldFd >= 0)
-                    ::close(m_heldFd);
-                m_heldFd = -1;
                 return Outcome::CameForward;
             }
             return Outcome::OnlyCopy;

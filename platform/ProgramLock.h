@@ -152,10 +152,6 @@ private:
     bool m_madeFolder = false;
     bool m_quitBegun = false;
     std::unique_ptr<QLockFile> m_lock;
-    // Holds the lock's flock() where QLockFile's own failed and its
-    // descriptor was not found (locktakeover::holdOwnLock); closed only
-    // after m_lock has let go.
-    int m_heldFd = -1;
     std::unique_ptr<Listener, ListenerEnd> m_listener;
 };
 

@@ -462,8 +462,12 @@ TEST_F(DisplayLossQuit, AQuitAskedForEndsWithZeroOneTakenBackAtTheQuestionOrNeve
     // program as that quit would, status 0. A quit the user took back at
     // the question ("キャンセル") is no longer asked for, and without one
     // Qt's status for a lost display stands, 1. The quit's files are
-    // written in every case, the changed design never saved.
-    enum class Ask { Nothing, QuitCommand, CloseWindow };
+    // written in every case, the changed design never saved. The display
+    // may be found gone in the very turn of the event loop that runs the
+    // quit command (the X connection's read meets its end while the key
+    // press is handled), before Qt's quit queued behind it closes the
+    // window: that quit was asked for all the same.
+    enum class Ask { Nothing, QuitCommand, QuitCommandAndDisplayGone, CloseWindow };
     struct Case {
         const char* what;
         Ask ask;
@@ -477,6 +481,8 @@ TEST_F(DisplayLossQuit, AQuitAskedForEndsWithZeroOneTakenBackAtTheQuestionOrNeve
         {"the quit command, its question waiting", Ask::QuitCommand, true, false, false, kQuestion, 0},
         {"the main window closed, its question waiting", Ask::CloseWindow, true, false, false, kQuestion, 0},
         {"the quit command, its notice of pref waiting", Ask::QuitCommand, false, true, false, kNotSaved, 0},
+        {"the quit command, the display gone in its turn, before Qt's queued quit", Ask::QuitCommandAndDisplayGone,
+         true, false, false, nullptr, 0},
         {"the quit command taken back at the question", Ask::QuitCommand, true, false, true, kQuestion, 1},
         {"the close taken back at the question", Ask::CloseWindow, true, false, true, kQuestion, 1},
         {"no quit asked for", Ask::Nothing, true, false, false, nullptr, 1},
@@ -528,7 +534,7 @@ TEST_F(DisplayLossQuit, AQuitAskedForEndsWithZeroOneTakenBackAtTheQuestionOrNeve
         dialogs->shown.clear();
         if (c.takenBack)
             dialogs->alertAnswers.push_back(platform::AlertCancel);
-        else if (c.ask != Ask::Nothing)
+        else if (c.ask == Ask::QuitCommand || c.ask == Ask::CloseWindow)
             dialogs->whileTheFirstWaits = loseTheDisplay;
 
         // The display goes away while the first alert waits, or once the
@@ -543,11 +549,17 @@ TEST_F(DisplayLossQuit, AQuitAskedForEndsWithZeroOneTakenBackAtTheQuestionOrNeve
         const testsupport::LoopRun run = runEventLoop([&] {
             if (c.ask == Ask::QuitCommand)
                 app.menuBar()->item(QStringLiteral("FileQuit"))->trigger();
-            else if (c.ask == Ask::CloseWindow)
+            else if (c.ask == Ask::QuitCommandAndDisplayGone) {
+                app.menuBar()->item(QStringLiteral("FileQuit"))->trigger();
+                loseTheDisplay();
+            } else if (c.ask == Ask::CloseWindow)
                 window.close();
             if (c.takenBack || c.ask == Ask::Nothing)
                 afterTheQuestion.start(10);
         });
+        // The process ends with the display: nothing Qt had queued then (the
+        // quit command's own quit) runs, in this loop or in a later one.
+        QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
         ASSERT_FALSE(run.guardFired) << "the display never went";
         ASSERT_TRUE(status.has_value()) << "the hook did not run";
         EXPECT_EQ(*status, c.status);

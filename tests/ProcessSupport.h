@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -231,24 +232,37 @@ struct SystemCallRules {
 inline constexpr char kNoSystemCallRules[] =
     "the system takes no rules for a process's system calls (seccomp filters)";
 
-// Installs a filter for the system calls of this process, for good.
-inline bool installSystemCallFilter(std::vector<sock_filter> program)
+// Installs a filter made beforehand for the system calls of this process,
+// for good. Two system calls, nothing allocated: safe in a child forked
+// from a process with other threads.
+inline bool installSystemCallFilter(const sock_fprog& filter)
 {
-    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
         && ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) == 0;
 }
 
+// Installs a filter for the system calls of this process, for good.
+inline bool installSystemCallFilter(std::vector<sock_filter> program)
+{
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    return installSystemCallFilter(filter);
+}
+
 // Whether the system takes a filter for a process's system calls: asked of
-// a child process, which a filter would bind for good.
+// a child process, which a filter would bind for good. The filter is made
+// before the fork, so the child makes only system calls: a lock another
+// thread held at the fork (the allocator's) is never wanted there, and the
+// child need not wait for the other threads to sleep.
 inline bool systemTakesCallRules()
 {
     static const bool takes = [] {
+        sock_filter allowAll[] = {BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)};
+        const sock_fprog filter{static_cast<unsigned short>(std::size(allowAll)), allowAll};
         const pid_t child = ::fork();
         if (child < 0)
             return false;
         if (child == 0)
-            ::_exit(installSystemCallFilter({BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)}) ? 0 : 1);
+            ::_exit(installSystemCallFilter(filter) ? 0 : 1);
         int status = 0;
         return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }();

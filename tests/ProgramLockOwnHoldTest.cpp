@@ -3,7 +3,8 @@
 // among this process's, with /proc and without it, and where QLockFile's
 // flock() failed, the lock is taken on that descriptor, after another
 // process that holds it for an instant lets go; none is taken from one that
-// holds it on.
+// holds it on. Where the name leads to a file this process has no
+// descriptor on, none is opened for it.
 #include "ProcessSupport.h"
 #include "platform/LockTakeover.h"
 #include "tests/support/TemporaryFolder.h"
@@ -30,6 +31,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -60,9 +62,17 @@ bool someProcessHolds(const QByteArray& path)
     return testsupport::someProcessHolds(QFile::decodeName(path));
 }
 
+// The system's monotonic clock, the same in every process of the machine.
+std::chrono::nanoseconds monotonicNow()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // Another process that holds the file locked with flock() from when it is
 // made until it is let go, or for the time given; it ends as this object
-// goes, whatever the test did.
+// goes, whatever the test did. It tells when it let go.
 class OtherHolder {
 public:
     OtherHolder(const QByteArray& path, std::optional<std::chrono::milliseconds> holding)
@@ -86,11 +96,13 @@ public:
             (void)!::write(held[1], &told, 1);
             pollfd wait{letGo[0], POLLIN, 0};
             ::poll(&wait, 1, holding ? int(holding->count()) : -1);
-            // Its lock goes with the descriptor; then it says so.
+            // Its lock goes with the descriptor; then it says so, with the
+            // time read after the close: the lock was gone by then.
             if (fd >= 0)
                 ::close(fd);
-            const char gone = 'g';
-            (void)!::write(held[1], &gone, 1);
+            timespec gone {};
+            ::clock_gettime(CLOCK_MONOTONIC, &gone);
+            (void)!::write(held[1], &gone, sizeof gone);
             ::_exit(0);
         }
         ::close(held[1]);
@@ -115,11 +127,24 @@ public:
 
     bool holds() const { return m_holds; }
 
-    // Whether it has let go of its own accord by now (its time is up).
-    bool hasLetGo() const
+    // When it let go (monotonicNow()), once it has, of its own accord or
+    // let go; nothing where it did not say.
+    std::optional<std::chrono::nanoseconds> letGoAt()
     {
-        pollfd said{m_told, POLLIN, 0};
-        return m_told >= 0 && ::poll(&said, 1, 0) == 1;
+        if (m_letGoAt || m_told < 0)
+            return m_letGoAt;
+        timespec gone {};
+        std::size_t got = 0;
+        while (got < sizeof gone) {
+            const ssize_t n = ::read(m_told, reinterpret_cast<char*>(&gone) + got, sizeof gone - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return std::nullopt;
+            got += std::size_t(n);
+        }
+        m_letGoAt = std::chrono::seconds(gone.tv_sec) + std::chrono::nanoseconds(gone.tv_nsec);
+        return m_letGoAt;
     }
 
     // Ends the process, and with it its lock.
@@ -141,6 +166,7 @@ private:
     int m_letGo = -1;
     int m_told = -1;
     bool m_holds = false;
+    std::optional<std::chrono::nanoseconds> m_letGoAt;
 };
 
 // Puts this process (a child of the test's, with no thread but one) in a
@@ -285,11 +311,15 @@ TEST(ProgramLockOwnHold, TheLockIsHeldByQLockFilesDescriptorWhereItsFlockFailed)
                 if (c.qtFlockFailed && ::flock(qts.front(), LOCK_UN) != 0)
                     return "QLockFile's lock could not be let go";
                 std::optional<OtherHolder> other;
-                int kept = -1;
                 OwnHold hold = OwnHold::None;
-                // One that holds for an instant may still hold when the
-                // program's wait is over, on a machine too busy to run it:
-                // that try shows nothing, and is made again.
+                // One that holds for an instant may still hold at the
+                // program's last try, on a machine too busy to run it: then
+                // None is the program's answer to give, and the try, which
+                // shows nothing, is made again. That last try comes no
+                // sooner than the program's whole wait less one step after
+                // the call: one that had let go by then had let go before
+                // it, and None is wrong however busy the machine.
+                bool heldThroughout = false;
                 for (int attempt = 0; attempt < 5; ++attempt) {
                     other.reset();
                     if (c.other != Other::None) {
@@ -297,17 +327,24 @@ TEST(ProgramLockOwnHold, TheLockIsHeldByQLockFilesDescriptorWhereItsFlockFailed)
                         if (!other->holds())
                             return "the other process holds nothing";
                     }
-                    hold = platform::locktakeover::holdOwnLock(lock, &kept);
-                    if (c.other != Other::ForAnInstant || hold != OwnHold::None || other->hasLetGo())
+                    const std::chrono::nanoseconds called = monotonicNow();
+                    hold = platform::locktakeover::holdOwnLock(lock);
+                    if (c.other != Other::ForAnInstant || hold != OwnHold::None)
+                        break;
+                    const std::optional<std::chrono::nanoseconds> letGo = other->letGoAt();
+                    if (!letGo)
+                        return "the other process did not say when it let go";
+                    using platform::locktakeover::kOwnHoldPatience;
+                    using platform::locktakeover::kOwnHoldStep;
+                    heldThroughout = *letGo >= called + (kOwnHoldPatience - kOwnHoldStep);
+                    if (!heldThroughout)
                         break;
                 }
                 QByteArray wrong;
-                if (hold != c.hold)
+                if (hold != c.hold && !(hold == OwnHold::None && heldThroughout))
                     wrong += "held otherwise than expected: " + QByteArray::number(int(hold)) + "; ";
-                if (kept != -1) {
-                    wrong += "a descriptor of its own was kept; ";
-                    ::close(kept);
-                }
+                if (descriptorsOn(lock) != qts)
+                    wrong += "a descriptor of its own was left open on the file; ";
                 if (other)
                     other->letGo();
                 // What holds the file is QLockFile's descriptor, or nothing.
@@ -324,5 +361,46 @@ TEST(ProgramLockOwnHold, TheLockIsHeldByQLockFilesDescriptorWhereItsFlockFailed)
             }
             EXPECT_EQ(report.toStdString(), "");
         }
+    }
+}
+
+// QLockFile's descriptor is the only one the program has on its lock file,
+// and is always found. Where the name leads to another file all the same
+// (this one put in its place), nothing tells that QLockFile's flock()
+// failed: the answer is QLockFile's hold, and no descriptor of the
+// program's own is opened to hold a file that is not the one QLockFile lets
+// go. Without /proc as with it.
+TEST(ProgramLockOwnHold, WhereTheNameLeadsToAFileThisProcessHasNoDescriptorOnNoneIsOpened)
+{
+    for (const Proc proc : {Proc::Seen, Proc::Hidden}) {
+        SCOPED_TRACE(nameOf(proc));
+        testsupport::TemporaryFolder folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString lockPath = folder.filePath(QStringLiteral(".lock"));
+        const QByteArray lock = QFile::encodeName(lockPath);
+        const QByteArray replacement = QFile::encodeName(folder.filePath(QStringLiteral("replacement")));
+        const QByteArray report = runWith(proc, [&]() -> QByteArray {
+            QLockFile qtLock(lockPath);
+            if (!qtLock.tryLock(0))
+                return "QLockFile took no lock";
+            const int made = ::open(replacement.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (made < 0 || ::close(made) != 0 || ::rename(replacement.constData(), lock.constData()) != 0)
+                return "the file could not be put in the lock's place";
+            if (!descriptorsOn(lock).empty())
+                return "this process has a descriptor on the file put in the lock's place";
+            QByteArray wrong;
+            const OwnHold hold = platform::locktakeover::holdOwnLock(lock);
+            if (hold != OwnHold::ByQt)
+                wrong += "held otherwise than by QLockFile: " + QByteArray::number(int(hold)) + "; ";
+            if (!descriptorsOn(lock).empty())
+                wrong += "a descriptor of its own was left open on the file; ";
+            if (someProcessHolds(lock))
+                wrong += "the file put in the lock's place is held; ";
+            return wrong;
+        });
+        if (report.startsWith("skip: ")) {
+            GTEST_SKIP() << report.toStdString();
+        }
+        EXPECT_EQ(report.toStdString(), "");
     }
 }

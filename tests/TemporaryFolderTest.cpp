@@ -77,6 +77,9 @@ TEST(TemporaryFolder, NeverEntersAFolderMountedBelowItABindMountOfTheSameFileSys
     // mount never shows outside it, and goes with it.
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    // The child makes folders, paths and gtest's reports, and so allocates:
+    // no other thread may hold the allocator's lock as it is forked.
+    testsupport::waitUntilOtherThreadsSleep();
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = ::fork();
