@@ -38,6 +38,106 @@
 
 namespace testsupport {
 
+// The text a link leads to; empty where it cannot be read.
+inline QByteArray linkText(const char* path)
+{
+    char text[256];
+    const ssize_t n = ::readlink(path, text, sizeof text);
+    return n > 0 && size_t(n) < sizeof text ? QByteArray(text, n) : QByteArray();
+}
+
+// Processes as /proc shows them. A test knows a process by the number its
+// own PID namespace gives it (QProcess's processId(), kill()); the /proc
+// mounted may be another namespace's, and show every process by another
+// number: a PID namespace of the tests' own that sees the host's /proc
+// (unshare -p -f without --mount-proc). Where it is the namespace's own,
+// it shows this process as /proc/self by the number getpid() gives.
+inline bool procShowsOwnNumbers()
+{
+    return linkText("/proc/self") == QByteArray::number(::getpid());
+}
+
+// The number /proc shows a process by that this process knows by pid; 0
+// where /proc shows it not. Where /proc is another namespace's, the kernel
+// tells it of a pidfd of the process ("Pid:" of the pidfd's fdinfo, given
+// in the namespace of the /proc it is read from).
+inline qint64 procNumberOf(qint64 pid)
+{
+    if (pid <= 0)
+        return 0;
+    if (procShowsOwnNumbers())
+        return pid;
+    const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (fd < 0)
+        return 0;
+    qint64 shown = 0;
+    QFile info(QStringLiteral("/proc/self/fdinfo/%1").arg(fd));
+    if (info.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("Pid:"))
+                shown = line.mid(4).trimmed().toLongLong();
+    }
+    ::close(fd);
+    return shown > 0 ? shown : 0;
+}
+
+// The folder of /proc that shows the process this process knows by pid;
+// empty where there is none.
+inline QString procFolderOf(qint64 pid)
+{
+    const qint64 shown = procNumberOf(pid);
+    return shown > 0 ? QStringLiteral("/proc/%1").arg(shown) : QString();
+}
+
+// The numbers of the process /proc shows as shown, from /proc's namespace
+// down to the process's own (the "NSpid:" line of its status).
+inline QList<QByteArray> namespaceNumbersOf(const QString& shown)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(shown));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("NSpid:"))
+                return line.mid(6).simplified().split(' ');
+    }
+    return {};
+}
+
+// The number this process knows a process by that /proc shows as shown (a
+// number read from /proc, in its children's list, say); 0 where this
+// process's namespace holds no such process. This process's own numbers
+// tell how deep its namespace lies below /proc's (depth, where known).
+inline qint64 ownNumberOf(qint64 shown, qsizetype depth = -1)
+{
+    if (shown <= 0 || procShowsOwnNumbers())
+        return shown;
+    if (depth < 0)
+        depth = namespaceNumbersOf(QStringLiteral("self")).size() - 1;
+    const QList<QByteArray> its = namespaceNumbersOf(QString::number(shown));
+    if (depth < 0 || its.size() <= depth)
+        return 0;
+    const qint64 number = its[depth].toLongLong();
+    // A namespace beside this one, as deep, numbers its processes alike.
+    return number > 0 && procNumberOf(number) == shown ? number : 0;
+}
+
+// The processes of a process group, by this process's numbers.
+inline QList<qint64> processesInGroup(qint64 group)
+{
+    const bool sameNumbers = procShowsOwnNumbers();
+    const qsizetype depth = sameNumbers ? 0 : namespaceNumbersOf(QStringLiteral("self")).size() - 1;
+    QList<qint64> members;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const qint64 shown = entry.toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        const qint64 pid = sameNumbers ? shown : ownNumberOf(shown, depth);
+        if (pid > 0 && ::getpgid(pid_t(pid)) == pid_t(group))
+            members << pid;
+    }
+    return members;
+}
+
 // Ends a process a test started and, where it leads a process group, every
 // process of that group: a wrapper's children with it (strace's tracee,
 // which a killed strace leaves running; unshare's or xvfb-run's children).
@@ -114,10 +214,13 @@ public:
 // lock, a condition or a timer, not running or in the middle of a system
 // call that cannot be broken off), as two looks one after the other find
 // them; ten seconds at most, for a thread that never sleeps. Where /proc
-// cannot be read, it does not wait.
+// cannot be read, it does not wait. This thread is the one /proc shows as
+// /proc/thread-self ("<pid>/task/<tid>", by /proc's numbers).
 inline void waitUntilOtherThreadsSleep()
 {
-    const QString self = QString::number(::gettid());
+    const QByteArray threadSelf = linkText("/proc/thread-self");
+    const QString self = threadSelf.isEmpty() ? QString::number(::gettid())
+                                              : QString::fromLatin1(threadSelf.mid(threadSelf.lastIndexOf('/') + 1));
     const auto allAsleep = [&self]() {
         const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString& task : tasks) {
@@ -170,7 +273,10 @@ inline bool someProcessHolds(const QString& path)
 // of /proc/<pid>/status, bit n-1 for signal n).
 inline bool catchesStopSignals(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    const QString folder = procFolderOf(pid);
+    if (folder.isEmpty())
+        return false;
+    QFile status(folder + QStringLiteral("/status"));
     if (!status.open(QIODevice::ReadOnly))
         return false;
     for (const QByteArray& line : status.readAll().split('\n')) {

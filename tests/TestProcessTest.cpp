@@ -28,7 +28,7 @@ bool ended(pid_t pid)
     for (;;) {
         if (::kill(pid, 0) != 0)
             return true;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        QFile stat(testsupport::procFolderOf(pid) + QStringLiteral("/stat"));
         if (stat.open(QIODevice::ReadOnly)) {
             const QByteArray text = stat.readAll();
             const qsizetype close = text.lastIndexOf(')');
