@@ -634,12 +634,8 @@ public:
 qint64 programInGroup(qint64 group)
 {
     const QString binary = QFileInfo(testsupport::programBinary()).canonicalFilePath();
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool isNumber = false;
-        const qint64 pid = entry.toLongLong(&isNumber);
-        if (!isNumber || ::getpgid(pid_t(pid)) != pid_t(group))
-            continue;
-        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == binary)
+    for (const qint64 pid : testsupport::processesInGroup(group)) {
+        if (QFileInfo(testsupport::procFolderOf(pid) + QStringLiteral("/exe")).canonicalFilePath() == binary)
             return pid;
     }
     return 0;
@@ -785,7 +781,10 @@ namespace {
 // cannot be read.
 std::optional<bool> signalInMask(qint64 pid, const char* mask, int signalNumber)
 {
-    const auto status = platform::readWholeFile(QStringLiteral("/proc/%1/status").arg(pid), 1 << 20);
+    const QString folder = testsupport::procFolderOf(pid);
+    if (folder.isEmpty())
+        return std::nullopt;
+    const auto status = platform::readWholeFile(folder + QStringLiteral("/status"), 1 << 20);
     if (!status)
         return std::nullopt;
     const QByteArray name = QByteArray(mask) + ':';

@@ -103,6 +103,28 @@ Start autoQuitting(const char* how)
     return start;
 }
 
+// Everything below a folder (everythingBelow()), as a later start must
+// leave it. Where /proc shows processes by other numbers than this
+// namespace's (a PID namespace of the tests' own under the host's /proc),
+// Qt's lock file takes the number in the running copy's lock for that of
+// the other process /proc shows by it, one not running the program: the
+// later start makes Qt's guard of a removal beside the lock
+// (".lock.rmlock"), finds the lock held, leaves it and removes the guard.
+// The folder's time then changes, and nothing in it: there the folders'
+// times are left out.
+QMap<QString, QString> asALaterStartLeavesIt(const QString& root)
+{
+    QMap<QString, QString> entries = everythingBelow(root);
+    if (testsupport::procShowsOwnNumbers())
+        return entries;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(QDir(root).filePath(it.key())).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            it.value() = QStringLiteral("a folder");
+    }
+    return entries;
+}
+
 // A later start over the same folder, to its end: it exits cleanly, and
 // the running copy answered it, rather than it giving up on that copy.
 void expectAnsweredLaterStart(testsupport::ProgramHome& home)
@@ -122,9 +144,9 @@ void expectAnsweredLaterStart(testsupport::ProgramHome& home)
 // forward and runs on.
 void expectALaterStartChangesNothingAndBringsFirstForward(testsupport::ProgramHome& home, QProcess& first)
 {
-    const QMap<QString, QString> before = everythingBelow(home.home.path());
+    const QMap<QString, QString> before = asALaterStartLeavesIt(home.home.path());
     ASSERT_NO_FATAL_FAILURE(expectAnsweredLaterStart(home));
-    EXPECT_EQ(everythingBelow(home.home.path()), before);
+    EXPECT_EQ(asALaterStartLeavesIt(home.home.path()), before);
     QByteArray output;
     EXPECT_TRUE(outputShows(first, output, kBroughtForward)) << output.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -147,21 +169,23 @@ QString lockFileOf(const testsupport::ProgramHome& home)
     return home.inPrefs(".lock");
 }
 
-// The child process of a process (the program strace started).
+// The child process of a process (the program strace started); processes
+// by this process's numbers, looked up in /proc by /proc's.
 qint64 onlyChildOf(qint64 pid)
 {
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
-    if (!children.open(QIODevice::ReadOnly))
+    const qint64 shown = testsupport::procNumberOf(pid);
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(shown));
+    if (shown == 0 || !children.open(QIODevice::ReadOnly))
         return 0;
     const QList<QByteArray> ids = children.readAll().simplified().split(' ');
-    return ids.size() == 1 ? ids.front().toLongLong() : 0;
+    return ids.size() == 1 ? testsupport::ownNumberOf(ids.front().toLongLong()) : 0;
 }
 
 // The first argument of the system call a thread of the process is held in
 // (strace holds it at the call's entry), when that call is one of these.
 std::optional<quint64> heldIn(qint64 pid, const std::vector<long>& calls)
 {
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QString tasks = testsupport::procFolderOf(pid) + QStringLiteral("/task");
     for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile syscall(tasks + QLatin1Char('/') + task + QStringLiteral("/syscall"));
         if (!syscall.open(QIODevice::ReadOnly))
@@ -181,7 +205,7 @@ std::optional<quint64> heldIn(qint64 pid, const std::vector<long>& calls)
 // it for a file no name leads to.
 QByteArray descriptorTarget(qint64 pid, quint64 fd)
 {
-    const QByteArray link = QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(fd).toLocal8Bit();
+    const QByteArray link = (testsupport::procFolderOf(pid) + QStringLiteral("/fd/%1").arg(fd)).toLocal8Bit();
     char target[PATH_MAX];
     const ssize_t n = ::readlink(link.constData(), target, sizeof target);
     return n > 0 ? QByteArray(target, n) : QByteArray();
@@ -473,7 +497,7 @@ TEST(OneProgram, CopiesWithOtherRuntimeFoldersFindTheLockAndTheLaterStartEnds)
         if (!*c.firstRuntime) {
             ASSERT_NO_FATAL_FAILURE(expectStartOver(home, first, firstStart));
         }
-        const QMap<QString, QString> before = everythingBelow(home.config());
+        const QMap<QString, QString> before = asALaterStartLeavesIt(home.config());
         const QMap<QString, QString> dataBefore = everythingBelow(home.data());
 
         // Were the later start to go on beside the first, it would quit at
@@ -496,7 +520,7 @@ TEST(OneProgram, CopiesWithOtherRuntimeFoldersFindTheLockAndTheLaterStartEnds)
         output += later.readAll();
         EXPECT_TRUE(output.contains(kNotAsked)) << output.toStdString();
         EXPECT_TRUE(output.contains(QFile::encodeName(lockFileOf(home)))) << output.toStdString();
-        EXPECT_EQ(everythingBelow(home.config()), before);
+        EXPECT_EQ(asALaterStartLeavesIt(home.config()), before);
         EXPECT_EQ(everythingBelow(home.data()), dataBefore);
         EXPECT_EQ(first.state(), QProcess::Running);
         stop(first);
@@ -570,7 +594,7 @@ TEST(OneProgram, ACopyWhoseLockCouldNotBeLockedAtOnceHoldsItAllTheSame)
     QByteArray firstOutput;
     ASSERT_TRUE(outputShows(first, firstOutput, kBroughtForward)) << firstOutput.toStdString();
     EXPECT_TRUE(testsupport::someProcessHolds(lock)) << "the running copy does not hold its lock";
-    const QMap<QString, QString> before = everythingBelow(home.config());
+    const QMap<QString, QString> before = asALaterStartLeavesIt(home.config());
 
     // A start that cannot ask it finds the lock held: it tells the user and
     // ends, rather than running beside it.
@@ -585,7 +609,7 @@ TEST(OneProgram, ACopyWhoseLockCouldNotBeLockedAtOnceHoldsItAllTheSame)
     }
     ASSERT_TRUE(finishes(later)) << "the later start did not end";
     EXPECT_EQ(later.exitCode(), 0);
-    EXPECT_EQ(everythingBelow(home.config()), before);
+    EXPECT_EQ(asALaterStartLeavesIt(home.config()), before);
     EXPECT_TRUE(testsupport::someProcessHolds(lock)) << "the running copy does not hold its lock";
     EXPECT_EQ(first.state(), QProcess::Running);
     if (first.state() == QProcess::Running) {

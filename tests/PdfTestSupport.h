@@ -4,6 +4,7 @@
 // (pdftoppm) and the text in layout order (pdftotext). The poppler tools are
 // installed by scripts/dev.sh; tests skip their checks without them.
 
+#include "ProcessSupport.h"
 #include "platform/Value.h"
 #include "print/PageSetupStore.h"
 
@@ -75,7 +76,7 @@ struct Gray {
 
 inline Gray rasterize(const QString& pdf, int page, const QString& outPrefix)
 {
-    QProcess p;
+    TestProcess p;
     p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("360"), QStringLiteral("-gray"),
                                          QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                                          QString::number(page), QStringLiteral("-singlefile"), pdf, outPrefix});
@@ -100,7 +101,7 @@ inline Gray rasterize(const QString& pdf, int page, const QString& outPrefix)
 
 inline QString pdfText(const QString& pdf)
 {
-    QProcess p;
+    TestProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());

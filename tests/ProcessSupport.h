@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -38,6 +39,106 @@
 #include <unistd.h>
 
 namespace testsupport {
+
+// The text a link leads to; empty where it cannot be read.
+inline QByteArray linkText(const char* path)
+{
+    char text[256];
+    const ssize_t n = ::readlink(path, text, sizeof text);
+    return n > 0 && size_t(n) < sizeof text ? QByteArray(text, n) : QByteArray();
+}
+
+// Processes as /proc shows them. A test knows a process by the number its
+// own PID namespace gives it (QProcess's processId(), kill()); the /proc
+// mounted may be another namespace's, and show every process by another
+// number: a PID namespace of the tests' own that sees the host's /proc
+// (unshare -p -f without --mount-proc). Where it is the namespace's own,
+// it shows this process as /proc/self by the number getpid() gives.
+inline bool procShowsOwnNumbers()
+{
+    return linkText("/proc/self") == QByteArray::number(::getpid());
+}
+
+// The number /proc shows a process by that this process knows by pid; 0
+// where /proc shows it not. Where /proc is another namespace's, the kernel
+// tells it of a pidfd of the process ("Pid:" of the pidfd's fdinfo, given
+// in the namespace of the /proc it is read from).
+inline qint64 procNumberOf(qint64 pid)
+{
+    if (pid <= 0)
+        return 0;
+    if (procShowsOwnNumbers())
+        return pid;
+    const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (fd < 0)
+        return 0;
+    qint64 shown = 0;
+    QFile info(QStringLiteral("/proc/self/fdinfo/%1").arg(fd));
+    if (info.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("Pid:"))
+                shown = line.mid(4).trimmed().toLongLong();
+    }
+    ::close(fd);
+    return shown > 0 ? shown : 0;
+}
+
+// The folder of /proc that shows the process this process knows by pid;
+// empty where there is none.
+inline QString procFolderOf(qint64 pid)
+{
+    const qint64 shown = procNumberOf(pid);
+    return shown > 0 ? QStringLiteral("/proc/%1").arg(shown) : QString();
+}
+
+// The numbers of the process /proc shows as shown, from /proc's namespace
+// down to the process's own (the "NSpid:" line of its status).
+inline QList<QByteArray> namespaceNumbersOf(const QString& shown)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(shown));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("NSpid:"))
+                return line.mid(6).simplified().split(' ');
+    }
+    return {};
+}
+
+// The number this process knows a process by that /proc shows as shown (a
+// number read from /proc, in its children's list, say); 0 where this
+// process's namespace holds no such process. This process's own numbers
+// tell how deep its namespace lies below /proc's (depth, where known).
+inline qint64 ownNumberOf(qint64 shown, qsizetype depth = -1)
+{
+    if (shown <= 0 || procShowsOwnNumbers())
+        return shown;
+    if (depth < 0)
+        depth = namespaceNumbersOf(QStringLiteral("self")).size() - 1;
+    const QList<QByteArray> its = namespaceNumbersOf(QString::number(shown));
+    if (depth < 0 || its.size() <= depth)
+        return 0;
+    const qint64 number = its[depth].toLongLong();
+    // A namespace beside this one, as deep, numbers its processes alike.
+    return number > 0 && procNumberOf(number) == shown ? number : 0;
+}
+
+// The processes of a process group, by this process's numbers.
+inline QList<qint64> processesInGroup(qint64 group)
+{
+    const bool sameNumbers = procShowsOwnNumbers();
+    const qsizetype depth = sameNumbers ? 0 : namespaceNumbersOf(QStringLiteral("self")).size() - 1;
+    QList<qint64> members;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const qint64 shown = entry.toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        const qint64 pid = sameNumbers ? shown : ownNumberOf(shown, depth);
+        if (pid > 0 && ::getpgid(pid_t(pid)) == pid_t(group))
+            members << pid;
+    }
+    return members;
+}
 
 // Ends a process a test started and, where it leads a process group, every
 // process of that group: a wrapper's children with it (strace's tracee,
@@ -86,39 +187,160 @@ inline std::string ownMountNamespace()
     return {};
 }
 
+namespace processguard {
+
+// A new process, in a child that must call only what is safe there (no
+// fork handlers run: a library's may take a lock another thread held).
+inline pid_t newProcess()
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    return ::_Fork();
+#else
+    return pid_t(::syscall(SYS_fork));
+#endif
+}
+
+// Closes every descriptor but the two kept.
+inline void closeAllBut(int kept, int alsoKept)
+{
+    const int low = kept < alsoKept ? kept : alsoKept;
+    const int high = kept < alsoKept ? alsoKept : kept;
+    bool closed = false;
+#ifdef SYS_close_range
+    const auto closeRange = [](unsigned first, unsigned last) {
+        return first > last || ::syscall(SYS_close_range, first, last, 0u) == 0;
+    };
+    closed = (low == 0 || closeRange(0, unsigned(low - 1))) && closeRange(unsigned(low + 1), unsigned(high - 1))
+          && closeRange(unsigned(high + 1), ~0u);
+#endif
+    if (!closed) {
+        for (int fd = 0; fd < 65536; ++fd)
+            if (fd != kept && fd != alsoKept)
+                ::close(fd);
+    }
+}
+
+// The guard's life: it waits for the test's process or the group's leader
+// to end. The test's process gone first (a crash, an abort, ctest's
+// time-out), it kills the whole group, itself with it, whatever the
+// processes of the group are to one another. The leader gone first, it
+// leaves the group, so that the group ends with its other processes, and
+// ends. As long as it is in the group, the group's number is that group's
+// and no other's. Signals sent to the whole group (Ctrl+C, as a test gives
+// it) are not for it.
+[[noreturn]] inline void guard(int testsProcess, int leader)
+{
+    closeAllBut(testsProcess, leader);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (const int signalNumber :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGTSTP, SIGTTIN, SIGTTOU})
+        ::sigaction(signalNumber, &ignore, nullptr);
+    const pid_t group = ::getpgrp();
+    for (;;) {
+        pollfd ends[2] = {{testsProcess, POLLIN, 0}, {leader, POLLIN, 0}};
+        if (::poll(ends, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            ::_exit(1);
+        }
+        if (ends[0].revents) {
+            ::kill(-group, SIGKILL);
+            ::_exit(0);
+        }
+        if (ends[1].revents) {
+            ::setpgid(0, 0);
+            ::_exit(0);
+        }
+    }
+}
+
+// Starts the guard of this process's group (this process leads it, and is
+// about to run the program), which ends the group with the test's process
+// (a pidfd of it). The guard is no child of this process, whose program
+// may wait for every child it has (a shell's wait): a process in between
+// starts it and ends at once. False where no guard could be started.
+inline bool startGuard(int testsProcess)
+{
+    if (testsProcess < 0)
+        return false;
+    const int leader = int(::syscall(SYS_pidfd_open, ::getpid(), 0));
+    if (leader < 0)
+        return false;
+    const pid_t between = newProcess();
+    if (between == 0) {
+        const pid_t guarding = newProcess();
+        if (guarding == 0)
+            guard(testsProcess, leader);
+        ::_exit(guarding > 0 ? 0 : 1);
+    }
+    ::close(leader);
+    if (between < 0)
+        return false;
+    int status = 0;
+    while (::waitpid(between, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace processguard
+
 // A process a test starts: it leads a process group of its own, made in
 // the child before the program runs, and ends with that whole group when
 // it goes out of scope while still running. So whatever assertion ends a
 // test early, nothing it started runs on after it: not the program, not
 // what a wrapper started around it. Should the test's own process die
-// first (a crash, a hang ended by an alarm), the process is killed with it.
+// first (a crash, an abort, ctest's time-out), the whole group is killed
+// with it too, by a guard the child starts before the program runs: a
+// process of the group, no child of the wrapper's, that waits for the
+// test's process to end (a pidfd of it, open from the start) or for the
+// process to end first, and then leaves. Where no guard can be started (a
+// kernel without pidfds), the process alone is killed when the thread
+// that started it ends (PR_SET_PDEATHSIG). The process that makes the
+// TestProcess is the test's: a child a test forked makes its own.
 // alsoInChild runs in the child too, last, just before the program is
 // executed: only calls that are safe there. (A child process modifier set
 // later replaces all this.)
 class TestProcess : public QProcess {
 public:
     explicit TestProcess(std::function<void()> alsoInChild = {})
+        : m_testsProcess(int(::syscall(SYS_pidfd_open, ::getpid(), 0)))
     {
-        setChildProcessModifier([alsoInChild = std::move(alsoInChild)] {
+        const int testsProcess = m_testsProcess;
+        setChildProcessModifier([testsProcess, alsoInChild = std::move(alsoInChild)] {
             ::setpgid(0, 0);
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (!processguard::startGuard(testsProcess))
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (alsoInChild)
                 alsoInChild();
         });
     }
-    ~TestProcess() override { endWithItsGroup(*this); }
+    ~TestProcess() override
+    {
+        endWithItsGroup(*this);
+        if (m_testsProcess >= 0)
+            ::close(m_testsProcess);
+    }
     TestProcess(const TestProcess&) = delete;
     TestProcess& operator=(const TestProcess&) = delete;
+
+private:
+    int m_testsProcess; // a pidfd of the process that made it
 };
 
 // Waits until every other thread of this process is asleep (waiting on a
 // lock, a condition or a timer, not running or in the middle of a system
 // call that cannot be broken off), as two looks one after the other find
 // them; ten seconds at most, for a thread that never sleeps. Where /proc
-// cannot be read, it does not wait.
+// cannot be read, it does not wait. This thread is the one /proc shows as
+// /proc/thread-self ("<pid>/task/<tid>", by /proc's numbers).
 inline void waitUntilOtherThreadsSleep()
 {
-    const QString self = QString::number(::gettid());
+    const QByteArray threadSelf = linkText("/proc/thread-self");
+    const QString self = threadSelf.isEmpty() ? QString::number(::gettid())
+                                              : QString::fromLatin1(threadSelf.mid(threadSelf.lastIndexOf('/') + 1));
     const auto allAsleep = [&self]() {
         const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString& task : tasks) {
@@ -171,7 +393,10 @@ inline bool someProcessHolds(const QString& path)
 // of /proc/<pid>/status, bit n-1 for signal n).
 inline bool catchesStopSignals(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    const QString folder = procFolderOf(pid);
+    if (folder.isEmpty())
+        return false;
+    QFile status(folder + QStringLiteral("/status"));
     if (!status.open(QIODevice::ReadOnly))
         return false;
     for (const QByteArray& line : status.readAll().split('\n')) {

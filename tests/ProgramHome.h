@@ -156,11 +156,14 @@ inline bool finishes(QProcess& p, int milliseconds = 60000)
 // Whether the process runs the program and catches the stop signals: the
 // program sets that up only once it has decided it is the one copy, so from
 // then on it holds the lock. (Before the program is executed, the process is
-// a copy of this one, with its handlers.)
+// a copy of this one, with its handlers.) The process is known by its
+// number in this process's PID namespace, and found in /proc by the number
+// /proc shows it by (procFolderOf()), whichever namespace's /proc that is.
 inline bool holdsTheLock(qint64 pid, const QString& program = programBinary())
 {
-    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath()
-               == QFileInfo(program).canonicalFilePath()
+    const QString folder = procFolderOf(pid);
+    return !folder.isEmpty()
+        && QFileInfo(folder + QStringLiteral("/exe")).canonicalFilePath() == QFileInfo(program).canonicalFilePath()
         && catchesStopSignals(pid);
 }
 

@@ -30,6 +30,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/sockios.h>
@@ -769,13 +770,27 @@ TEST(ProgramLockLeftOver, ALockNoProcessHoldsNeverStopsAStartWhateverItsMode)
     });
 }
 
+// Whether the kernel's list of locks shows every holder to this process:
+// only the initial PID namespace's does ("pid:[4026531836]"), read from a
+// /proc of that namespace's own (it shows this process as /proc/self by the
+// number getpid() gives). In a PID namespace of its own (a container), or
+// under another namespace's /proc, the list leaves holders out.
+bool kernelsListShowsEveryHolder()
+{
+    return testsupport::linkText("/proc/self/ns/pid") == "pid:[4026531836]" && testsupport::procShowsOwnNumbers();
+}
+
 // A lock file root left in an ordinary user's preferences folder (a copy
-// started with sudo keeping the user's home, then killed): the user's start
+// started with sudo keeping the user's home, then killed). The user's start
 // judges it through a descriptor open for reading where it may open it, and
-// by the kernel's list of held locks where it may not (mode 0600), and
-// removes it by the folder's leave; so too root's guard of a removal that
-// did not end. It never needs the patience a running copy is given: with
-// an hour's, a start that waited it out would be ended by the child's alarm.
+// by the kernel's list of held locks where it may not (mode 0600) and that
+// list shows every holder; it then removes it by the folder's leave, and so
+// too root's guard of a removal that did not end. It never needs the
+// patience a running copy is given: with an hour's, a start that waited it
+// out would be ended by the child's alarm. Where the list leaves holders
+// out (a PID namespace of the tests' own), a lock the start cannot open
+// tells it nothing: it waits its patience (a short one here) and goes on
+// without the lock, and root's lock and guard stay as they were.
 TEST(ProgramLockLeftOver, AnotherUsersLockNoProcessHoldsNeverStopsAStart)
 {
     if (::geteuid() != 0)
@@ -804,6 +819,7 @@ TEST(ProgramLockLeftOver, AnotherUsersLockNoProcessHoldsNeverStopsAStart)
         {"root's alone", 0600, false},
         {"root's alone, beside root's guard", 0600, true},
     };
+    const bool listTells = kernelsListShowsEveryHolder();
     const qint64 gone = testsupport::goneProcessId();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -811,21 +827,53 @@ TEST(ProgramLockLeftOver, AnotherUsersLockNoProcessHoldsNeverStopsAStart)
         if (c.guard)
             leaveLock(guardPath, lockFileText(gone, "vellorin", QSysInfo::machineUniqueId()), c.mode);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        QStringList left{lockPath};
+        if (c.guard)
+            left << guardPath;
+        std::vector<struct stat> before(size_t(left.size()));
+        for (qsizetype i = 0; i < left.size(); ++i)
+            ASSERT_EQ(::lstat(QFile::encodeName(left[i]).constData(), &before[size_t(i)]), 0);
+        // The ordinary user may open what others may read.
+        const bool judged = (c.mode & S_IROTH) || listTells;
         testsupport::asOrdinaryUser([&] {
             testsupport::VellorinLogCapture log;
             platform::ProgramLock lock(prefs, runtime);
-            EXPECT_EQ(lock.take(std::chrono::hours(1)), Outcome::OnlyCopy)
-                << log.records().join(QLatin1Char('\n')).toStdString();
+            if (judged) {
+                EXPECT_EQ(lock.take(std::chrono::hours(1)), Outcome::OnlyCopy)
+                    << log.records().join(QLatin1Char('\n')).toStdString();
+                // The lock is this user's now, and held.
+                EXPECT_TRUE(testsupport::someProcessHolds(lockPath));
+                struct stat st {};
+                EXPECT_EQ(::lstat(QFile::encodeName(lockPath).constData(), &st), 0);
+                EXPECT_EQ(st.st_uid, ::getuid());
+            } else {
+                EXPECT_EQ(lock.take(500ms), Outcome::Unavailable)
+                    << log.records().join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(log.recordsWith(kWithoutLock).size(), 1)
+                    << log.records().join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(log.recordsWith(QStringLiteral("cannot open the lock file to tell whether a copy holds it"))
+                              .size(),
+                          1)
+                    << log.records().join(QLatin1Char('\n')).toStdString();
+                EXPECT_FALSE(testsupport::someProcessHolds(lockPath));
+            }
             EXPECT_EQ(log.recordsWith(kNotAsked), QStringList());
-            // The lock is this user's now, and held.
-            EXPECT_TRUE(testsupport::someProcessHolds(lockPath));
-            struct stat st {};
-            EXPECT_EQ(::lstat(QFile::encodeName(lockPath).constData(), &st), 0);
-            EXPECT_EQ(st.st_uid, ::getuid());
         });
-        // The start's own lock went with it, and no guard is left.
-        EXPECT_FALSE(QFileInfo::exists(lockPath));
-        EXPECT_FALSE(QFileInfo::exists(guardPath));
+        if (judged) {
+            // The start's own lock went with it, and no guard is left.
+            EXPECT_FALSE(QFileInfo::exists(lockPath));
+            EXPECT_FALSE(QFileInfo::exists(guardPath));
+        } else {
+            // Root's files, as root left them.
+            for (qsizetype i = 0; i < left.size(); ++i) {
+                SCOPED_TRACE(left[i].toStdString());
+                struct stat after {};
+                ASSERT_EQ(::lstat(QFile::encodeName(left[i]).constData(), &after), 0) << "removed";
+                EXPECT_EQ(after.st_ino, before[size_t(i)].st_ino) << "replaced";
+                EXPECT_EQ(after.st_uid, 0u);
+                EXPECT_EQ(int(after.st_mode & 07777), int(c.mode));
+            }
+        }
         QFile::remove(lockPath);
         QFile::remove(guardPath);
     }

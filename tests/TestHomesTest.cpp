@@ -3,6 +3,7 @@
 // be made stops the test (or the whole run) rather than fall back on the
 // root folder.
 #include "OrdinaryUser.h"
+#include "ProcessSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QByteArray>
@@ -126,7 +127,7 @@ TEST(TestHomes, ARunWhoseHomeCannotBeMadeStopsSayingWhy)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), scratch.filePath(QStringLiteral("missing")));
     env.remove(QStringLiteral("VELLORIN_TESTS_HOME"));
-    QProcess run;
+    testsupport::TestProcess run;
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QCoreApplication::applicationFilePath(),
