@@ -627,6 +627,22 @@ inline QString killedWriteLeftover(const QString& path, const QByteArray& bytes)
     return write.endedThere && write.left.size() == 1 ? write.left.front() : QString();
 }
 
+// All that can still be read from the descriptor, to its end (every
+// writer gone) or a failed read.
+inline QByteArray readToEnd(int fd)
+{
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return bytes;
+        bytes.append(buffer, n);
+    }
+}
+
 // Runs work in a child process and hands back what it returns (a report of
 // what went wrong, say): for work that changes the process for good, as
 // applySystemCallRules() does. Nothing when the child did not end normally.
@@ -656,16 +672,7 @@ inline std::optional<QByteArray> inChildProcess(const std::function<QByteArray()
         ::_exit(0);
     }
     ::close(pipeEnds[1]);
-    QByteArray report;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        report.append(buffer, n);
-    }
+    const QByteArray report = readToEnd(pipeEnds[0]);
     ::close(pipeEnds[0]);
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)

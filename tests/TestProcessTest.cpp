@@ -234,16 +234,7 @@ TEST(TestProcesses, WhatATestStartedEndsWhenTheTestsOwnProcessDies)
             playATestThatDies(ends[1], c.wrapper, sleep);
         }
         ::close(ends[1]);
-        QByteArray report;
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            report.append(buffer, n);
-        }
+        const QByteArray report = testsupport::readToEnd(ends[0]);
         ::close(ends[0]);
         int status = 0;
         ASSERT_EQ(::waitpid(test, &status, 0), test);
