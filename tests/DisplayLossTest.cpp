@@ -633,9 +633,8 @@ public:
 // The program's process among those of a process group, or 0.
 qint64 programInGroup(qint64 group)
 {
-    const QString binary = QFileInfo(testsupport::programBinary()).canonicalFilePath();
     for (const qint64 pid : testsupport::processesInGroup(group)) {
-        if (QFileInfo(testsupport::procFolderOf(pid) + QStringLiteral("/exe")).canonicalFilePath() == binary)
+        if (testsupport::runsExecutable(pid, testsupport::programBinary()))
             return pid;
     }
     return 0;

@@ -122,6 +122,14 @@ inline qint64 ownNumberOf(qint64 shown, qsizetype depth = -1)
     return number > 0 && procNumberOf(number) == shown ? number : 0;
 }
 
+// Whether the process this process knows by pid runs the executable.
+inline bool runsExecutable(qint64 pid, const QString& executable)
+{
+    const QString folder = procFolderOf(pid);
+    return !folder.isEmpty()
+        && QFileInfo(folder + QStringLiteral("/exe")).canonicalFilePath() == QFileInfo(executable).canonicalFilePath();
+}
+
 // The processes of a process group, by this process's numbers.
 inline QList<qint64> processesInGroup(qint64 group)
 {
@@ -627,6 +635,21 @@ inline QString killedWriteLeftover(const QString& path, const QByteArray& bytes)
     return write.endedThere && write.left.size() == 1 ? write.left.front() : QString();
 }
 
+// Writes all the bytes, or as many as the reader takes; whether all went.
+inline bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
 // All that can still be read from the descriptor, to its end (every
 // writer gone) or a failed read.
 inline QByteArray readToEnd(int fd)
@@ -661,15 +684,7 @@ inline std::optional<QByteArray> inChildProcess(const std::function<QByteArray()
     if (child == 0) {
         ::close(pipeEnds[0]);
         ::alarm(60);
-        const QByteArray report = work();
-        qsizetype at = 0;
-        while (at < report.size()) {
-            const ssize_t n = ::write(pipeEnds[1], report.constData() + at, size_t(report.size() - at));
-            if (n <= 0)
-                ::_exit(2);
-            at += n;
-        }
-        ::_exit(0);
+        ::_exit(writeAll(pipeEnds[1], work()) ? 0 : 2);
     }
     ::close(pipeEnds[1]);
     const QByteArray report = readToEnd(pipeEnds[0]);

@@ -161,10 +161,7 @@ inline bool finishes(QProcess& p, int milliseconds = 60000)
 // /proc shows it by (procFolderOf()), whichever namespace's /proc that is.
 inline bool holdsTheLock(qint64 pid, const QString& program = programBinary())
 {
-    const QString folder = procFolderOf(pid);
-    return !folder.isEmpty()
-        && QFileInfo(folder + QStringLiteral("/exe")).canonicalFilePath() == QFileInfo(program).canonicalFilePath()
-        && catchesStopSignals(pid);
+    return runsExecutable(pid, program) && catchesStopSignals(pid);
 }
 
 // Waits until the program holds the lock, while the process runs (thirty

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -113,26 +112,6 @@ QList<qint64> descendantsOf(qint64 pid)
     return found;
 }
 
-// Whether the process runs the executable.
-bool runs(qint64 pid, const QString& executable)
-{
-    const QString folder = testsupport::procFolderOf(pid);
-    return !folder.isEmpty()
-        && QFileInfo(folder + QStringLiteral("/exe")).canonicalFilePath() == QFileInfo(executable).canonicalFilePath();
-}
-
-// Writes all the bytes, or as many as the reader takes.
-void writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
-        if (n <= 0)
-            return;
-        at += n;
-    }
-}
-
 // Plays the test's process, in a child of the test's: starts the command
 // through the wrapper as a test starts a process, waits until the command
 // runs (sleep), tells every process it started (the wrapper and its
@@ -154,7 +133,7 @@ void writeAll(int fd, const QByteArray& bytes)
             while (waiting.elapsed() < 30000 && p.state() == QProcess::Running) {
                 QList<qint64> started = descendantsOf(p.processId());
                 const bool sleeps = std::any_of(started.begin(), started.end(),
-                                                [&sleep](qint64 pid) { return runs(pid, sleep); });
+                                                [&sleep](qint64 pid) { return testsupport::runsExecutable(pid, sleep); });
                 if (sleeps) {
                     started << p.processId();
                     for (const qint64 pid : testsupport::processesInGroup(p.processId()))
@@ -163,13 +142,13 @@ void writeAll(int fd, const QByteArray& bytes)
                     QByteArray text = "started\n";
                     for (const qint64 pid : started)
                         text += QByteArray::number(pid) + '\n';
-                    writeAll(report, text);
+                    testsupport::writeAll(report, text);
                     std::abort();
                 }
                 p.waitForFinished(20);
             }
         }
-        writeAll(report, "not started\n" + p.readAll());
+        testsupport::writeAll(report, "not started\n" + p.readAll());
     }
     ::_exit(0);
 }
