@@ -2,7 +2,7 @@
 // the shutdown saves running once whichever way the program ends, and the
 // real program started offscreen and quit.
 #include "PrefBytes.h"
-#include "ProcessSupport.h"
+#include "TestProcess.h"
 #include "PrefsFolderFixture.h"
 
 #include "anniversaries/AnniversaryFile.h"

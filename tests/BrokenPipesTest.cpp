@@ -3,7 +3,7 @@
 // do, and a program started from it gets the signal's default action back
 // (a SIGPIPE ignored before stays ignored, for both). Each case runs in a
 // child process, which the change to its signals binds for good.
-#include "ProcessSupport.h"
+#include "ForkedChildren.h"
 
 #include "platform/BrokenPipes.h"
 

@@ -10,7 +10,8 @@
 #include "OwnXServer.h"
 #include "PrefBytes.h"
 #include "PrefsFolderFixture.h"
-#include "ProcessSupport.h"
+#include "ProcFolders.h"
+#include "TestProcess.h"
 #include "ProgramHome.h"
 #include "ShutdownRuns.h"
 

@@ -10,7 +10,9 @@
 #include "LogCapture.h"
 #include "OrdinaryUser.h"
 #include "PermissionBits.h"
-#include "ProcessSupport.h"
+#include "ForkedChildren.h"
+#include "KilledWrites.h"
+#include "SystemCallRules.h"
 
 #include "anniversaries/AnniversaryFile.h"
 #include "app/PreferenceFile.h"

@@ -10,7 +10,12 @@
 // at any step leaves nothing that start cannot remove.
 #include "FolderContents.h"
 #include "PrefBytes.h"
-#include "ProcessSupport.h"
+#include "ForkedChildren.h"
+#include "KilledWrites.h"
+#include "LockHolders.h"
+#include "ProcFolders.h"
+#include "SystemCallRules.h"
+#include "TestProcess.h"
 #include "ProgramHome.h"
 #include "SilentConnections.h"
 #include "platform/FileNames.h"

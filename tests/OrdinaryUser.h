@@ -5,7 +5,7 @@
 // from an ordinary user's process whichever way the tests run.
 
 #include "HomeVariables.h"
-#include "ProcessSupport.h"
+#include "ForkedChildren.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QByteArray>

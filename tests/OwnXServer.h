@@ -8,7 +8,7 @@
 // itself when ended by a signal it handles, and when it was killed
 // outright, the object removes it once nothing answers there. The server
 // runs in a process group of its own, which ends with the object.
-#include "ProcessSupport.h"
+#include "TestProcess.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -4,7 +4,7 @@
 // (pdftoppm) and the text in layout order (pdftotext). The poppler tools are
 // installed by scripts/dev.sh; tests skip their checks without them.
 
-#include "ProcessSupport.h"
+#include "TestProcess.h"
 #include "platform/Value.h"
 #include "print/PageSetupStore.h"
 

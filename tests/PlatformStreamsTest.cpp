@@ -1,8 +1,10 @@
 // The platform layer under every file and design value: numbers read from
 // any stored form, big-endian integers and length-prefixed strings that
 // never read past the end, and whole-file replacement.
-#include "ProcessSupport.h"
+#include "ForkedChildren.h"
+#include "SystemCallRules.h"
 #include "platform/BinaryStream.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Value.h"
 

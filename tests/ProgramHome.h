@@ -6,7 +6,8 @@
 // temporary folder, and it goes with the home.
 #include "AnniversaryBytes.h"
 #include "OrdinaryUser.h"
-#include "ProcessSupport.h"
+#include "ProcFolders.h"
+#include "TestProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QByteArray>

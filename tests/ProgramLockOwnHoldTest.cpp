@@ -5,7 +5,9 @@
 // process that holds it for an instant lets go; none is taken from one that
 // holds it on. Where the name leads to a file this process has no
 // descriptor on, none is opened for it.
-#include "ProcessSupport.h"
+#include "ForkedChildren.h"
+#include "LockHolders.h"
+#include "MountNamespace.h"
 #include "platform/LockTakeover.h"
 #include "tests/support/TemporaryFolder.h"
 

@@ -1,7 +1,7 @@
 // Date arithmetic, weekday columns and equinox days.
 #include "rules/DateMath.h"
 #include "rules/Equinox.h"
-#include "ProcessSupport.h"
+#include "ForkedChildren.h"
 
 #include <QDate>
 

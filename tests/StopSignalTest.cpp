@@ -3,7 +3,7 @@
 // at quit, and a changed design is neither asked about nor saved. Checked on
 // the signal object alone, on the application and its window in this
 // process, and on the real program started as a process.
-#include "ProcessSupport.h"
+#include "TestProcess.h"
 #include "ProgramHome.h"
 #include "AnniversaryBytes.h"
 #include "PrefBytes.h"

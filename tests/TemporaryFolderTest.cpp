@@ -1,6 +1,8 @@
 // The tests' own temporary folder takes everything in it along, whatever
 // the names and permissions, and nothing outside it.
-#include "ProcessSupport.h"
+#include "ForkedChildren.h"
+#include "MountNamespace.h"
+#include "PipeBytes.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QByteArray>
@@ -8,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -136,17 +137,13 @@ TEST(TemporaryFolder, NeverEntersAFolderMountedBelowItABindMountOfTheSameFileSys
         ::_exit(::testing::Test::HasFailure() ? 1 : 0);
     }
     ::close(fds[1]);
-    std::string whyNot;
-    char buffer[512];
-    ssize_t n = 0;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-        whyNot.append(buffer, size_t(std::max<ssize_t>(n, 0)));
+    const QByteArray whyNot = testsupport::readToEnd(fds[0]);
     ::close(fds[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
     if (WEXITSTATUS(status) == kCannotMount)
-        GTEST_SKIP() << whyNot;
+        GTEST_SKIP() << whyNot.toStdString();
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's checks failed (see above)";
 }

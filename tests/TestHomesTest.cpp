@@ -3,7 +3,7 @@
 // be made stops the test (or the whole run) rather than fall back on the
 // root folder.
 #include "OrdinaryUser.h"
-#include "ProcessSupport.h"
+#include "TestProcess.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QByteArray>

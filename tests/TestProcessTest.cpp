@@ -2,7 +2,10 @@
 // it, and whatever ends the test's own process: a wrapper's child too,
 // which a kill of the wrapper alone leaves running (strace's tracee, a
 // shell's job, unshare's child, xvfb-run's server and program).
-#include "ProcessSupport.h"
+#include "ForkedChildren.h"
+#include "PipeBytes.h"
+#include "ProcFolders.h"
+#include "TestProcess.h"
 #include "ProgramHome.h"
 
 #include <QDir>

@@ -13,7 +13,9 @@
 #include "storage/CocoaSerialize.h"
 #include "storage/FontCache.h"
 #include "LogCapture.h"
-#include "ProcessSupport.h"
+#include "ForkedChildren.h"
+#include "KilledWrites.h"
+#include "SystemCallRules.h"
 
 #include <QDir>
 #include <QFile>
