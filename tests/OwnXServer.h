@@ -6,15 +6,16 @@
 // listens on no TCP port. Its one file beside the test's folder is the
 // socket every X server makes in /tmp (/tmp/.X11-unix/X<n>): it removes it
 // itself when ended by a signal it handles, and when it was killed
-// outright, the object removes it once nothing answers there. The server
+// outright, the object removes it once nothing answers there
+// (XServerFiles.h), where the test command also finds it noted. The server
 // runs in a process group of its own, which ends with the object.
 #include "TestProcess.h"
+#include "XServerFiles.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -23,12 +24,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <optional>
 
-#include <sys/socket.h>
 #include <sys/types.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -90,6 +88,7 @@ public:
         if (!line.contains('\n') || !ok)
             return fail(QStringLiteral("Xvfb gave no display: ")
                         + QString::fromLocal8Bit(m_server.readAllStandardError().right(2000)));
+        xserverfiles::note(xServersRegister().constData(), m_display, m_pid);
         m_clientAuthority = QDir(folder).filePath(QStringLiteral("xclient-authority"));
         if (!writePrivate(m_clientAuthority, xAuthorityEntry(QByteArray::number(m_display), cookie)))
             return fail(QStringLiteral("the clients' authority file cannot be written"));
@@ -139,39 +138,11 @@ private:
     }
 
     // The socket of its display (and its lock, which a server given
-    // -displayfd does not make), left by a server that was killed: the
-    // socket goes only while nothing answers on it, the lock only while it
-    // names this server, so another server's never go.
+    // -displayfd does not make), left by a server that was killed.
     void removeLeftFiles()
     {
-        if (m_display < 0)
-            return;
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(m_display);
-        if (QFileInfo(socket).exists() && !answers(socket))
-            QFile::remove(socket);
-        const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(m_display);
-        QFile f(lock);
-        if (!f.open(QIODevice::ReadOnly))
-            return;
-        const QByteArray holder = f.read(64).trimmed();
-        f.close();
-        if (holder == QByteArray::number(qint64(m_pid)))
-            QFile::remove(lock);
-    }
-
-    static bool answers(const QString& socketPath)
-    {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return true;
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(socketPath);
-        std::memcpy(address.sun_path, path.constData(), size_t(qMin<qsizetype>(path.size(), sizeof address.sun_path - 1)));
-        const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-        const bool refused = !connected && errno == ECONNREFUSED;
-        ::close(fd);
-        return !refused;
+        if (m_display >= 0)
+            xserverfiles::removeLeftFiles(xserverfiles::kSystemFolder, m_display, m_pid);
     }
 
     TestProcess m_server;
