@@ -14,12 +14,18 @@
 //
 // The signal is caught by a handler that does nothing, not ignored: a
 // caught signal goes back to its default action when another program is
-// executed, as the programs this one starts expect (Qt's start of a
-// process also sets an ignored SIGPIPE back to its default in the child).
-// A SIGPIPE already ignored when the program starts stays ignored in it:
-// whoever started it chose that. Once the print system is loaded, CUPS's
-// library sets SIGPIPE ignored for the rest of the run, which keeps such a
-// write failing with EPIPE just the same.
+// executed, as the programs this one starts expect. A SIGPIPE already
+// ignored when the program starts stays ignored in it: whoever started it
+// chose that. Once the print system is loaded, CUPS's library sets SIGPIPE
+// ignored for the rest of the run, which keeps such a write failing with
+// EPIPE just the same.
+//
+// What a program started from this one meets depends on how it is
+// started. A plain fork and exec (popen, system) keeps an ignored SIGPIPE
+// ignored in the child. Qt's start of a process (QProcess::startDetached,
+// behind QDesktopServices::openUrl) sets SIGPIPE back to its default in
+// the child, ignored or caught. This program starts others only through
+// Qt, so each meets SIGPIPE at its default in every case.
 
 namespace platform {
 

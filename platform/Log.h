@@ -4,8 +4,8 @@
 // picture refused and why), so a maintainer can see them without adding
 // prints. Off by default; switch it on with
 //   QT_LOGGING_RULES="vellorin.info=true"
-// Use qCInfo(platform::lcVellorin) for such a record. README.md (Logging for
-// maintainers) lists what is recorded.
+// Use qCInfo(platform::lcVellorin) for such a record. docs/logging.md lists
+// every record the program makes: a new one belongs there too.
 
 #include <QLoggingCategory>
 

@@ -48,8 +48,14 @@
 // user's is judged through a descriptor open for reading; one this user
 // cannot open at all (root's, of mode 0600, left by a copy run through
 // sudo) by the kernel's list of held locks (/proc/locks), except on a
-// network file system, whose holder may be on another machine, and where
-// that list cannot show every holder (a PID namespace's /proc). The guard
+// network file system, whose holder may be on another machine, where that
+// list cannot show every holder (a PID namespace's /proc), where it cannot
+// be read or passes its bound (4 MiB), and where it names the file's inode
+// only on another device (the list names the superblock's device, which
+// differs from stat()'s on btrfs subvolumes and overlayfs, so the line may
+// be the file itself, or another file system's file of the same number).
+// Such a lock is not taken over: the start waits its patience, then goes on
+// without a lock (below). The guard
 // of a removal ("<lock>.rmlock", as Qt's own) left behind is judged the
 // same way. A lock file made here is its owner's to read and write whatever
 // the umask. The running copy holds its lock's flock() for as long as it

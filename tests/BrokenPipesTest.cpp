@@ -1,8 +1,14 @@
-// SIGPIPE neither ends the program nor reaches what it starts: a write into
-// a pipe whose reading end is gone fails with EPIPE, as other failed writes
-// do, and a program started from it gets the signal's default action back
-// (a SIGPIPE ignored before stays ignored, for both). Each case runs in a
-// child process, which the change to its signals binds for good.
+// SIGPIPE does not end the program: a write into a pipe whose reading end
+// is gone fails with EPIPE, as other failed writes do, whether the signal
+// was at its default before (it is then caught by a handler that does
+// nothing) or ignored (it then stays ignored). A program started from it by
+// fork and exec, as popen starts the one here, gets the default action back
+// where the signal was caught, and keeps it ignored where it was ignored:
+// exec sets a caught signal back to its default and leaves an ignored one
+// ignored. (The program itself starts others only through Qt, whose start
+// sets an ignored SIGPIPE back to its default in the child, so they meet it
+// at its default in both cases; that start is not made here.) Each case
+// runs in a child process, which the change to its signals binds for good.
 #include "ForkedChildren.h"
 
 #include "platform/BrokenPipes.h"

@@ -885,8 +885,8 @@ TEST(DisplayLossProgram, ItsLastWordsIntoABrokenPipeDoNotEndItBeforeItsFilesAreW
     // nobody reads any more, as the X connection is once its server died:
     // the program catches SIGPIPE, so the write fails as a write, the
     // quit's files are written, and Qt's status for a lost display stands.
-    // A SIGPIPE ignored when the program was started stays ignored, with
-    // the same end.
+    // A SIGPIPE ignored when the program was started stays ignored in it,
+    // not caught, with the same end.
     if (!testsupport::programBuilt())
         GTEST_SKIP() << "the program is not built";
     if (const auto why = testsupport::OwnXServer::missing())

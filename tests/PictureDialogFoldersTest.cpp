@@ -3,9 +3,10 @@
 // the folder the program was started from, and remembers the folder last
 // chosen in it for the rest of the run. The background picture's open and
 // folder dialogs open in the data-set folder every time, wherever the
-// picture chosen before lies. Only a save makes that folder: while it is not
-// made yet, they and the data-set open dialog open where Qt's file dialog
-// opens, with no name typed, and make nothing.
+// picture chosen before lies. Only the save dialog makes that folder, as it
+// opens (a cancelled save dialog leaves it made): while it is not made yet,
+// they and the data-set open dialog open where Qt's file dialog opens, with
+// no name typed, and make nothing.
 #include "OrdinaryUser.h"
 #include "mainwindow/BGKindDlg.h"
 #include "mainwindow/Window1.h"
