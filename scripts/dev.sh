@@ -96,6 +96,46 @@ run_fuzzers() {
   fi
 }
 
+# Runs a pass of the tests ($1 names it; the command follows) with a
+# temporary folder (TMPDIR) of its own, made in the one the command was
+# given: a pass that leaves anything there fails, naming it, and the folder
+# goes either way. Where nobody else may read the outer folder, the pass's
+# is reachable (0711) so that the tests' ordinary user (tests/OrdinaryUser.h)
+# can be given a folder in it.
+PASS_TMPDIR=""
+run_pass() {
+  local name=$1; shift
+  PASS_TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/vellorin-tests.XXXXXX") || return 1
+  chmod 0711 "$PASS_TMPDIR" || return 1
+  local status=0
+  TMPDIR=$PASS_TMPDIR "$@" || status=$?
+  python3 scripts/test-run.py left "$name" "$PASS_TMPDIR" || status=1
+  remove_pass_tmpdir
+  return $status
+}
+
+# Removes the pass's folder, whatever is in it (folders its owner may not
+# write included), never leaving its file system.
+remove_pass_tmpdir() {
+  if [ -n "$PASS_TMPDIR" ] && [ -d "$PASS_TMPDIR" ]; then
+    chmod -R u+rwX "$PASS_TMPDIR" 2>/dev/null || true
+    rm -rf --one-file-system "$PASS_TMPDIR"
+  fi
+  PASS_TMPDIR=""
+}
+
+# What the test command knows of its run once the passes are over: each
+# case that skipped, with why, and the X servers the tests ran, whose files
+# in /tmp they must not leave (scripts/test-run.py).
+RUN_STATE=build-test/test-run
+finish_test_run() {
+  local status=$1
+  python3 scripts/test-run.py x-servers "$RUN_STATE/x-servers" || status=1
+  python3 scripts/test-run.py skipped "ctest=$RUN_STATE/skipped-ctest" \
+    "locale pass=$RUN_STATE/skipped-locale" "memory-reuse pass=$RUN_STATE/skipped-reuse"
+  exit "$status"
+}
+
 # The suites run a second time with freed memory reused at once (see test).
 REUSE_TESTS='BinaryPlist.*:KeyedArchive.*:CocoaSerialize.*:FontCache.*:BinaryStreams.*:Files.*:DesignValues.*:Enigma*:DataSetFile*:PrintSetupFile*:AnniversaryFile*:AppPreferenceFile*'
 
@@ -146,22 +186,39 @@ case "$cmd" in
     # controls) are not spelled again elsewhere in the program.
     python3 scripts/spelled-once.py
     export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-    ctest --test-dir build-test --output-on-failure --parallel "$JOBS" --timeout 600
+    # Each pass has a temporary folder of its own, which it must leave
+    # empty; the run's own notes are kept beside the build, and the passes
+    # that end early still have them read (finish_test_run).
+    rm -rf "$RUN_STATE"
+    mkdir -p "$RUN_STATE"
+    export VELLORIN_TEST_X_SERVERS=$PWD/$RUN_STATE/x-servers
+    trap remove_pass_tmpdir EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    VELLORIN_SKIPPED_CASES=$PWD/$RUN_STATE/skipped-ctest \
+      run_pass "ctest" ctest --test-dir build-test --output-on-failure --parallel "$JOBS" --timeout 600 \
+      || finish_test_run 1
     # The font, window and page tests once more under the users' own locale,
     # as their desktop sets it (generated or not): fontconfig then gives
     # Japanese fonts their Japanese names ("IPAゴシック" for IPAGothic).
-    env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LANGUAGE -u FC_LANG LANG=ja_JP.UTF-8 \
-      ./build-test/tests/vellorin_tests --gtest_brief=1 --gtest_filter="$LOCALE_TESTS"
+    VELLORIN_SKIPPED_CASES=$PWD/$RUN_STATE/skipped-locale \
+      run_pass "The locale pass" \
+      env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LANGUAGE -u FC_LANG LANG=ja_JP.UTF-8 \
+      ./build-test/tests/vellorin_tests --gtest_brief=1 --gtest_filter="$LOCALE_TESTS" \
+      || finish_test_run 1
     # AddressSanitizer holds freed memory back before handing it out again,
     # which hides a fault the plain builds show: an object still known by the
     # address of one already freed. The tests of the file writers and readers
     # run once more with freed memory reused at once, as a plain build does.
-    ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0:thread_local_quarantine_size_kb=0 \
-      ./build-test/tests/vellorin_tests --gtest_brief=1 \
-      --gtest_filter="$REUSE_TESTS"
+    VELLORIN_SKIPPED_CASES=$PWD/$RUN_STATE/skipped-reuse \
+      ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0:thread_local_quarantine_size_kb=0 \
+      run_pass "The memory-reuse pass" ./build-test/tests/vellorin_tests --gtest_brief=1 \
+      --gtest_filter="$REUSE_TESTS" \
+      || finish_test_run 1
     # A short run of every fuzz harness over its seeds and a little beyond.
     build_fuzz
-    run_fuzzers "${VELLORIN_FUZZ_SMOKE_SECONDS:-5}"
+    run_pass "The fuzz harnesses" run_fuzzers "${VELLORIN_FUZZ_SMOKE_SECONDS:-5}" || finish_test_run 1
+    finish_test_run 0
     ;;
   fuzz)
     install_missing

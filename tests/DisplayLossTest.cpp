@@ -11,6 +11,7 @@
 #include "PrefBytes.h"
 #include "PrefsFolderFixture.h"
 #include "ProcFolders.h"
+#include "GroupEnding.h"
 #include "TestProcess.h"
 #include "ProgramHome.h"
 #include "ShutdownRuns.h"
@@ -642,13 +643,17 @@ qint64 programInGroup(qint64 group)
 }
 
 // Whether any process of the group still runs, waiting up to thirty seconds
-// for the last one to end; those left then are killed.
+// for the last one to end; those left then are stopped, and killed after a
+// grace, so that an X server among them still removes its files.
 bool groupLivesOn(qint64 group)
 {
     QElapsedTimer waiting;
     waiting.start();
     while (::kill(-pid_t(group), 0) == 0) {
         if (waiting.elapsed() > 30000) {
+            ::kill(-pid_t(group), SIGTERM);
+            ::kill(-pid_t(group), SIGCONT);
+            QThread::msleep(testsupport::groupending::kGroupGraceMs);
             ::kill(-pid_t(group), SIGKILL);
             return true;
         }
@@ -754,8 +759,7 @@ TEST(DisplayLossProgram, TheReadmesCommandWithoutADisplayEndsOnCtrlCWithItsFiles
         const qint64 group = p.processId();
         const qint64 program = testsupport::waitUntilHoldsTheLock(p, programInGroup);
         if (program == 0) {
-            ::kill(-pid_t(group), SIGKILL);
-            finishes(p, 10000);
+            testsupport::endWithItsGroup(p);
             const QByteArray output = p.readAll();
             if (output.contains("Xvfb failed to start"))
                 GTEST_SKIP() << "xvfb-run cannot start Xvfb here:\n" << output.toStdString();

@@ -39,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +68,33 @@ struct NamedSignal {
 };
 const NamedSignal kStopSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
 
+// The stop signals at their defaults in this process for as long as it
+// lives, as a terminal's shell starts a program: the tests here catch them
+// as the program does, and the program keeps one it was started with
+// ignored so. The test's process may have inherited SIGINT ignored (run as
+// a background job of a shell without job control) or SIGHUP (under
+// nohup); they are given back at the end.
+class StopSignalsAtTheirDefaults {
+public:
+    StopSignalsAtTheirDefaults()
+    {
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        for (size_t i = 0; i < std::size(kStopSignals); ++i)
+            ::sigaction(kStopSignals[i].number, &byDefault, &m_saved[i]);
+    }
+    ~StopSignalsAtTheirDefaults()
+    {
+        for (size_t i = 0; i < std::size(kStopSignals); ++i)
+            ::sigaction(kStopSignals[i].number, &m_saved[i], nullptr);
+    }
+    StopSignalsAtTheirDefaults(const StopSignalsAtTheirDefaults&) = delete;
+    StopSignalsAtTheirDefaults& operator=(const StopSignalsAtTheirDefaults&) = delete;
+
+private:
+    struct sigaction m_saved[std::size(kStopSignals)] {};
+};
+
 // The default preference file, but with the page setup kept between runs.
 QByteArray prefFileKeepingPageSetup()
 {
@@ -87,6 +116,7 @@ QByteArray prefFileKeepingPageSetup()
 
 TEST(StopSignals, EachStopSignalIsDeliveredByTheEventLoopAndTheOldHandlersComeBack)
 {
+    const StopSignalsAtTheirDefaults asAtAStart;
     for (const NamedSignal& s : kStopSignals) {
         SCOPED_TRACE(s.name);
         struct sigaction before {};
@@ -129,6 +159,7 @@ TEST(StopSignals, EachStopSignalIsDeliveredByTheEventLoopAndTheOldHandlersComeBa
 
 TEST(StopSignals, ASignalIgnoredAtStartStaysIgnored)
 {
+    const StopSignalsAtTheirDefaults asAtAStart;
     // As under `nohup`: the terminal may close, the program goes on.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -158,6 +189,9 @@ namespace {
 class StopSignalRun : public testsupport::PrefsFolderFixture {
 protected:
     static QString inPrefs(const char* name) { return fileInSubfolder(QString::fromLatin1(name)); }
+
+private:
+    const StopSignalsAtTheirDefaults m_asAtAStart;
 };
 
 // How a dialog's wait for the user went.

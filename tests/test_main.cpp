@@ -10,6 +10,7 @@
 #include "render/PageText.h"
 
 #include "HomeVariables.h"
+#include "SkippedCases.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ constexpr char kStartersHome[] = "VELLORIN_TESTS_HOME";
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::SkippedCases::listenWhereAsked();
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::optional<testsupport::TemporaryFolder> home;
