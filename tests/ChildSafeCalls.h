@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -118,6 +119,29 @@ inline void appendLine(const char* path, const Text& line)
         return;
     (void)!::write(fd, line.c_str(), line.size());
     ::close(fd);
+}
+
+// Calls visit(name) for each entry of a folder, "." and ".." too; false
+// where the folder cannot be opened.
+template <typename Visit>
+inline bool forEachEntry(const char* folder, Visit visit)
+{
+    const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    alignas(dirent64) char entries[4096];
+    for (;;) {
+        const ssize_t n = ::getdents64(dir, entries, sizeof entries);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            at += entry->d_reclen;
+            visit(static_cast<const char*>(entry->d_name));
+        }
+    }
+    ::close(dir);
+    return true;
 }
 
 // Milliseconds on a clock no one sets.

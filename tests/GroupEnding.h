@@ -23,8 +23,6 @@
 #include <csignal>
 #include <cstring>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -119,26 +117,14 @@ inline bool ended(const Stat& stat)
 template <typename Visit>
 inline bool forEachProcess(Visit visit)
 {
-    const int dir = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return false;
-    alignas(dirent64) char entries[4096];
     bool any = false;
-    for (;;) {
-        const ssize_t n = ::getdents64(dir, entries, sizeof entries);
-        if (n <= 0)
-            break;
-        for (ssize_t at = 0; at < n;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
-            at += entry->d_reclen;
-            const long shown = childsafe::wholeNumber(entry->d_name, entry->d_name + std::strlen(entry->d_name));
-            if (shown > 0) {
-                any = true;
-                visit(shown);
-            }
+    childsafe::forEachEntry("/proc", [&](const char* name) {
+        const long shown = childsafe::wholeNumber(name, name + std::strlen(name));
+        if (shown > 0) {
+            any = true;
+            visit(shown);
         }
-    }
-    ::close(dir);
+    });
     return any;
 }
 

@@ -18,12 +18,8 @@
 #include "ChildSafeCalls.h"
 
 #include <cerrno>
-#include <cstddef>
 #include <cstring>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -119,38 +115,26 @@ struct Server {
 // numbers) as their locks in root tell, at most max of them; how many.
 inline int serversOfGroup(const char* root, pid_t group, Server* found, int max)
 {
-    const int dir = ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return 0;
     int count = 0;
-    alignas(dirent64) char entries[4096];
-    for (;;) {
-        const ssize_t n = ::getdents64(dir, entries, sizeof entries);
-        if (n <= 0)
-            break;
-        for (ssize_t at = 0; at < n && count < max;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
-            at += entry->d_reclen;
-            const char* name = entry->d_name;
-            const size_t length = std::strlen(name);
-            if (length < 8 || std::strncmp(name, ".X", 2) != 0 || std::strcmp(name + length - 5, "-lock") != 0)
-                continue;
-            const long display = childsafe::wholeNumber(name + 2, name + length - 5);
-            const long pid = display >= 0 ? lockHolder(root, display) : -1;
-            if (pid <= 0 || ::getpgid(pid_t(pid)) != group)
-                continue;
-            const int pidfd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
-            if (pidfd < 0)
-                continue;
-            // Still the group's once held: the same process.
-            if (::getpgid(pid_t(pid)) != group) {
-                ::close(pidfd);
-                continue;
-            }
-            found[count++] = Server{display, pid, pidfd};
+    childsafe::forEachEntry(root, [&](const char* name) {
+        const size_t length = std::strlen(name);
+        if (count >= max || length < 8 || std::strncmp(name, ".X", 2) != 0
+            || std::strcmp(name + length - 5, "-lock") != 0)
+            return;
+        const long display = childsafe::wholeNumber(name + 2, name + length - 5);
+        const long pid = display >= 0 ? lockHolder(root, display) : -1;
+        if (pid <= 0 || ::getpgid(pid_t(pid)) != group)
+            return;
+        const int pidfd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+        if (pidfd < 0)
+            return;
+        // Still the group's once held: the same process.
+        if (::getpgid(pid_t(pid)) != group) {
+            ::close(pidfd);
+            return;
         }
-    }
-    ::close(dir);
+        found[count++] = Server{display, pid, pidfd};
+    });
     return count;
 }
 
